@@ -1,0 +1,13 @@
+#pragma once
+// The application object: the look of the program, and a last net under every event handler
+// so that an unexpected error is shown to the operator instead of ending the program.
+#include <QApplication>
+
+class LanxingApplication : public QApplication {
+    Q_OBJECT
+public:
+    LanxingApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+    // The program's style: palette and the Chinese font.
+    void applyLook();
+};

@@ -1,0 +1,163 @@
+#include "app/startup.h"
+
+#include "app/formregistry.h"
+#include "app/ime.h"
+#include "app/lanxingapp.h"
+#include "app/splash.h"
+#include "app/zelvoraDM.h"
+#include "core/paths.h"
+#include "db/schema.h"
+#include "ui/messages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QScreen>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+bool stdinIsTerminal()
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stdin));
+#else
+    return isatty(STDIN_FILENO);
+#endif
+}
+
+std::string readHidden(const char* prompt)
+{
+    std::fputs(prompt, stderr);
+    std::fflush(stderr);
+    std::string line;
+#ifdef Q_OS_WIN
+    HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    GetConsoleMode(h, &mode);
+    SetConsoleMode(h, mode & ~ENABLE_ECHO_INPUT);
+    std::getline(std::cin, line);
+    SetConsoleMode(h, mode);
+#else
+    termios old{};
+    tcgetattr(STDIN_FILENO, &old);
+    termios quiet = old;
+    quiet.c_lflag &= ~tcflag_t(ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    std::getline(std::cin, line);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+#endif
+    std::fputs("\n", stderr);
+    return line;
+}
+
+void fail(const QString& text)
+{
+    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+}
+
+} // namespace
+
+int createDatabaseCommand()
+{
+    const QString file = paths::databaseFile();
+    if (QFileInfo::exists(file)) {
+        fail(QStringLiteral("数据库文件已经存在，不会覆盖：") + file);
+        return 1;
+    }
+    QString password;
+    if (stdinIsTerminal()) {
+        const std::string a = readHidden("请输入超级用户的初始密码：");
+        const std::string b = readHidden("请再输入一次：");
+        if (a != b) {
+            fail(QStringLiteral("两次密码不同，数据库没有建立。"));
+            return 1;
+        }
+        password = QString::fromLocal8Bit(a.c_str()).trimmed();
+    } else {
+        std::string line;
+        std::getline(std::cin, line);
+        password = QString::fromLocal8Bit(line.c_str()).trimmed();
+    }
+    if (password.isEmpty()) {
+        fail(QStringLiteral("超级用户的初始密码不能为空，数据库没有建立。"));
+        return 1;
+    }
+    try {
+        db::createDatabaseFile(file, install::databasePassword(), password);
+    } catch (const db::DbError& e) {
+        fail(e.message());
+        return 1;
+    }
+    std::fputs((QStringLiteral("数据库已建立：") + file + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    return 0;
+}
+
+int runLanxing(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--create-database") {
+            QCoreApplication core(argc, argv);
+            return createDatabaseCommand();
+        }
+
+    // 1. The application and its title.
+    LanxingApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("lanxing"));
+    QApplication::setApplicationDisplayName(QStringLiteral("澜星美容美发管理系统"));
+    QApplication::setQuitOnLastWindowClosed(false);  // the login window's closing ends the process
+    app.applyLook();
+
+    // One process at a time: two would share the work tables and corrupt each other's visits.
+    QDir().mkpath(paths::dataFolder());
+    QLockFile lock(paths::lockFile());
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        ui::showError(nullptr, QStringLiteral("澜星美容美发管理系统已经在运行，不能再次启动！"));
+        return 1;
+    }
+
+    // 2. The splash.
+    TsplashForm::showSplash();
+
+    // 3. The data module and its connection.
+    zelvoraDMForm = new TzelvoraDMForm(&app);
+    try {
+        zelvoraDMForm->connect();
+    } catch (const db::DbError& e) {
+        TsplashForm::destroySplash();
+        ui::showError(nullptr, QStringLiteral("数据库连接失败，系统不能启动。\n") + e.message());
+        return 1;
+    }
+
+    // 4. Every window, once, in the fixed order.
+    forms::createAll();
+
+    // 5. The input method of the INI file.
+    ApplyImeName(readImeSetting());
+
+    // 6. The login window, as the application's main window.
+    QWidget* login = forms::byClass(QStringLiteral("TLoginForm"));
+    if (!login) {
+        TsplashForm::destroySplash();
+        ui::showError(nullptr, QStringLiteral("登录窗口不存在，系统不能启动。"));
+        return 1;
+    }
+    if (QScreen* s = QGuiApplication::primaryScreen()) login->move(s->availableGeometry().center() - login->rect().center());
+    login->show();
+    const int rc = app.exec();
+    forms::destroyAll();
+    if (zelvoraDMForm) zelvoraDMForm->disconnect();
+    return rc;
+}

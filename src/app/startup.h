@@ -1,0 +1,8 @@
+#pragma once
+// The start-up sequence and the command-line entry.
+int runLanxing(int argc, char** argv);
+
+// Creates data/zelva.mvd beside the program (lanxing --create-database). The initial password
+// of "超级用户" is asked twice without echo on a terminal, or read from the first line of
+// standard input when that is not a terminal.
+int createDatabaseCommand();

@@ -1,0 +1,50 @@
+#pragma once
+// Display formats of the system and their read-back, and the text forms of dates in the database.
+#include "core/decimal.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace fmt {
+
+// Money: "0.00" followed by "元".
+QString yuan(const Decimal& amount);
+QString yuan(const QVariant& dbValue);
+// Money without the unit ("0.00"), for grids and edits.
+QString money(const Decimal& amount);
+QString money(const QVariant& dbValue);
+// Uses: a whole number followed by "次".
+QString times(const QVariant& dbValue);
+// Points: a whole number followed by "分".
+QString points(const QVariant& dbValue);
+// A balance or total of a member: "次" for a count card, "元" otherwise.
+QString balance(const QVariant& dbValue, bool countCard);
+
+// Reads a label such as "12.50元", "3次" or "12分" back as a number (unit dropped first).
+Decimal readBack(const QString& label, bool* ok = nullptr);
+
+// Numeric edit text: empty counts as 0; ok=false when the text is not a number.
+Decimal editNumber(const QString& text, bool* ok = nullptr);
+
+// Dates as the database stores them: "yyyy-MM-dd hh:mm:ss".
+QString dbDateTime(const QDateTime& t);
+QString dbDate(const QDate& d);           // "yyyy-MM-dd 00:00:00"
+QString dayStart(const QDate& d);         // "yyyy-MM-dd 00:00:00"
+QString dayEnd(const QDate& d);           // "yyyy-MM-dd 23:59:59"
+QString nowText();                        // the current local moment, stored form
+QDateTime parseDbDateTime(const QVariant& v);  // invalid for null or malformed text
+QDate parseDbDate(const QVariant& v);
+
+// List forms.
+QString listDate(const QVariant& v);      // "yyyy-MM-dd"
+QString shortDate(const QVariant& v);     // "yy-MM-dd"
+QString timeOfDay(const QVariant& v);     // "hh:mm:ss"
+
+} // namespace fmt
+
+namespace text {
+// The list filters: a literal substring match (no wildcards), Latin letters case-insensitive.
+bool containsLiteral(const QString& haystack, const QString& needle);
+} // namespace text

@@ -1,0 +1,199 @@
+#include "db/connection.h"
+
+#include "core/decimal.h"
+#include "core/formats.h"
+
+#include <QFileInfo>
+#include <sqlcipher/sqlite3.h>
+
+namespace db {
+
+Connection::~Connection() { close(); }
+
+void Connection::fail(const QString& context) const
+{
+    QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database not open");
+    throw DbError(context.isEmpty() ? msg : context + QStringLiteral(": ") + msg);
+}
+
+void Connection::open(const QString& path, const QString& key)
+{
+    if (!QFileInfo::exists(path))
+        throw DbError(QStringLiteral("数据库文件不存在：") + path);
+    openFile(path, key, false);
+}
+
+void Connection::create(const QString& path, const QString& key)
+{
+    if (QFileInfo::exists(path))
+        throw DbError(QStringLiteral("数据库文件已经存在，不能覆盖：") + path);
+    openFile(path, key, true);
+}
+
+void Connection::openFile(const QString& path, const QString& key, bool create)
+{
+    close();
+    const QByteArray file = path.toUtf8();
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(file.constData(), &handle, flags, nullptr) != SQLITE_OK) {
+        QString msg = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");
+        sqlite3_close(handle);
+        throw DbError(QStringLiteral("数据库文件不能打开：") + msg);
+    }
+    QByteArray k = key.toUtf8();
+    if (sqlite3_key(handle, k.constData(), k.size()) != SQLITE_OK) {
+        sqlite3_close(handle);
+        throw DbError(QStringLiteral("数据库密码不能设置"));
+    }
+    m_db = handle;
+    m_path = path;
+    // A wrong key shows only at the first read: probe now.
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "select count(*) from sqlite_master", -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) {
+        close();
+        throw DbError(QStringLiteral("数据库密码不正确，或者该文件不是本系统的数据库。"));
+    }
+    configure();
+}
+
+void Connection::configure()
+{
+    // Rollback journal: a closed database is one complete file. FULL sync: a committed
+    // checkout survives a power cut.
+    executeScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;"));
+    sqlite3_busy_timeout(m_db, 2000);
+}
+
+void Connection::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_depth = 0;
+}
+
+void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
+{
+    if (!v.isValid()) { sqlite3_bind_null(st, i); return; }
+    if (v.metaType() == QMetaType::fromType<Decimal>()) {
+        sqlite3_bind_double(st, i, v.value<Decimal>().toDouble());
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        sqlite3_bind_int64(st, i, v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(st, i, v.toDouble());
+        break;
+    case QMetaType::QDate:
+        v.toDate().isValid() ? (void)sqlite3_bind_text16(st, i, fmt::dbDate(v.toDate()).utf16(), -1, SQLITE_TRANSIENT)
+                             : (void)sqlite3_bind_null(st, i);
+        break;
+    case QMetaType::QDateTime:
+        v.toDateTime().isValid()
+            ? (void)sqlite3_bind_text16(st, i, fmt::dbDateTime(v.toDateTime()).utf16(), -1, SQLITE_TRANSIENT)
+            : (void)sqlite3_bind_null(st, i);
+        break;
+    case QMetaType::QByteArray: {
+        QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QString s = v.toString();  // a null text is stored as ''
+        sqlite3_bind_text16(st, i, s.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(s.utf16()), -1, SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt* st, int c)
+{
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, c)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, c));
+    case SQLITE_TEXT:
+        return QVariant(QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(st, c)),
+                                sqlite3_column_bytes16(st, c) / 2));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
+    default: return QVariant();
+    }
+}
+
+sqlite3_stmt* Connection::prepare(const QString& sql, const Params& params)
+{
+    if (!m_db) throw DbError(QStringLiteral("数据库没有连接"));
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &st, nullptr) != SQLITE_OK) fail(QString());
+    if (!st) throw DbError(QStringLiteral("empty statement"));
+    for (const auto& [name, value] : params) {
+        const QByteArray key = (name.startsWith(u':') ? name : QLatin1Char(':') + name).toUtf8();
+        const int idx = sqlite3_bind_parameter_index(st, key.constData());
+        if (idx > 0) bindValue(st, idx, value);
+    }
+    // Every parameter the statement names must have been given.
+    for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
+        const char* n = sqlite3_bind_parameter_name(st, i);
+        bool given = false;
+        for (const auto& p : params) {
+            const QString k = p.first.startsWith(u':') ? p.first : QLatin1Char(':') + p.first;
+            if (n && k == QString::fromUtf8(n)) { given = true; break; }
+        }
+        if (!given) {
+            sqlite3_finalize(st);
+            throw DbError(QStringLiteral("parameter %1 has no value").arg(QString::fromUtf8(n ? n : "?")));
+        }
+    }
+    return st;
+}
+
+int Connection::execute(const QString& sql, const Params& params)
+{
+    sqlite3_stmt* st = prepare(sql, params);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) fail(QString());
+    return sqlite3_changes(m_db);
+}
+
+void Connection::executeScript(const QString& sql)
+{
+    if (!m_db) throw DbError(QStringLiteral("数据库没有连接"));
+    char* err = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        QString msg = QString::fromUtf8(err ? err : "error");
+        sqlite3_free(err);
+        throw DbError(msg);
+    }
+}
+
+QVariant Connection::scalar(const QString& sql, const Params& params)
+{
+    sqlite3_stmt* st = prepare(sql, params);
+    QVariant v;
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) v = columnValue(st, 0);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(QString());
+    return v;
+}
+
+qint64 Connection::lastInsertRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+
+} // namespace db

@@ -1,0 +1,74 @@
+#pragma once
+// The one SQLCipher connection of the process.
+#include <QString>
+#include <QVariant>
+#include <QList>
+#include <QPair>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// An unexpected database failure; the text is the engine's message.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+private:
+    QString m_message;
+};
+
+// Named parameters in the order given: {":name" or "name", value}.
+using Params = QList<QPair<QString, QVariant>>;
+
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens an existing encrypted database file with its key and proves the key at once.
+    // Throws DbError with a message fit for the operator when the file is missing, the key
+    // is wrong or the file is no database.
+    void open(const QString& path, const QString& key);
+    // Creates a new encrypted file (refuses an existing one) and leaves it open.
+    void create(const QString& path, const QString& key);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+    sqlite3* handle() const { return m_db; }
+
+    // Runs one statement with named parameters; returns the number of rows changed.
+    int execute(const QString& sql, const Params& params = {});
+    // Runs statements without parameters (schema scripts, pragmas).
+    void executeScript(const QString& sql);
+    // The first column of the first row, or an invalid value when there is no row.
+    QVariant scalar(const QString& sql, const Params& params = {});
+    qint64 lastInsertRowId() const;
+
+    // Prepares a statement and binds the parameters by name. The caller finalizes it.
+    sqlite3_stmt* prepare(const QString& sql, const Params& params);
+    [[noreturn]] void fail(const QString& context) const;
+
+    // Transaction nesting, used by db::Transaction.
+    int transactionDepth() const { return m_depth; }
+    void setTransactionDepth(int d) { m_depth = d; }
+
+private:
+    void openFile(const QString& path, const QString& key, bool create);
+    void configure();
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    int m_depth = 0;
+};
+
+// Reads the value of a column of the current row of a stepped statement.
+QVariant columnValue(sqlite3_stmt* stmt, int col);
+// Binds one value: text (a null QString as ''), whole numbers, yes/no as 0/1, doubles,
+// exact decimals as their value, dates as "yyyy-MM-dd hh:mm:ss" text; an invalid QVariant as NULL.
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v);
+
+} // namespace db

@@ -1,0 +1,317 @@
+#include "db/dataset.h"
+
+#include "core/formats.h"
+
+#include <QRegularExpression>
+#include <sqlcipher/sqlite3.h>
+
+namespace db {
+
+Dataset::Dataset(Connection* conn, const QString& name, const QString& commandText, QObject* parent)
+    : QObject(parent), m_conn(conn), m_sql(commandText)
+{
+    setObjectName(name);
+}
+
+void Dataset::setCommandText(const QString& sql)
+{
+    close();
+    m_sql = sql;
+    m_params.clear();
+}
+
+void Dataset::setParam(const QString& name, const QVariant& value)
+{
+    const QString key = name.startsWith(u':') ? name : QLatin1Char(':') + name;
+    for (auto& p : m_params)
+        if (p.first == key) { p.second = value; return; }
+    m_params.append({key, value});
+}
+
+QVariant Dataset::param(const QString& name) const
+{
+    const QString key = name.startsWith(u':') ? name : QLatin1Char(':') + name;
+    for (const auto& p : m_params)
+        if (p.first == key) return p.second;
+    return {};
+}
+
+namespace {
+// Inserts a hidden rowid column after the leading "select".
+QString withRowid(const QString& sql, const QString& table)
+{
+    static const QRegularExpression lead(QStringLiteral("^\\s*select\\s+"), QRegularExpression::CaseInsensitiveOption);
+    auto m = lead.match(sql);
+    if (!m.hasMatch()) return {};
+    return sql.left(m.capturedEnd()) + QStringLiteral("[%1].rowid as [__rowid__], ").arg(table) + sql.mid(m.capturedEnd());
+}
+
+bool looksGrouped(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("\\b(group\\s+by|distinct|union)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+} // namespace
+
+void Dataset::open()
+{
+    if (m_open) return;
+    m_fields.clear();
+    m_origins.clear();
+    m_table.clear();
+    m_rows.clear();
+    m_rowids.clear();
+
+    sqlite3_stmt* st = m_conn->prepare(m_sql, m_params);
+    const int n = sqlite3_column_count(st);
+    QString table;
+    bool oneTable = n > 0 && !looksGrouped(m_sql);
+    for (int c = 0; c < n; ++c) {
+        m_fields << QString::fromUtf8(sqlite3_column_name(st, c));
+        const char* t = sqlite3_column_table_name(st, c);
+        const char* o = sqlite3_column_origin_name(st, c);
+        m_origins << QString::fromUtf8(o ? o : "");
+        if (!t || !o) { oneTable = false; continue; }
+        if (table.isEmpty()) table = QString::fromUtf8(t);
+        else if (table != QString::fromUtf8(t)) oneTable = false;
+    }
+    bool withIds = false;
+    if (oneTable && !table.isEmpty()) {
+        const QString sql2 = withRowid(m_sql, table);
+        if (!sql2.isEmpty()) {
+            try {
+                sqlite3_stmt* st2 = m_conn->prepare(sql2, m_params);
+                sqlite3_finalize(st);
+                st = st2;
+                withIds = true;
+                m_table = table;
+            } catch (const DbError&) {
+                // Not addressable by rowid (a view, an alias): read-only.
+            }
+        }
+    }
+    const int first = withIds ? 1 : 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        Row r(n);
+        for (int c = 0; c < n; ++c) r[c] = columnValue(st, c + first);
+        m_rows.append(r);
+        m_rowids.append(withIds ? sqlite3_column_int64(st, 0) : 0);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        m_rows.clear();
+        m_rowids.clear();
+        m_conn->fail(objectName());
+    }
+    m_open = true;
+    rebuildVisible();
+    m_cur = m_visible.isEmpty() ? -1 : 0;
+    m_eof = m_visible.isEmpty();
+    emit reset();
+    emit currentChanged(m_cur);
+}
+
+void Dataset::close()
+{
+    if (!m_open) return;
+    m_open = false;
+    m_rows.clear();
+    m_rowids.clear();
+    m_visible.clear();
+    m_cur = -1;
+    m_eof = true;
+    emit reset();
+    emit currentChanged(-1);
+}
+
+int Dataset::execSQL()
+{
+    close();
+    return m_conn->execute(m_sql, m_params);
+}
+
+int Dataset::fieldIndex(const QString& field) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QVariant Dataset::valueAt(int row, int col) const
+{
+    if (row < 0 || row >= m_visible.size() || col < 0 || col >= m_fields.size()) return {};
+    return m_rows.at(m_visible.at(row)).at(col);
+}
+
+QVariant Dataset::valueAt(int row, const QString& field) const
+{
+    const int c = fieldIndex(field);
+    if (c < 0) throw DbError(QStringLiteral("%1: 字段 %2 不存在").arg(objectName(), field));
+    return valueAt(row, c);
+}
+
+void Dataset::setRecNo(int row)
+{
+    if (row < -1 || row >= m_visible.size()) row = m_visible.isEmpty() ? -1 : int(m_visible.size()) - 1;
+    m_eof = row < 0;
+    if (row == m_cur) return;
+    m_cur = row;
+    emit currentChanged(m_cur);
+}
+
+bool Dataset::next()
+{
+    if (m_cur + 1 >= m_visible.size()) { m_eof = true; return false; }
+    setRecNo(m_cur + 1);
+    return true;
+}
+
+const Dataset::Row& Dataset::currentRow() const
+{
+    if (!m_open) throw DbError(objectName() + QStringLiteral(": 数据集没有打开"));
+    if (m_cur < 0 || m_cur >= m_visible.size()) throw DbError(objectName() + QStringLiteral(": 没有当前记录"));
+    return m_rows.at(m_visible.at(m_cur));
+}
+
+QVariant Dataset::value(const QString& field) const
+{
+    const int c = fieldIndex(field);
+    if (c < 0) throw DbError(QStringLiteral("%1: 字段 %2 不存在").arg(objectName(), field));
+    return currentRow().at(c);
+}
+
+QVariant Dataset::value(int col) const
+{
+    const Row& r = currentRow();
+    if (col < 0 || col >= r.size()) throw DbError(QStringLiteral("%1: 字段 %2 不存在").arg(objectName()).arg(col));
+    return r.at(col);
+}
+
+void Dataset::setContainsFilter(const QStringList& fields, const QString& text)
+{
+    QVector<int> cols;
+    for (const auto& f : fields) {
+        const int c = fieldIndex(f);
+        if (c < 0) throw DbError(QStringLiteral("%1: 字段 %2 不存在").arg(objectName(), f));
+        cols << c;
+    }
+    setFilter([cols, text](const Row& r) {
+        for (int c : cols)
+            if (text::containsLiteral(r.at(c).toString(), text)) return true;
+        return false;
+    });
+}
+
+void Dataset::setFilter(RowFilter f)
+{
+    m_filter = std::move(f);
+    if (m_filtered) setFiltered(true);
+}
+
+void Dataset::setFiltered(bool on)
+{
+    m_filtered = on;
+    rebuildVisible();
+    m_cur = m_visible.isEmpty() ? -1 : 0;
+    m_eof = m_visible.isEmpty();
+    emit reset();
+    emit currentChanged(m_cur);
+}
+
+void Dataset::rebuildVisible()
+{
+    m_visible.clear();
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (!m_filtered || !m_filter || m_filter(m_rows.at(i))) m_visible.append(i);
+}
+
+QString Dataset::originOf(const QString& field) const
+{
+    const int c = fieldIndex(field);
+    if (c < 0 || m_origins.at(c).isEmpty())
+        throw DbError(QStringLiteral("%1: 字段 %2 不能修改").arg(objectName(), field));
+    return m_origins.at(c);
+}
+
+Dataset::Row Dataset::readRowById(qint64 rowid)
+{
+    QStringList cols;
+    for (const auto& o : m_origins) cols << QLatin1Char('[') + o + QLatin1Char(']');
+    sqlite3_stmt* st = m_conn->prepare(
+        QStringLiteral("select %1 from [%2] where rowid=:__rowid").arg(cols.join(u','), m_table),
+        {{QStringLiteral(":__rowid"), rowid}});
+    Row r(m_fields.size());
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+        for (int c = 0; c < m_fields.size(); ++c) r[c] = columnValue(st, c);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) m_conn->fail(objectName());
+    return r;
+}
+
+void Dataset::updateCurrent(const Params& fieldValues)
+{
+    if (!canModify()) throw DbError(objectName() + QStringLiteral(": 数据集不能修改"));
+    currentRow();
+    if (fieldValues.isEmpty()) return;
+    QStringList sets;
+    Params ps;
+    int i = 0;
+    for (const auto& [field, v] : fieldValues) {
+        const QString p = QStringLiteral(":__v%1").arg(i++);
+        sets << QStringLiteral("[%1]=%2").arg(originOf(field), p);
+        ps.append({p, v});
+    }
+    const int raw = m_visible.at(m_cur);
+    ps.append({QStringLiteral(":__rowid"), m_rowids.at(raw)});
+    m_conn->execute(QStringLiteral("update [%1] set %2 where rowid=:__rowid").arg(m_table, sets.join(u',')), ps);
+    m_rows[raw] = readRowById(m_rowids.at(raw));
+    emit rowChanged(m_cur);
+}
+
+void Dataset::append(const Params& fieldValues)
+{
+    if (!m_open) throw DbError(objectName() + QStringLiteral(": 数据集没有打开"));
+    if (!canModify()) throw DbError(objectName() + QStringLiteral(": 数据集不能修改"));
+    QStringList cols, marks;
+    Params ps;
+    int i = 0;
+    for (const auto& [field, v] : fieldValues) {
+        const QString p = QStringLiteral(":__v%1").arg(i++);
+        cols << QLatin1Char('[') + originOf(field) + QLatin1Char(']');
+        marks << p;
+        ps.append({p, v});
+    }
+    const QString sql = cols.isEmpty()
+        ? QStringLiteral("insert into [%1] default values").arg(m_table)
+        : QStringLiteral("insert into [%1] (%2) values(%3)").arg(m_table, cols.join(u','), marks.join(u','));
+    m_conn->execute(sql, ps);
+    const qint64 id = m_conn->lastInsertRowId();
+    m_rows.append(readRowById(id));
+    m_rowids.append(id);
+    rebuildVisible();
+    emit reset();
+    const int vis = int(m_visible.indexOf(int(m_rows.size()) - 1));
+    m_cur = -2;
+    setRecNo(vis >= 0 ? vis : (m_visible.isEmpty() ? -1 : 0));
+}
+
+void Dataset::deleteCurrent()
+{
+    if (!canModify()) throw DbError(objectName() + QStringLiteral(": 数据集不能修改"));
+    currentRow();
+    const int raw = m_visible.at(m_cur);
+    m_conn->execute(QStringLiteral("delete from [%1] where rowid=:__rowid").arg(m_table),
+                    {{QStringLiteral(":__rowid"), m_rowids.at(raw)}});
+    const int keep = m_cur;
+    m_rows.removeAt(raw);
+    m_rowids.removeAt(raw);
+    rebuildVisible();
+    emit reset();
+    m_cur = -2;
+    setRecNo(m_visible.isEmpty() ? -1 : std::min(keep, int(m_visible.size()) - 1));
+}
+
+} // namespace db

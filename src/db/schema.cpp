@@ -1,0 +1,226 @@
+#include "db/schema.h"
+
+#include "core/passwordhash.h"
+#include "core/protectedfunctions.h"
+#include "db/transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <vector>
+
+namespace db {
+
+namespace {
+
+// Field kinds: T text, I whole number, N number, M money, D date/time, B yes/no, A autonumber.
+struct Field { const char16_t* name; char kind; };
+struct Table { const char16_t* name; std::vector<Field> fields; };
+
+const std::vector<Table>& tables()
+{
+    static const std::vector<Table> t = {
+        // settings, one row each
+        {u"用户信息", {{u"用户名称", 'T'}, {u"联系电话", 'T'}, {u"电子邮箱", 'T'}, {u"公司网址", 'T'}, {u"联系地址", 'T'}}},
+        {u"提醒项目", {{u"每日提醒", 'B'}, {u"生日提醒", 'B'}, {u"生日提醒天数", 'I'}, {u"余额提醒", 'B'}, {u"余额提醒金额", 'M'}}},
+        {u"积分设置", {{u"启用积分", 'B'}, {u"消费积分", 'M'}, {u"推荐奖励", 'B'}, {u"推荐分数", 'I'}, {u"累计积分", 'M'}, {u"积分规则", 'I'}}},
+        // operators and rights
+        {u"操作人员", {{u"操作人员", 'T'}, {u"操作密码", 'T'}}},
+        {u"操作权限集合表", {{u"系统功能类别", 'T'}, {u"系统功能名称", 'T'}}},
+        {u"工作人员操作权限", {{u"操作人员", 'T'}, {u"系统功能类别", 'T'}, {u"系统功能名称", 'T'}, {u"操作权限", 'B'}}},
+        // catalogues
+        {u"储值卡等级", {{u"会员卡编号", 'T'}, {u"会员卡级别", 'T'}, {u"服务折扣", 'N'}, {u"产品折扣", 'N'},
+                         {u"积分区间（上）", 'I'}, {u"积分区间（下）", 'I'}, {u"初始金额", 'M'}}},
+        {u"储值卡", {{u"会员卡编号", 'T'}, {u"会员卡名称", 'T'}, {u"优惠种类", 'T'}, {u"优惠量", 'N'}, {u"累计消费", 'M'},
+                     {u"转换现金", 'M'}, {u"优惠编号", 'I'}, {u"服务金额", 'M'}}},
+        {u"计次卡明细", {{u"计次卡名称", 'T'}, {u"服务项目", 'T'}, {u"服务次数", 'I'}}},
+        {u"商品类别", {{u"编号", 'A'}, {u"类别编号", 'T'}, {u"类别名称", 'T'}}},
+        {u"商品信息", {{u"商品编号", 'T'}, {u"商品名称", 'T'}, {u"预售单价", 'M'}, {u"进货单价", 'M'}, {u"单位", 'T'},
+                       {u"数量", 'N'}, {u"最低折扣", 'N'}, {u"提成比例/金额", 'N'}, {u"所属类别", 'T'}, {u"提成类别", 'I'}}},
+        {u"商品进退单", {{u"日期", 'D'}, {u"商品编号", 'T'}, {u"数量", 'N'}, {u"操作员", 'T'}, {u"备注", 'T'}}},
+        {u"兑换商品", {{u"商品编号", 'T'}, {u"商品名称", 'T'}, {u"库存数量", 'I'}, {u"兑换积分", 'I'}}},
+        {u"积分商品", {{u"编号", 'A'}, {u"商品编号", 'T'}, {u"商品名称", 'T'}, {u"所得积分", 'I'}}},
+        {u"员工信息", {{u"员工姓名", 'T'}, {u"职务", 'T'}, {u"联系电话", 'T'}, {u"联系地址", 'T'}, {u"备注", 'T'}}},
+        // members
+        {u"会员信息", {{u"会员卡号", 'T'}, {u"会员姓名", 'T'}, {u"当前状态", 'T'}, {u"优惠方式", 'T'}, {u"会员等级", 'T'},
+                       {u"卡内金额", 'N'}, {u"会员密码", 'T'}, {u"会员积分", 'I'}, {u"自动升级", 'B'}, {u"是否永久", 'B'},
+                       {u"有效日期", 'D'}, {u"备注", 'T'}, {u"会员性别", 'T'}, {u"出生日期", 'D'}, {u"单位职业", 'T'},
+                       {u"移动电话", 'T'}, {u"固定电话", 'T'}, {u"电子邮件", 'T'}, {u"证件类型", 'T'}, {u"证件号码", 'T'},
+                       {u"联系地址", 'T'}, {u"其它信息", 'T'}, {u"加入日期", 'D'}, {u"介绍人", 'T'}, {u"会员照片", 'T'},
+                       {u"累计消费", 'N'}, {u"消费次数", 'I'}}},
+        {u"会员充值", {{u"会员卡号", 'T'}, {u"会员姓名", 'T'}, {u"会员等级", 'T'}, {u"优惠方式", 'T'}, {u"交费日期", 'D'},
+                       {u"交费金额", 'M'}, {u"优惠金额", 'M'}, {u"操作员", 'T'}}},
+        {u"计次卡消费", {{u"会员卡号", 'T'}, {u"服务项目", 'T'}, {u"剩余次数", 'I'}}},
+        {u"挂帐", {{u"单号", 'T'}, {u"挂单日期", 'D'}, {u"会员卡号", 'T'}, {u"会员姓名", 'T'}, {u"总金额", 'M'}, {u"备注", 'T'}}},
+        {u"兑换商品记录", {{u"会员卡号", 'T'}, {u"会员姓名", 'T'}, {u"兑换日期", 'D'}, {u"商品编号", 'T'}, {u"商品名称", 'T'},
+                           {u"数量", 'I'}, {u"兑换积分", 'I'}, {u"剩余积分", 'I'}}},
+        // visits and consumption
+        {u"顾客消费", {{u"消费编号", 'T'}, {u"会员卡号", 'T'}, {u"顾客名称", 'T'}, {u"顾客性别", 'T'}, {u"会员等级", 'T'},
+                       {u"优惠方式", 'T'}, {u"消费时间", 'D'}, {u"消费金额/次数", 'N'}, {u"所得积分", 'I'}, {u"操作员", 'T'},
+                       {u"消费备注", 'T'}, {u"是否结帐", 'B'}, {u"结帐方式", 'I'}}},
+        {u"消费商品", {{u"消费编号", 'T'}, {u"会员卡号", 'T'}, {u"顾客名称", 'T'}, {u"会员等级", 'T'}, {u"优惠方式", 'T'},
+                       {u"消费时间", 'D'}, {u"商品编号", 'T'}, {u"商品名称", 'T'}, {u"所属类别", 'T'}, {u"单价", 'M'},
+                       {u"数量", 'N'}, {u"合计金额", 'M'}, {u"折扣率", 'N'}, {u"折后金额", 'M'}, {u"所得积分", 'I'},
+                       {u"操作员", 'T'}, {u"标记编号", 'I'}}},
+        {u"员工提成", {{u"员工姓名", 'T'}, {u"提成比例", 'N'}, {u"日期", 'D'}, {u"消费编号", 'T'}, {u"会员卡号", 'T'},
+                       {u"顾客名称", 'T'}, {u"数量", 'N'}, {u"消费金额", 'M'}, {u"提成类别", 'I'}, {u"标记编号", 'I'}}},
+        // reminders
+        {u"事件提醒", {{u"编号", 'A'}, {u"会员卡号", 'T'}, {u"会员姓名", 'T'}, {u"提醒状态", 'T'}, {u"提醒方式", 'T'},
+                       {u"提醒格式", 'T'}, {u"提醒时间", 'T'}, {u"提醒内容", 'T'}, {u"联系结果", 'T'}}},
+        {u"每日提醒", {{u"会员卡号", 'T'}, {u"会员姓名", 'T'}, {u"提醒方式", 'T'}, {u"提醒内容", 'T'}}},
+        // work tables
+        {u"临时事件提醒", {{u"编号", 'I'}, {u"会员卡号", 'T'}, {u"会员姓名", 'T'}, {u"提醒状态", 'T'}, {u"提醒方式", 'T'},
+                           {u"提醒格式", 'T'}, {u"提醒时间", 'T'}, {u"提醒内容", 'T'}, {u"联系结果", 'T'}}},
+        {u"临时消费商品", {{u"编号", 'A'}, {u"商品名称", 'T'}, {u"原价", 'M'}, {u"数量", 'N'}, {u"折扣率", 'N'},
+                           {u"折后单价", 'M'}, {u"合计", 'M'}, {u"商品编号", 'T'}}},
+        {u"临时计次卡消费", {{u"编号", 'A'}, {u"服务项目", 'T'}, {u"消费次数", 'I'}}},
+        {u"临时员工提成", {{u"员工姓名", 'T'}, {u"提成比例", 'N'}, {u"数量", 'N'}, {u"消费金额", 'M'}, {u"提成类别", 'I'},
+                           {u"标记编号", 'I'}}},
+        {u"临时提成", {{u"员工姓名", 'T'}, {u"提成金额", 'N'}}},
+        {u"所有员工", {{u"编号", 'A'}, {u"员工姓名", 'T'}}},
+        {u"临时兑换商品", {{u"商品编号", 'T'}, {u"商品名称", 'T'}, {u"数量", 'I'}, {u"兑换积分", 'I'}}},
+        {u"所有项目", {{u"服务项目", 'T'}}},
+        {u"选中项目", {{u"服务项目", 'T'}, {u"服务次数", 'I'}}},
+        {u"出生日期统计", {{u"出生日期", 'T'}, {u"人数", 'I'}}},
+        {u"员工提成明细", {{u"日期", 'D'}, {u"会员卡号", 'T'}, {u"顾客名称", 'T'}, {u"提成类型", 'T'}, {u"消费总额", 'M'},
+                           {u"提成比例", 'N'}, {u"提成金额", 'M'}}},
+        {u"员工提成汇总", {{u"员工姓名", 'T'}, {u"提成金额", 'M'}}},
+    };
+    return t;
+}
+
+QString columnDdl(const Field& f)
+{
+    const QString n = QLatin1Char('[') + QString::fromUtf16(f.name) + QLatin1Char(']');
+    switch (f.kind) {
+    case 'T': return n + QStringLiteral(" TEXT NOT NULL DEFAULT ''");
+    case 'I': return n + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
+    case 'B': return n + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
+    case 'N': return n + QStringLiteral(" REAL NOT NULL DEFAULT 0");
+    case 'M': return n + QStringLiteral(" REAL NOT NULL DEFAULT 0");
+    case 'D': return n + QStringLiteral(" TEXT");
+    case 'A': return n + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    }
+    return n;
+}
+
+// Keys the program relies on, declared as well, and an index for every history lookup.
+const char16_t* const kIndexes[] = {
+    u"create unique index [ix_操作人员] on [操作人员]([操作人员])",
+    u"create index [ix_工作人员操作权限] on [工作人员操作权限]([操作人员],[系统功能名称])",
+    u"create unique index [ix_储值卡等级] on [储值卡等级]([会员卡编号])",
+    u"create unique index [ix_储值卡_编号] on [储值卡]([会员卡编号])",
+    u"create unique index [ix_储值卡_名称] on [储值卡]([会员卡名称])",
+    u"create index [ix_计次卡明细] on [计次卡明细]([计次卡名称])",
+    u"create unique index [ix_商品信息] on [商品信息]([商品编号])",
+    u"create index [ix_商品进退单_日期] on [商品进退单]([日期])",
+    u"create index [ix_商品进退单_商品] on [商品进退单]([商品编号])",
+    u"create unique index [ix_兑换商品] on [兑换商品]([商品编号])",
+    u"create index [ix_积分商品] on [积分商品]([商品编号])",
+    u"create unique index [ix_员工信息] on [员工信息]([员工姓名])",
+    u"create unique index [ix_会员信息] on [会员信息]([会员卡号])",
+    u"create index [ix_会员充值_日期] on [会员充值]([交费日期])",
+    u"create index [ix_会员充值_卡号] on [会员充值]([会员卡号])",
+    u"create index [ix_计次卡消费] on [计次卡消费]([会员卡号],[服务项目])",
+    u"create index [ix_挂帐_卡号] on [挂帐]([会员卡号])",
+    u"create index [ix_挂帐_单号] on [挂帐]([单号])",
+    u"create index [ix_兑换商品记录_日期] on [兑换商品记录]([兑换日期])",
+    u"create index [ix_兑换商品记录_卡号] on [兑换商品记录]([会员卡号])",
+    u"create unique index [ix_顾客消费_编号] on [顾客消费]([消费编号])",
+    u"create index [ix_顾客消费_结帐] on [顾客消费]([是否结帐],[会员卡号])",
+    u"create index [ix_顾客消费_名称] on [顾客消费]([顾客名称],[是否结帐])",
+    u"create index [ix_顾客消费_卡号] on [顾客消费]([会员卡号],[消费时间])",
+    u"create index [ix_顾客消费_时间] on [顾客消费]([消费时间])",
+    u"create index [ix_消费商品_编号] on [消费商品]([消费编号],[标记编号])",
+    u"create index [ix_消费商品_时间] on [消费商品]([消费时间])",
+    u"create index [ix_消费商品_卡号] on [消费商品]([会员卡号],[消费时间])",
+    u"create index [ix_员工提成_编号] on [员工提成]([消费编号],[标记编号])",
+    u"create index [ix_员工提成_日期] on [员工提成]([日期])",
+    u"create index [ix_员工提成_员工] on [员工提成]([员工姓名],[日期])",
+    u"create index [ix_事件提醒_卡号] on [事件提醒]([会员卡号])",
+};
+
+} // namespace
+
+QStringList tableNames()
+{
+    QStringList out;
+    for (const auto& t : tables()) out << QString::fromUtf16(t.name);
+    return out;
+}
+
+QStringList fieldNames(const QString& table)
+{
+    for (const auto& t : tables())
+        if (table == QString::fromUtf16(t.name)) {
+            QStringList out;
+            for (const auto& f : t.fields) out << QString::fromUtf16(f.name);
+            return out;
+        }
+    return {};
+}
+
+void createSchema(Connection& c, const QString& superUserPassword)
+{
+    if (superUserPassword.trimmed().isEmpty()) throw DbError(QStringLiteral("超级用户的初始密码不能为空"));
+    Transaction tx(c);
+    for (const auto& t : tables()) {
+        QStringList cols;
+        for (const auto& f : t.fields) cols << columnDdl(f);
+        c.execute(QStringLiteral("create table [%1] (%2)").arg(QString::fromUtf16(t.name), cols.join(QStringLiteral(", "))));
+    }
+    for (const auto* ix : kIndexes) c.execute(QString::fromUtf16(ix));
+
+    // The one row of each settings table.
+    c.execute(QStringLiteral("insert into [用户信息] ([用户名称]) values('澜星美容美发')"));
+    c.execute(QStringLiteral("insert into [提醒项目] ([每日提醒],[生日提醒],[生日提醒天数],[余额提醒],[余额提醒金额]) "
+                             "values(0,0,3,0,50)"));
+    c.execute(QStringLiteral("insert into [积分设置] ([启用积分],[消费积分],[推荐奖励],[推荐分数],[累计积分],[积分规则]) "
+                             "values(0,10,0,0,0,1)"));
+    c.execute(QStringLiteral("insert into [操作人员] ([操作人员],[操作密码]) values('超级用户',:czmm)"),
+              {{QStringLiteral(":czmm"), password::hash(superUserPassword.trimmed())}});
+    for (const auto& f : kProtectedFunctions)
+        c.execute(QStringLiteral("insert into [操作权限集合表] ([系统功能类别],[系统功能名称]) values(:gnlb,:gnmc)"),
+                  {{QStringLiteral(":gnlb"), QString::fromUtf16(f.group)}, {QStringLiteral(":gnmc"), QString::fromUtf16(f.name)}});
+    c.execute(QStringLiteral("insert into [储值卡等级] ([会员卡编号],[会员卡级别],[服务折扣],[产品折扣],[积分区间（上）],"
+                             "[积分区间（下）],[初始金额]) values('001','普通会员',1,1,0,0,0)"));
+    c.execute(QStringLiteral("insert into [储值卡] ([会员卡编号],[会员卡名称],[优惠种类],[优惠量],[累计消费],[转换现金],"
+                             "[优惠编号],[服务金额]) values('001','不优惠','存款优惠',1,0,0,1,0)"));
+    c.execute(QStringLiteral("insert into [商品类别] ([类别编号],[类别名称]) values('001','服务类')"));
+    tx.commit();
+}
+
+void createDatabaseFile(const QString& path, const QString& key, const QString& superUserPassword)
+{
+    if (QFileInfo::exists(path)) throw DbError(QStringLiteral("数据库文件已经存在，不能覆盖：") + path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString temp = path + QStringLiteral(".new");
+    QFile::remove(temp);
+    QFile::remove(temp + QStringLiteral("-journal"));
+    {
+        Connection c;
+        c.create(temp, key);
+        try {
+            createSchema(c, superUserPassword);
+        } catch (...) {
+            c.close();
+            QFile::remove(temp);
+            throw;
+        }
+        c.close();
+    }
+    // Never replaces a file that appeared meanwhile.
+    if (QFileInfo::exists(path) || !QFile::rename(temp, path)) {
+        QFile::remove(temp);
+        throw DbError(QStringLiteral("数据库文件不能建立：") + path);
+    }
+}
+
+bool looksLikeOurDatabase(Connection& c)
+{
+    const QVariant n = c.scalar(QStringLiteral(
+        "select count(*) from sqlite_master where type='table' and name in ('操作人员','会员信息','顾客消费','用户信息')"));
+    return n.toInt() == 4;
+}
+
+} // namespace db

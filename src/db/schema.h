@@ -1,0 +1,26 @@
+#pragma once
+// The tables of the system, their built-in rows and the indexes of every history lookup.
+#include "db/connection.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+// The table names in creation order (settings, operators, catalogues, members, visits,
+// reminders, work tables).
+QStringList tableNames();
+// Field names of a table in column order.
+QStringList fieldNames(const QString& table);
+
+// Creates every table, index and built-in row on an open, empty database, in one transaction.
+void createSchema(Connection& c, const QString& superUserPassword);
+
+// Creates data/zelva.mvd at `path` keyed with `key`; refuses to overwrite an existing file.
+// The file is written under a temporary name and moved into place only when complete.
+void createDatabaseFile(const QString& path, const QString& key, const QString& superUserPassword);
+
+// Whether an open database holds this system's tables.
+bool looksLikeOurDatabase(Connection& c);
+
+} // namespace db

@@ -1,0 +1,33 @@
+#include "db/transaction.h"
+
+namespace db {
+
+Transaction::Transaction(Connection& c) : m_conn(c), m_level(c.transactionDepth())
+{
+    if (m_level == 0) c.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+    else c.executeScript(QStringLiteral("SAVEPOINT sp%1").arg(m_level));
+    c.setTransactionDepth(m_level + 1);
+}
+
+void Transaction::commit()
+{
+    if (m_done) return;
+    if (m_level == 0) m_conn.executeScript(QStringLiteral("COMMIT"));
+    else m_conn.executeScript(QStringLiteral("RELEASE sp%1").arg(m_level));
+    m_done = true;
+    m_conn.setTransactionDepth(m_level);
+}
+
+Transaction::~Transaction()
+{
+    if (m_done || !m_conn.isOpen()) return;
+    try {
+        if (m_level == 0) m_conn.executeScript(QStringLiteral("ROLLBACK"));
+        else m_conn.executeScript(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(m_level));
+    } catch (...) {
+        // The engine has already rolled back after a failed statement of this kind.
+    }
+    m_conn.setTransactionDepth(m_level);
+}
+
+} // namespace db

@@ -1,0 +1,210 @@
+#include "ui/dbgrid.h"
+
+#include "core/decimal.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPainter>
+
+namespace ui {
+
+void DatasetModel::setDataset(db::Dataset* ds)
+{
+    beginResetModel();
+    if (m_ds) disconnect(m_ds, nullptr, this, nullptr);
+    m_ds = ds;
+    if (ds) {
+        connect(ds, &db::Dataset::reset, this, [this] { beginResetModel(); endResetModel(); });
+        connect(ds, &db::Dataset::rowChanged, this, [this](int r) {
+            emit dataChanged(index(r, 0), index(r, columnCount() - 1));
+        });
+    }
+    endResetModel();
+}
+
+void DatasetModel::setTitle(int col, const QString& title)
+{
+    m_titles[col] = title;
+    emit headerDataChanged(Qt::Horizontal, col, col);
+}
+
+void DatasetModel::setFormatter(int col, CellFormatter f)
+{
+    m_formatters[col] = std::move(f);
+    emit dataChanged(index(0, col), index(rowCount() - 1, col));
+}
+
+void DatasetModel::clearColumnSettings()
+{
+    m_titles.clear();
+    m_formatters.clear();
+    m_checkCol = -1;
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_ds || !m_ds->isOpen() ? 0 : m_ds->recordCount();
+}
+
+int DatasetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_ds || !m_ds->isOpen() ? 0 : m_ds->fieldCount();
+}
+
+QString DatasetModel::defaultText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return {};
+    if (v.typeId() == QMetaType::Double) return Decimal::fromDouble(v.toDouble()).toString();
+    return v.toString();
+}
+
+QString DatasetModel::displayText(int row, int col) const
+{
+    if (!m_ds) return {};
+    const QVariant v = m_ds->valueAt(row, col);
+    auto it = m_formatters.find(col);
+    return it != m_formatters.end() && *it ? (*it)(v) : defaultText(v);
+}
+
+QVariant DatasetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !m_ds) return {};
+    if (role == Qt::DisplayRole) return index.column() == m_checkCol ? QVariant() : QVariant(displayText(index.row(), index.column()));
+    if (role == Qt::CheckStateRole && index.column() == m_checkCol)
+        return m_ds->valueAt(index.row(), index.column()).toLongLong() != 0 ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::TextAlignmentRole) {
+        const QVariant v = m_ds->valueAt(index.row(), index.column());
+        const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong;
+        return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o == Qt::Horizontal) {
+        if (role == Qt::DisplayRole) {
+            auto it = m_titles.find(section);
+            if (it != m_titles.end()) return *it;
+            return m_ds && section < m_ds->fieldCount() ? m_ds->fieldNames().at(section) : QVariant();
+        }
+        if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+    }
+    return QAbstractTableModel::headerData(section, o, role);
+}
+
+void StandardGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    const bool selected = opt.state & QStyle::State_Selected;
+    opt.state &= ~QStyle::State_HasFocus;
+    if (selected) {
+        // Drawn normally first (without the platform highlight), then the system's own colours.
+        opt.state &= ~QStyle::State_Selected;
+    }
+    QStyledItemDelegate::paint(p, opt, index);
+    p->save();
+    if (selected) {
+        p->fillRect(opt.rect, QColor(50, 255, 50));
+        const auto* model = qobject_cast<const DatasetModel*>(index.model());
+        if (model && index.column() == model->checkColumn()) {
+            QStyleOptionViewItem box(opt);
+            box.state |= QStyle::State_Enabled;
+            QStyledItemDelegate::paint(p, box, index);
+        } else {
+            p->setPen(QColor(255, 50, 50));
+            p->setFont(opt.font);
+            const QRect r = opt.rect.adjusted(2, 2, 0, 0);
+            p->drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, index.data(Qt::DisplayRole).toString());
+        }
+    } else {
+        p->setPen(QColor(255, 150, 50));
+        p->drawLine(opt.rect.bottomLeft(), opt.rect.bottomRight());
+        p->drawLine(opt.rect.topRight(), opt.rect.bottomRight());
+    }
+    p->restore();
+}
+
+DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_delegate(this)
+{
+    setModel(&m_model);
+    setItemDelegate(&m_delegate);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setDefaultSectionSize(22);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setFixedWidth(14);
+    verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    setShowGrid(false);
+    setWordWrap(false);
+    connect(this, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        if (dataset() && i.isValid()) dataset()->setRecNo(i.row());
+        emit cellClicked(i.row(), i.column());
+    });
+    connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        emit cellDoubleClicked(i.row(), i.column());
+    });
+}
+
+void DBGrid::setDataset(db::Dataset* ds)
+{
+    if (dataset()) disconnect(dataset(), nullptr, this, nullptr);
+    m_model.setDataset(ds);
+    if (ds) {
+        connect(ds, &db::Dataset::currentChanged, this, &DBGrid::syncFromDataset);
+        connect(ds, &db::Dataset::reset, this, [this] { syncFromDataset(dataset() ? dataset()->recNo() : -1); });
+        syncFromDataset(ds->recNo());
+    }
+    // Keyboard moves in the grid move the dataset's current row too.
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
+        if (m_syncing || !dataset() || !cur.isValid()) return;
+        m_syncing = true;
+        dataset()->setRecNo(cur.row());
+        m_syncing = false;
+    }, Qt::UniqueConnection);
+}
+
+void DBGrid::syncFromDataset(int row)
+{
+    if (m_syncing) return;
+    m_syncing = true;
+    if (row >= 0 && row < m_model.rowCount()) {
+        const int col = std::max(0, currentIndex().column());
+        setCurrentIndex(m_model.index(row, col));
+        selectRow(row);
+    } else {
+        clearSelection();
+    }
+    m_syncing = false;
+}
+
+void DBGrid::setColumnWidths(const QList<int>& pixels)
+{
+    for (int i = 0; i < pixels.size(); ++i) setColumnWidth(i, pixels[i]);
+}
+
+void DBGrid::setColumn(int col, int width, const QString& title)
+{
+    setColumnWidth(col, width);
+    if (!title.isEmpty()) m_model.setTitle(col, title);
+}
+
+void DBGrid::resetColumns()
+{
+    m_model.clearColumnSettings();
+    for (int c = 0; c < m_model.columnCount(); ++c) {
+        setColumnHidden(c, false);
+        setColumnWidth(c, horizontalHeader()->defaultSectionSize());
+    }
+}
+
+void DBGrid::setCellSelection(bool on)
+{
+    setSelectionBehavior(on ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+}
+
+} // namespace ui

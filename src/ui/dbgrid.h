@@ -1,0 +1,84 @@
+#pragma once
+// The data grid of every window: a read-only QTableView over a db::Dataset, whole-row
+// selection, titles centred, widths and hidden columns set by the code that opens the dataset,
+// and the standard colouring. The grid's current row is the dataset's current row.
+#include "db/dataset.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+
+namespace ui {
+
+using CellFormatter = std::function<QString(const QVariant&)>;
+
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DatasetModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+    void setDataset(db::Dataset* ds);
+    db::Dataset* dataset() const { return m_ds; }
+
+    void setTitle(int col, const QString& title);
+    void setFormatter(int col, CellFormatter f);
+    void setCheckColumn(int col) { m_checkCol = col; }
+    int checkColumn() const { return m_checkCol; }
+    void clearColumnSettings();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+
+    // The text a cell shows (grids, reports).
+    QString displayText(int row, int col) const;
+    static QString defaultText(const QVariant& v);
+
+private:
+    QPointer<db::Dataset> m_ds;
+    QMap<int, QString> m_titles;
+    QMap<int, CellFormatter> m_formatters;
+    int m_checkCol = -1;
+};
+
+// Draws each cell normally; the selected row then green with red text at (2, 2); every other
+// cell an orange line along its bottom and right edges. A check column draws a check box.
+class StandardGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
+};
+
+class DBGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DBGrid(QWidget* parent = nullptr);
+    void setDataset(db::Dataset* ds);
+    db::Dataset* dataset() const { return m_model.dataset(); }
+    DatasetModel* datasetModel() { return &m_model; }
+
+    // Column set-up, redone after every reopening of the dataset.
+    void setColumnWidths(const QList<int>& pixels);
+    void setColumn(int col, int width, const QString& title = {});
+    void hideColumnAt(int col) { setColumnHidden(col, true); }
+    void setFormatter(int col, CellFormatter f) { m_model.setFormatter(col, std::move(f)); }
+    void setCheckColumn(int col) { m_model.setCheckColumn(col); }
+    void resetColumns();   // all columns shown, default widths, titles = field names
+    // Cells instead of rows are selected (rights grid).
+    void setCellSelection(bool on);
+
+signals:
+    void cellClicked(int row, int col);
+    void cellDoubleClicked(int row, int col);
+
+private:
+    void syncFromDataset(int row);
+    DatasetModel m_model;
+    StandardGridDelegate m_delegate;
+    bool m_syncing = false;
+};
+
+} // namespace ui

@@ -1,0 +1,20 @@
+#pragma once
+// The money edit: a line edit whose text is the value, taking only digits and "." like every
+// money edit, read and written as an exact decimal.
+#include "core/decimal.h"
+
+#include <QLineEdit>
+
+namespace ui {
+
+class MoneyEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit MoneyEdit(QWidget* parent = nullptr);
+    // Empty counts as 0; ok=false when the text is not a number.
+    Decimal value(bool* ok = nullptr) const;
+    void setValue(const Decimal& v);          // shown as "0.00"
+    void setValue(const QVariant& dbValue) { setValue(Decimal::fromVariant(dbValue)); }
+};
+
+} // namespace ui

@@ -1,0 +1,138 @@
+#include "core/decimal.h"
+#include "core/formats.h"
+#include "core/passwordhash.h"
+#include "core/protectedfunctions.h"
+
+#include <QtTest>
+
+class TestCore : public QObject {
+    Q_OBJECT
+private slots:
+    void productRoundsOnceHalfToEven_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("10.25*0.5 half down to even") << "10.25" << "1" << "0.5" << "5.12";
+        QTest::newRow("10.10*0.35 double would give 3.53") << "10.10" << "1" << "0.35" << "3.54";
+        QTest::newRow("10.30*0.15 double would give 1.55") << "10.30" << "1" << "0.15" << "1.54";
+        QTest::newRow("2*10.25*0.5 rounded once") << "10.25" << "2" << "0.5" << "10.25";
+        QTest::newRow("half up to even") << "0.35" << "1" << "0.5" << "0.18";
+        QTest::newRow("no discount") << "88" << "3" << "1" << "264.00";
+        QTest::newRow("negative quantity") << "10.25" << "-1" << "0.5" << "-5.12";
+    }
+    void productRoundsOnceHalfToEven()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, qty);
+        QFETCH(QString, rate);
+        QFETCH(QString, expected);
+        const Decimal p = Decimal::parse(price), q = Decimal::parse(qty), r = Decimal::parse(rate);
+        QCOMPARE((p * q * r).roundedToCents().toString(2), expected);
+    }
+
+    void valuesReadFromTheDatabaseAreTheirShortestDecimal()
+    {
+        // 10.1 as a double is 10.0999999...; read back it must be exactly 10.1.
+        QCOMPARE(Decimal::fromDouble(10.1).toString(), QString("10.1"));
+        QCOMPARE((Decimal::fromDouble(10.10) * Decimal::fromDouble(0.35)).roundedToCents().toString(2), QString("3.54"));
+        QCOMPARE(Decimal::fromVariant(QVariant(QString("12.50"))).toString(2), QString("12.50"));
+        QCOMPARE(Decimal::fromVariant(QVariant()).toString(2), QString("0.00"));
+        QCOMPARE(Decimal::fromDouble(0.1 + 0.2).toString(), QString("0.30000000000000004"));
+        QCOMPARE(Decimal::parse(QString("3.535")).toDouble(), 3.535);
+    }
+
+    void parsingRefusesWhatIsNotANumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("plain") << "12.5" << true;
+        QTest::newRow("spaces") << "  7 " << true;
+        QTest::newRow("leading dot") << ".5" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("dot only") << "." << false;
+        QTest::newRow("two dots") << "1.2.3" << false;
+        QTest::newRow("letters") << "12a" << false;
+        QTest::newRow("unit") << "12元" << false;
+    }
+    void parsingRefusesWhatIsNotANumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        bool got = false;
+        Decimal::parse(text, &got);
+        QCOMPARE(got, ok);
+    }
+
+    void pointsAndRewardsTruncateTowardsZero()
+    {
+        QCOMPARE(Decimal::parse(QString("99.99")).truncatedToInt(), qint64(99));
+        QCOMPARE(Decimal::parse(QString("-5.7")).truncatedToInt(), qint64(-5));
+        // 255 yuan at 10 yuan a point: 25 points.
+        QCOMPARE(Decimal::divTrunc(Decimal::parse(QString("255")), Decimal(10)), qint64(25));
+        QCOMPARE(Decimal::divTrunc(Decimal::parse(QString("0.3")), Decimal::parse(QString("0.1"))), qint64(3));
+        QCOMPARE(Decimal::parse(QString("1")).dividedBy(Decimal(3), 4).toString(), QString("0.3333"));
+        QVERIFY_THROWS_EXCEPTION(std::domain_error, Decimal::divTrunc(Decimal(1), Decimal()));
+    }
+
+    void displayFormatsAndTheirReadBack()
+    {
+        QCOMPARE(fmt::yuan(QVariant(12.5)), QString("12.50元"));
+        QCOMPARE(fmt::yuan(QVariant()), QString("0.00元"));
+        QCOMPARE(fmt::times(QVariant(3.0)), QString("3次"));
+        QCOMPARE(fmt::points(QVariant(qlonglong(12))), QString("12分"));
+        QCOMPARE(fmt::balance(QVariant(5.0), true), QString("5次"));
+        QCOMPARE(fmt::balance(QVariant(5.0), false), QString("5.00元"));
+        bool ok = false;
+        QCOMPARE(fmt::readBack(QString("12.50元"), &ok).toString(2), QString("12.50"));
+        QVERIFY(ok);
+        QCOMPARE(fmt::readBack(QString("3次")).toString(), QString("3"));
+        QCOMPARE(fmt::readBack(QString("12分")).toString(), QString("12"));
+        QCOMPARE(fmt::editNumber(QString("")).toString(), QString("0"));
+    }
+
+    void dayBoundsAreTheStoredTextForm()
+    {
+        const QDate d(2024, 3, 15);
+        QCOMPARE(fmt::dayStart(d), QString("2024-03-15 00:00:00"));
+        QCOMPARE(fmt::dayEnd(d), QString("2024-03-15 23:59:59"));
+        QCOMPARE(fmt::dbDateTime(QDateTime(d, QTime(9, 5, 7))), QString("2024-03-15 09:05:07"));
+        QCOMPARE(fmt::shortDate(QVariant(QString("2024-03-15 09:05:07"))), QString("24-03-15"));
+        QCOMPARE(fmt::timeOfDay(QVariant(QString("2024-03-15 09:05:07"))), QString("09:05:07"));
+        QVERIFY(!fmt::parseDbDateTime(QVariant()).isValid());
+    }
+
+    void listFilterIsALiteralSubstring()
+    {
+        QVERIFY(text::containsLiteral(QString("会员0012"), QString("001")));
+        QVERIFY(text::containsLiteral(QString("顾客15001"), QString("001")));
+        QVERIFY(!text::containsLiteral(QString("会员0012"), QString("0*2")));
+        QVERIFY(!text::containsLiteral(QString("a_b"), QString("a%b")));
+        QVERIFY(text::containsLiteral(QString("Zhang"), QString("zh")));
+    }
+
+    void passwordHashesAreSaltedAndCompareAsTyped()
+    {
+        const QString h = password::hash(QString("secret"));
+        QVERIFY(h.startsWith(QString("$argon2id$")));
+        QVERIFY(!h.contains(QString("secret")));
+        QVERIFY(h != password::hash(QString("secret")));  // salted
+        QVERIFY(password::verify(QString("secret"), h));
+        QVERIFY(!password::verify(QString("secret "), h));
+        QVERIFY(!password::verify(QString(""), QString("")));
+        QVERIFY(!password::verify(QString("secret"), QString("secret")));  // a clear text is never a hash
+    }
+
+    void everyProtectedFunctionHasItsRefusalText()
+    {
+        QCOMPARE(int(kProtectedFunctions.size()), 25);
+        QCOMPARE(refusalText(QString("其它操作")), QString("对不起，您无权进行会员其它操作！"));
+        QCOMPARE(refusalText(QString("综合统计")), QString("对不起，您无权进行综合统计！"));
+        QCOMPARE(refusalText(QString("顾客消费")), QString("对不起，您无权进行顾客消费操作！"));
+        QVERIFY(refusalText(QString("顾客消费 ")).isEmpty());
+    }
+};
+
+QTEST_APPLESS_MAIN(TestCore)
+#include "tst_core.moc"

@@ -1,0 +1,254 @@
+#include "app/zelvoraDM.h"
+#include "core/passwordhash.h"
+#include "core/paths.h"
+#include "db/dataset.h"
+#include "db/schema.h"
+#include "db/transaction.h"
+#include "fixture.h"
+
+#include <QtTest>
+
+using db::Params;
+
+class TestDb : public QObject {
+    Q_OBJECT
+private slots:
+    void theFileIsEncryptedAndOpensOnlyWithItsKey()
+    {
+        TestInstall t(false);
+        zelvoraDMForm->disconnect();
+        QFile f(paths::databaseFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray head = f.read(16);
+        QVERIFY(!head.startsWith("SQLite format 3"));
+        QVERIFY(!f.readAll().contains(QString("超级用户").toUtf8()));
+        f.close();
+
+        db::Connection c;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, c.open(paths::databaseFile(), QString("wrong-key")));
+        QVERIFY(!c.isOpen());
+        c.open(paths::databaseFile(), install::databasePassword());
+        QCOMPARE(c.scalar(QString("select count(*) from [操作人员]")).toInt(), 1);
+    }
+
+    void startUpRefusesAMissingFileOrAForeignDatabase()
+    {
+        TestInstall t(false);
+        zelvoraDMForm->disconnect();
+        QFile::rename(paths::databaseFile(), paths::databaseFile() + ".away");
+        QVERIFY_THROWS_EXCEPTION(db::DbError, zelvoraDMForm->connect());
+        // An encrypted database with the right key but none of our tables.
+        {
+            db::Connection other;
+            other.create(paths::databaseFile(), install::databasePassword());
+            other.execute(QString("create table x (a)"));
+        }
+        QVERIFY_THROWS_EXCEPTION(db::DbError, zelvoraDMForm->connect());
+        QVERIFY(!zelvoraDMForm->connected());
+    }
+
+    void creationRefusesToOverwrite()
+    {
+        TestInstall t(false);
+        QVERIFY_THROWS_EXCEPTION(db::DbError,
+                                 db::createDatabaseFile(paths::databaseFile(), install::databasePassword(), QString("x")));
+        QCOMPARE(fx::count(QString("操作人员")), 1);
+    }
+
+    void everyTableHasItsFieldsInOrder()
+    {
+        TestInstall t(false);
+        const QStringList tables = db::tableNames();
+        QCOMPARE(tables.size(), 37);
+        for (const QString& table : tables) {
+            db::Dataset d(&t.db(), table, QString("select * from [%1]").arg(table));
+            d.open();
+            QCOMPARE(d.fieldNames(), db::fieldNames(table));
+        }
+        QCOMPARE(db::fieldNames(QString("每日提醒")), QStringList({"会员卡号", "会员姓名", "提醒方式", "提醒内容"}));
+        QCOMPARE(db::fieldNames(QString("临时消费商品")).value(0), QString("编号"));
+    }
+
+    void theBuiltInRowsExist()
+    {
+        TestInstall t(false);
+        for (const char* table : {"用户信息", "提醒项目", "积分设置"}) QCOMPARE(fx::count(QString::fromUtf8(table)), 1);
+        QCOMPARE(fx::count(QString("操作权限集合表")), 25);
+        QCOMPARE(fx::count(QString("操作权限集合表"), QString("[系统功能名称]='员工提成统计'")), 1);
+        const QString hash = fx::scalar(QString("select [操作密码] from [操作人员] where [操作人员]='超级用户'")).toString();
+        QVERIFY(password::verify(TestInstall::kSuperPassword, hash));
+        QCOMPARE(fx::count(QString("储值卡等级"), QString("[会员卡级别]='普通会员'")), 1);
+        QCOMPARE(fx::scalar(QString("select [优惠编号] from [储值卡] where [会员卡名称]='不优惠'")).toInt(), 1);
+        QCOMPARE(fx::count(QString("商品类别"), QString("[类别名称]='服务类'")), 1);
+        QCOMPARE(fx::count(QString("会员信息")), 0);
+    }
+
+    void everySharedDatasetOpensOnAFreshDatabase()
+    {
+        TestInstall t(false);
+        const auto all = zelvoraDMForm->datasets();
+        QCOMPARE(all.size(), 66);
+        for (db::Dataset* d : all) {
+            if (d->commandText().isEmpty()) continue;
+            for (const QString& p : {"czry", "gnmc", "hykh", "hykmc", "hykbh", "xfbh", "spbh", "jckmc", "ygxm"})
+                d->setParam(p, QString("x"));
+            for (const QString& p : {"time1", "begintime"}) d->setParam(p, QString("2000-01-01 00:00:00"));
+            for (const QString& p : {"time2", "endtime"}) d->setParam(p, QString("2099-12-31 23:59:59"));
+            // Only the parameters a statement names are bound; extra ones are ignored.
+            d->open();
+            QVERIFY2(d->isOpen(), qPrintable(d->name()));
+            d->close();
+        }
+        QVERIFY(zelvoraDMForm->ADODS_czkdj.commandText() == QString("select * from [储值卡等级]"));
+    }
+
+    void textIsNeverNullAndDatesAreStoredAsText()
+    {
+        TestInstall t(false);
+        fx::openVisit({.no = "20261220001", .card = QString(), .name = "顾客20001"});
+        // A walk-in's card number is the empty text, found by ='' and excluded by <>''.
+        QCOMPARE(fx::count(QString("顾客消费"), QString("[会员卡号]=''")), 1);
+        QCOMPARE(fx::count(QString("顾客消费"), QString("[会员卡号]<>''")), 0);
+        QCOMPARE(fx::count(QString("顾客消费"), QString("[会员卡号] is null")), 0);
+
+        t.db().execute(QString("insert into [商品进退单] ([日期],[商品编号]) values(:rq,:spbh)"),
+                       {{":rq", QDate(2026, 12, 20)}, {":spbh", QString()}});
+        QCOMPARE(fx::scalar(QString("select [日期] from [商品进退单]")).toString(), QString("2026-12-20 00:00:00"));
+        QCOMPARE(fx::scalar(QString("select [商品编号] from [商品进退单]")).toString(), QString(""));
+        QCOMPARE(fx::count(QString("商品进退单"), QString("[日期]>=:a and [日期]<=:b"),
+                           {{":a", QString("2026-12-20 00:00:00")}, {":b", QString("2026-12-20 23:59:59")}}), 1);
+        // Yes/no written as a truth value and as 1 both count as settled.
+        t.db().execute(QString("update [顾客消费] set [是否结帐]=:v"), {{":v", true}});
+        QCOMPARE(fx::count(QString("顾客消费"), QString("[是否结帐]<>0")), 1);
+    }
+
+    void aMissingParameterIsAnErrorNotANull()
+    {
+        TestInstall t(false);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, t.db().execute(QString("delete from [会员信息] where [会员卡号]=:hykh")));
+    }
+
+    void datasetCountsFiltersAndWalksItsRows()
+    {
+        TestInstall t(false);
+        fx::addMember({.card = "0012", .name = "李四"});
+        fx::addMember({.card = "0003", .name = "王五"});
+        fx::addMember({.card = "1001", .name = "张0012"});
+        db::Dataset& d = zelvoraDMForm->ADODS_hyxx;
+        d.open();
+        QCOMPARE(d.recordCount(), 3);
+        QCOMPARE(d.value("会员卡号").toString(), QString("0003"));  // ordered by card number
+        QCOMPARE(d.value(2).toString(), QString("王五"));
+        QVERIFY(d.next());
+        QCOMPARE(d.value("姓名").toString(), QString("李四"));
+        d.setContainsFilter({"会员卡号", "姓名"}, QString("0012"));
+        d.setFiltered(true);
+        QCOMPARE(d.recordCount(), 2);
+        d.setContainsFilter({"会员卡号", "姓名"}, QString("0%2"));
+        QCOMPARE(d.recordCount(), 0);  // literal: no wildcards
+        d.setFiltered(false);
+        QCOMPARE(d.recordCount(), 3);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, d.value("没有的字段"));
+    }
+
+    void datasetEditsPostsAndDeletesItsCurrentRow()
+    {
+        TestInstall t(false);
+        db::Dataset& d = zelvoraDMForm->ADODS_ygxx;
+        d.open();
+        QVERIFY(d.canModify());
+        d.append({{"员工姓名", QString("小王")}, {"职务", QString("发型师")}});
+        d.append({{"员工姓名", QString("小李")}});
+        QCOMPARE(d.recordCount(), 2);
+        QCOMPARE(d.value("员工姓名").toString(), QString("小李"));
+        QCOMPARE(d.value("备注").toString(), QString(""));  // default, not null
+        d.first();
+        d.updateCurrent({{"职务", QString("店长")}});
+        QCOMPARE(fx::scalar(QString("select [职务] from [员工信息] where [员工姓名]='小王'")).toString(), QString("店长"));
+        d.deleteCurrent();
+        QCOMPARE(d.recordCount(), 1);
+        QCOMPARE(d.value("员工姓名").toString(), QString("小李"));
+        QCOMPARE(fx::count(QString("员工信息")), 1);
+
+        // An alias is written to its own column; a join is read-only.
+        fx::addMember({.card = "0001"});
+        db::Dataset& m = zelvoraDMForm->ADODS_hyxx;
+        m.open();
+        m.updateCurrent({{"卡内余额/次数", 12.5}});
+        QCOMPARE(fx::scalar(QString("select [卡内金额] from [会员信息]")).toDouble(), 12.5);
+        QCOMPARE(m.value("卡内余额/次数").toDouble(), 12.5);
+        db::Dataset& j = zelvoraDMForm->ADOQ_spjth;
+        j.setParam("time1", QString("2000-01-01 00:00:00"));
+        j.setParam("time2", QString("2099-01-01 00:00:00"));
+        j.open();
+        QVERIFY(!j.canModify());
+    }
+
+    void aTransactionWritesAllOrNothing()
+    {
+        TestInstall t(false);
+        try {
+            db::Transaction tx(t.db());
+            fx::addEmployee(QString("甲"));
+            fx::addEmployee(QString("甲"));  // unique name: fails
+            tx.commit();
+        } catch (const db::DbError&) {
+        }
+        QCOMPARE(fx::count(QString("员工信息")), 0);
+        {
+            db::Transaction outer(t.db());
+            fx::addEmployee(QString("乙"));
+            {
+                db::Transaction inner(t.db());
+                fx::addEmployee(QString("丙"));
+            }  // not committed: only the inner part is undone
+            outer.commit();
+        }
+        QCOMPARE(fx::count(QString("员工信息")), 1);
+        QCOMPARE(t.db().transactionDepth(), 0);
+    }
+
+    void autonumbersAreNeverReusedAfterAWorkTableIsEmptied()
+    {
+        TestInstall t(false);
+        auto add = [&] {
+            t.db().execute(QString("insert into [临时消费商品] ([商品名称]) values('a')"));
+            return t.db().lastInsertRowId();
+        };
+        const qint64 a = add(), b = add();
+        t.db().execute(QString("delete from [临时消费商品]"));
+        const qint64 c = add();
+        QVERIFY(b > a);
+        QVERIFY(c > b);
+    }
+
+    void historyLookupsUseAnIndex_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("lines of a visit") << "select * from [消费商品] where [消费编号]='x'";
+        QTest::newRow("lines by time") << "select * from [消费商品] where [消费时间]>='a' and [消费时间]<='b'";
+        QTest::newRow("open visits") << "select * from [顾客消费] where [是否结帐]=0";
+        QTest::newRow("visits by time") << "select * from [顾客消费] where [消费时间]>='a' and [消费时间]<='b'";
+        QTest::newRow("member") << "select * from [会员信息] where [会员卡号]='x'";
+        QTest::newRow("recharges") << "select * from [会员充值] where [交费日期]>='a' and [交费日期]<='b'";
+        QTest::newRow("commission rows of a line") << "select * from [员工提成] where [消费编号]='x' and [标记编号]=1";
+        QTest::newRow("commission by date") << "select * from [员工提成] where [日期]>='a' and [日期]<='b'";
+        QTest::newRow("exchanges") << "select * from [兑换商品记录] where [兑换日期]>='a' and [兑换日期]<='b'";
+        QTest::newRow("purchases") << "select * from [商品进退单] where [日期]>='a' and [日期]<='b'";
+        QTest::newRow("bills on account") << "select * from [挂帐] where [会员卡号]='x'";
+        QTest::newRow("count-card uses") << "select * from [计次卡消费] where [会员卡号]='x'";
+    }
+    void historyLookupsUseAnIndex()
+    {
+        QFETCH(QString, query);
+        TestInstall t(false);
+        db::Dataset plan(&t.db(), "plan", "explain query plan " + query);
+        plan.open();
+        QString detail;
+        for (int r = 0; r < plan.recordCount(); ++r) detail += plan.valueAt(r, plan.fieldCount() - 1).toString();
+        QVERIFY2(detail.contains("INDEX"), qPrintable(detail));
+    }
+};
+
+QTEST_MAIN(TestDb)
+#include "tst_db.moc"

@@ -1,0 +1,137 @@
+#include "fixture.h"
+
+#include "app/formregistry.h"
+#include "app/zelvoraDM.h"
+#include "core/formats.h"
+#include "core/passwordhash.h"
+#include "core/paths.h"
+#include "core/protectedfunctions.h"
+#include "db/schema.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+const QString TestInstall::kSuperPassword = QStringLiteral("admin");
+
+TestInstall::TestInstall(bool createForms)
+{
+    if (!m_dir.isValid()) throw std::runtime_error("no temporary folder");
+    m_hadHome = qEnvironmentVariableIsSet("LANXING_HOME");
+    m_oldHome = qgetenv("LANXING_HOME");
+    qputenv("LANXING_HOME", m_dir.path().toLocal8Bit());
+    db::createDatabaseFile(paths::databaseFile(), install::databasePassword(), kSuperPassword);
+    zelvoraDMForm = new TzelvoraDMForm;
+    zelvoraDMForm->connect();
+    if (createForms) forms::createAll();
+}
+
+TestInstall::~TestInstall()
+{
+    forms::destroyAll();
+    delete zelvoraDMForm;
+    zelvoraDMForm = nullptr;
+    if (m_hadHome) qputenv("LANXING_HOME", m_oldHome);
+    else qunsetenv("LANXING_HOME");
+}
+
+db::Connection& TestInstall::db() { return zelvoraDMForm->mainADOC; }
+
+namespace fx {
+
+using P = db::Params;
+static QString k(const char* s) { return QString::fromLatin1(s); }
+
+db::Connection& conn() { return zelvoraDMForm->mainADOC; }
+
+QVariant scalar(const QString& sql, const db::Params& params) { return conn().scalar(sql, params); }
+
+int count(const QString& table, const QString& where, const db::Params& params)
+{
+    return conn().scalar(QStringLiteral("select count(*) from [%1]%2").arg(table, where.isEmpty() ? QString() : QStringLiteral(" where ") + where),
+                         params).toInt();
+}
+
+void addLevel(const Level& l)
+{
+    conn().execute(QStringLiteral("insert into [储值卡等级] values(:a,:b,:c,:d,:e,:f,:g)"),
+                   P{{k(":a"), l.code}, {k(":b"), l.name}, {k(":c"), l.service}, {k(":d"), l.product},
+                     {k(":e"), l.low}, {k(":f"), l.high}, {k(":g"), l.initial}});
+}
+
+void addScheme(const Scheme& s)
+{
+    static const QString kinds[] = {QString(), QStringLiteral("存款优惠"), QStringLiteral("消费金额转现金"), QStringLiteral("计次卡")};
+    conn().execute(QStringLiteral("insert into [储值卡] values(:a,:b,:c,:d,:e,:f,:g,:h)"),
+                   P{{k(":a"), s.code}, {k(":b"), s.name}, {k(":c"), kinds[s.kind]}, {k(":d"), s.kind == 1 ? s.factor : 0.0},
+                     {k(":e"), s.step}, {k(":f"), s.cash}, {k(":g"), s.kind}, {k(":h"), s.unitPrice}});
+}
+
+void addCountCardService(const QString& card, const QString& service, int uses)
+{
+    conn().execute(QStringLiteral("insert into [计次卡明细] values(:a,:b,:c)"), P{{k(":a"), card}, {k(":b"), service}, {k(":c"), uses}});
+}
+
+void addGoods(const Goods& g)
+{
+    conn().execute(QStringLiteral("insert into [商品信息] values(:a,:b,:c,:d,:e,:f,:g,:h,:i,:j)"),
+                   P{{k(":a"), g.code}, {k(":b"), g.name}, {k(":c"), g.price}, {k(":d"), g.cost}, {k(":e"), g.unit},
+                     {k(":f"), g.stock}, {k(":g"), g.lowest}, {k(":h"), g.commission}, {k(":i"), g.category},
+                     {k(":j"), g.commissionKind}});
+}
+
+void addCategory(const QString& name, const QString& code)
+{
+    conn().execute(QStringLiteral("insert into [商品类别] ([类别编号],[类别名称]) values(:a,:b)"), P{{k(":a"), code}, {k(":b"), name}});
+}
+
+void addEmployee(const QString& name, const QString& position)
+{
+    conn().execute(QStringLiteral("insert into [员工信息] ([员工姓名],[职务]) values(:a,:b)"), P{{k(":a"), name}, {k(":b"), position}});
+}
+
+void addMember(const Member& m)
+{
+    conn().execute(QStringLiteral(
+        "insert into [会员信息] ([会员卡号],[会员姓名],[当前状态],[优惠方式],[会员等级],[卡内金额],[会员密码],[会员积分],"
+        "[自动升级],[会员性别],[出生日期],[加入日期],[单位职业],[证件类型],[累计消费],[消费次数]) "
+        "values(:a,:b,:c,:d,:e,:f,:g,:h,:i,:j,:k,:l,'未填','身份证',:m,:n)"),
+        P{{k(":a"), m.card}, {k(":b"), m.name}, {k(":c"), m.state}, {k(":d"), m.scheme}, {k(":e"), m.level},
+          {k(":f"), m.balance}, {k(":g"), m.password.isEmpty() ? QStringLiteral("") : password::hash(m.password)},
+          {k(":h"), m.points}, {k(":i"), m.autoUpgrade}, {k(":j"), m.sex}, {k(":k"), m.birthday},
+          {k(":l"), QDate(2026, 1, 1)}, {k(":m"), m.total}, {k(":n"), m.visits}});
+}
+
+void addOperator(const QString& name, const QString& pw, const QStringList& granted)
+{
+    conn().execute(QStringLiteral("insert into [操作人员] values(:a,:b)"), P{{k(":a"), name}, {k(":b"), password::hash(pw)}});
+    for (const auto& f : kProtectedFunctions) {
+        const QString fn = QString::fromUtf16(f.name);
+        conn().execute(QStringLiteral("insert into [工作人员操作权限] values(:a,:b,:c,:d)"),
+                       P{{k(":a"), name}, {k(":b"), QString::fromUtf16(f.group)}, {k(":c"), fn}, {k(":d"), granted.contains(fn)}});
+    }
+}
+
+void openVisit(const Visit& v)
+{
+    conn().execute(QStringLiteral(
+        "insert into [顾客消费] values(:a,:b,:c,:d,:e,:f,:g,0,0,'超级用户','',:h,:i)"),
+        P{{k(":a"), v.no}, {k(":b"), v.card}, {k(":c"), v.name}, {k(":d"), v.sex}, {k(":e"), v.level},
+          {k(":f"), v.scheme}, {k(":g"), v.time}, {k(":h"), v.settled}, {k(":i"), v.way}});
+}
+
+void addLine(const Line& l)
+{
+    const Decimal price = Decimal::fromDouble(l.price), qty = Decimal::fromDouble(l.qty), rate = Decimal::fromDouble(l.rate);
+    const Decimal total = (price * qty).roundedToCents();
+    const Decimal after = (price * qty * rate).roundedToCents();
+    const QString card = conn().scalar(QStringLiteral("select [会员卡号] from [顾客消费] where [消费编号]=:a"), P{{k(":a"), l.visit}}).toString();
+    conn().execute(QStringLiteral(
+        "insert into [消费商品] values(:a,:b,'','','',:c,:d,:e,:f,:g,:h,:i,:j,:k,0,'超级用户',:l)"),
+        P{{k(":a"), l.visit}, {k(":b"), card}, {k(":c"), l.time}, {k(":d"), l.goods}, {k(":e"), l.name},
+          {k(":f"), l.category}, {k(":g"), l.price}, {k(":h"), l.qty}, {k(":i"), QVariant::fromValue(total)}, {k(":j"), l.rate},
+          {k(":k"), QVariant::fromValue(after)}, {k(":l"), l.mark}});
+}
+
+} // namespace fx

@@ -1,0 +1,106 @@
+#pragma once
+// A fresh installation in a temporary folder: the program's folder points there (LANXING_HOME),
+// the database is created with its built-in rows, the data module is connected, and - unless
+// asked otherwise - every registered window is created in the start-up order.
+#include "core/decimal.h"
+#include "db/connection.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <memory>
+
+class TestInstall {
+public:
+    static const QString kSuperPassword;  // the initial password of 超级用户 in tests
+
+    explicit TestInstall(bool createForms = true);
+    ~TestInstall();
+    TestInstall(const TestInstall&) = delete;
+    TestInstall& operator=(const TestInstall&) = delete;
+
+    QString home() const { return m_dir.path(); }
+    db::Connection& db();
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldHome;
+    bool m_hadHome;
+};
+
+// Small builders for the rows tests need. Values not given take the defaults shown.
+namespace fx {
+
+db::Connection& conn();
+QVariant scalar(const QString& sql, const db::Params& params = {});
+int count(const QString& table, const QString& where = {}, const db::Params& params = {});
+
+struct Level {
+    QString code = QStringLiteral("002"), name = QStringLiteral("银卡会员");
+    double service = 0.9, product = 0.95;
+    int low = 0, high = 0;
+    double initial = 0;
+};
+void addLevel(const Level& l);
+
+// kind 1 deposit bonus (factor), 2 spending converted to cash (step, cash), 3 count card (unit price).
+struct Scheme {
+    QString code = QStringLiteral("002"), name = QStringLiteral("存款优惠");
+    int kind = 1;
+    double factor = 1, step = 0, cash = 0, unitPrice = 0;
+};
+void addScheme(const Scheme& s);
+void addCountCardService(const QString& card, const QString& service, int uses);
+
+struct Goods {
+    QString code = QStringLiteral("S001"), name = QStringLiteral("洗剪吹");
+    double price = 30, cost = 0;
+    QString unit = QStringLiteral("次");
+    double stock = 0, lowest = 0, commission = 0;
+    QString category = QStringLiteral("服务类");
+    int commissionKind = 0;
+};
+void addGoods(const Goods& g);
+void addCategory(const QString& name, const QString& code = {});
+void addEmployee(const QString& name, const QString& position = {});
+
+struct Member {
+    QString card = QStringLiteral("0001"), name = QStringLiteral("张三");
+    QString scheme = QStringLiteral("不优惠"), level = QStringLiteral("普通会员");
+    double balance = 0;
+    int points = 0;
+    QString sex = QStringLiteral("女");
+    QString state = QStringLiteral("可用");
+    QString password;   // plain; stored as its hash, empty = none
+    double total = 0;
+    int visits = 0;
+    bool autoUpgrade = false;
+    QVariant birthday;  // QDate or invalid
+};
+void addMember(const Member& m);
+
+// An operator with its 25 rights rows; `granted` names the rights set to yes.
+void addOperator(const QString& name, const QString& password, const QStringList& granted = {});
+
+struct Visit {
+    QString no = QStringLiteral("20261220001");
+    QString card;       // empty: walk-in
+    QString name = QStringLiteral("顾客20001");
+    QString sex = QStringLiteral("女");
+    QString level, scheme;
+    QString time = QStringLiteral("2026-12-20 10:00:00");
+    int settled = 0, way = 0;
+};
+void openVisit(const Visit& v);
+
+struct Line {
+    QString visit = QStringLiteral("20261220001");
+    QString goods = QStringLiteral("S001"), name = QStringLiteral("洗剪吹"), category = QStringLiteral("服务类");
+    double price = 30, qty = 1, rate = 1;
+    int mark = 1;
+    QString time = QStringLiteral("2026-12-20 10:05:00");
+};
+// A consumption line with its amounts computed exactly (rounded half to even).
+void addLine(const Line& l);
+
+} // namespace fx
