@@ -2,6 +2,7 @@
 
 #include "app/formregistry.h"
 #include "app/ime.h"
+#include "app/instancelock.h"
 #include "app/lanxingapp.h"
 #include "app/splash.h"
 #include "app/zelvoraDM.h"
@@ -120,10 +121,8 @@ int runLanxing(int argc, char** argv)
     app.applyLook();
 
     // One process at a time: two would share the work tables and corrupt each other's visits.
-    QDir().mkpath(paths::dataFolder());
-    QLockFile lock(paths::lockFile());
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
+    const auto lock = acquireInstanceLock();
+    if (!lock) {
         ui::showError(nullptr, QStringLiteral("澜星美容美发管理系统已经在运行，不能再次启动！"));
         return 1;
     }

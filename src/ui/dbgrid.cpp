@@ -148,6 +148,13 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_delegate(this)
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         emit cellDoubleClicked(i.row(), i.column());
     });
+    // Keyboard moves in the grid move the dataset's current row too.
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
+        if (m_syncing || !dataset() || !cur.isValid()) return;
+        m_syncing = true;
+        dataset()->setRecNo(cur.row());
+        m_syncing = false;
+    });
 }
 
 void DBGrid::setDataset(db::Dataset* ds)
@@ -159,13 +166,6 @@ void DBGrid::setDataset(db::Dataset* ds)
         connect(ds, &db::Dataset::reset, this, [this] { syncFromDataset(dataset() ? dataset()->recNo() : -1); });
         syncFromDataset(ds->recNo());
     }
-    // Keyboard moves in the grid move the dataset's current row too.
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
-        if (m_syncing || !dataset() || !cur.isValid()) return;
-        m_syncing = true;
-        dataset()->setRecNo(cur.row());
-        m_syncing = false;
-    }, Qt::UniqueConnection);
 }
 
 void DBGrid::syncFromDataset(int row)

@@ -1,0 +1,228 @@
+#include "app/exitbackup.h"
+#include "app/formregistry.h"
+#include "app/ime.h"
+#include "app/instancelock.h"
+#include "app/srf.h"
+#include "app/zelvoraDM.h"
+#include "core/passwordhash.h"
+#include "core/paths.h"
+#include "fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+
+class FakeIme : public ImePlatform {
+public:
+    QStringList names{"中文(简体) - 微软拼音", "搜狗拼音输入法"};
+    QStringList activated;
+    QStringList installed() override { return names; }
+    void activate(const QString& n) override { activated << n; }
+};
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+private slots:
+    void exitBackupKeepsOneCopyADayWithTheLaterState()
+    {
+        QTemporaryDir dir;
+        const QString db = dir.filePath("zelva.mvd"), folder = dir.filePath("lxbak");
+        const QDate today(2024, 3, 15);
+        writeFile(db, "first");
+        QVERIFY(exitbackup::run(db, folder, today));
+        writeFile(db, "second");
+        QVERIFY(exitbackup::run(db, folder, today));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"zelva240315.mvb"}));
+        QCOMPARE(readFile(dir.filePath("lxbak/zelva240315.mvb")), QByteArray("second"));
+    }
+
+    void pruningDeletesOnlyMvbCopiesOlderThanFifteenDays()
+    {
+        QTemporaryDir dir;
+        const QDate today(2024, 3, 31);
+        QMap<QString, QDate> created{{"a.mvb", today.addDays(-15)}, {"b.mvb", today.addDays(-16)},
+                                     {"c.txt", today.addDays(-40)}, {"d.mvb", today}};
+        for (auto it = created.cbegin(); it != created.cend(); ++it) writeFile(dir.filePath(it.key()), "x");
+        QDir(dir.path()).mkdir("old.mvb");  // a folder is never touched
+        exitbackup::prune(dir.path(), today, [&](const QFileInfo& f) { return created.value(f.fileName(), today.addDays(-99)); });
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        left.sort();
+        QCOMPARE(left, QStringList({"a.mvb", "c.txt", "d.mvb", "old.mvb"}));
+    }
+
+    void aFailedCopyPrunesNothing()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("lxbak");
+        QDir().mkpath(folder);
+        writeFile(folder + "/zelva200101.mvb", "very old");
+        QVERIFY(!exitbackup::run(dir.filePath("missing.mvd"), folder, QDate(2024, 3, 15)));
+        QVERIFY(QFile::exists(folder + "/zelva200101.mvb"));
+        // A folder that cannot be created: nothing happens, nothing is reported.
+        QVERIFY(!exitbackup::run(dir.filePath("missing.mvd"), "/proc/no/such/folder", QDate(2024, 3, 15)));
+    }
+
+    void exitBackupClosesTheConnectionAndCopiesTheDatabaseToTheSetFolder()
+    {
+        TestInstall t(false);
+        const QString folder = t.home() + "/copies";
+        writeFile(paths::installFile(), QString("[backup]\nexit_folder=%1\n").arg(folder).toUtf8());
+        fx::addEmployee("小王");
+        ExitBackup();
+        QVERIFY(!zelvoraDMForm->connected());
+        const QString copy = exitbackup::targetName(folder, QDate::currentDate());
+        QVERIFY(QFile::exists(copy));
+        db::Connection c;
+        c.open(copy, install::databasePassword());
+        QCOMPARE(c.scalar("select [员工姓名] from [员工信息]").toString(), QString("小王"));
+    }
+
+    void aWrongDatabasePasswordStopsTheConnection()
+    {
+        TestInstall t(false);
+        zelvoraDMForm->disconnect();
+        writeFile(paths::installFile(), "[database]\npassword=not-the-key\n");
+        try {
+            zelvoraDMForm->connect();
+            QFAIL("connected with a wrong password");
+        } catch (const db::DbError& e) {
+            QVERIFY(e.message().contains("密码"));
+            QVERIFY(!e.message().contains("not-the-key"));
+        }
+        QVERIFY(!zelvoraDMForm->connected());
+    }
+
+    void aSecondProcessIsRefused()
+    {
+        TestInstall t(false);
+        auto first = acquireInstanceLock();
+        QVERIFY(first);
+        QVERIFY(!acquireInstanceLock());
+        first.reset();
+        QVERIFY(acquireInstanceLock());
+    }
+
+    void theInputMethodDialogWritesTheIniOnlyOnOk()
+    {
+        auto* fake = new FakeIme;
+        setImePlatform(std::unique_ptr<ImePlatform>(fake));
+        TestInstall t;
+        QVERIFY(srfForm);
+        QCOMPARE(srfForm->windowTitle(), QString("设置输入法"));
+        QCOMPARE(srfForm->ComboBox1->count(), 2);
+        QCOMPARE(srfForm->ComboBox1->itemText(1), QString("搜狗拼音输入法"));
+        QCOMPARE(srfForm->findChild<QLabel*>("Label2")->text(), QString("注：软件重启后输入法设置生效！"));
+
+        srfForm->ComboBox1->setCurrentIndex(1);
+        srfForm->BitBtn2->click();
+        QVERIFY(!QFile::exists(paths::iniFile()));
+        QCOMPARE(readImeSetting(), QString());
+
+        srfForm->BitBtn1->click();
+        QCOMPARE(readImeSetting(), QString("搜狗拼音输入法"));
+        QSettings ini(paths::iniFile(), QSettings::IniFormat);
+        QCOMPARE(ini.value("zelvora/Input").toString(), QString("搜狗拼音输入法"));
+        setImePlatform(nullptr);
+    }
+
+    void theIniIsReadBesideTheProgramWhereverItStarts()
+    {
+        TestInstall t(false);
+        QVERIFY(paths::iniFile().startsWith(t.home()));
+        QVERIFY(paths::databaseFile().startsWith(t.home() + "/data/"));
+        writeFile(paths::iniFile(), "[zelvora]\nInput=  五笔  \n");
+        QDir::setCurrent(QDir::tempPath());
+        QCOMPARE(readImeSetting(), QString("五笔"));
+    }
+
+    void theListedEditBoxesSwitchToTheInputMethodOnFocus()
+    {
+        auto* fake = new FakeIme;
+        setImePlatform(std::unique_ptr<ImePlatform>(fake));
+        TestInstall t;
+        ApplyImeName("搜狗拼音输入法");
+        int checked = 0;
+        for (const auto& [formName, edits] : imeEditBoxes()) {
+            QWidget* form = forms::byClass("T" + formName);
+            if (!form) continue;
+            QCOMPARE(form->objectName(), formName);
+            for (const QString& e : edits) {
+                auto* edit = form->findChild<QLineEdit*>(e);
+                QVERIFY2(edit, qPrintable(formName + "." + e));
+                fake->activated.clear();
+                QFocusEvent in(QEvent::FocusIn);
+                QApplication::sendEvent(edit, &in);
+                QCOMPARE(fake->activated, QStringList({"搜狗拼音输入法"}));
+                ++checked;
+            }
+        }
+        if (checked == 0) QSKIP("no window with input-method edit boxes is registered");
+        // An empty name leaves the system's input method alone.
+        ApplyImeName(QString());
+        setImePlatform(nullptr);
+    }
+
+    void windowsAreCreatedOnceInTheFixedOrder()
+    {
+        TestInstall t;
+        const QStringList& order = forms::creationOrder();
+        QCOMPARE(order.first(), QString("TLoginForm"));
+        QCOMPARE(order.last(), QString("TsrfForm"));
+        QCOMPARE(order.size(), 71);
+        QWidget* srf = forms::byClass("TsrfForm");
+        forms::createAll();
+        QCOMPARE(forms::byClass("TsrfForm"), srf);
+    }
+
+    void theCommandLineCreatesTheDatabaseOnceFromStandardInput()
+    {
+        QTemporaryDir dir;
+        auto run = [&](const QByteArray& input) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("LANXING_HOME", dir.path());
+            p.setProcessEnvironment(env);
+            p.start(LANXING_BINARY, {"--create-database"});
+            p.write(input);
+            p.closeWriteChannel();
+            p.waitForFinished(30000);
+            return p.exitCode();
+        };
+        QCOMPARE(run("\n"), 1);  // an empty password is refused
+        QVERIFY(!QFile::exists(dir.filePath("data/zelva.mvd")));
+        QCOMPARE(run("  首次密码 \n"), 0);
+        const QByteArray before = readFile(dir.filePath("data/zelva.mvd"));
+        QCOMPARE(run("other\n"), 1);  // never overwrites
+        QCOMPARE(readFile(dir.filePath("data/zelva.mvd")), before);
+        db::Connection c;
+        c.open(dir.filePath("data/zelva.mvd"), install::databasePassword());
+        const QString hash = c.scalar("select [操作密码] from [操作人员] where [操作人员]='超级用户'").toString();
+        QVERIFY(hash.startsWith("$argon2id$"));
+        QVERIFY(!hash.contains("首次密码"));
+        QVERIFY(password::verify("首次密码", hash));
+    }
+};
+
+QTEST_MAIN(TestApp)
+#include "tst_app.moc"

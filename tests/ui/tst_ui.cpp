@@ -1,0 +1,214 @@
+#include "app/zelvoraDM.h"
+#include "fixture.h"
+#include "modalwatcher.h"
+#include "db/transaction.h"
+#include "ui/dateedit.h"
+#include "ui/dbgrid.h"
+#include "ui/guard.h"
+#include "ui/keyfilters.h"
+#include "ui/messages.h"
+#include "ui/moneyedit.h"
+
+#include <QClipboard>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+class TestUi : public QObject {
+    Q_OBJECT
+private slots:
+    void gridPaintsTheSelectedRowGreenWithRedTextAndOthersWithOrangeLines()
+    {
+        TestInstall t(false);
+        fx::addEmployee("王丽", "发型师");
+        fx::addEmployee("陈刚", "美容师");
+        db::Dataset& d = zelvoraDMForm->ADODS_ygxx;
+        d.open();
+        ui::DBGrid grid;
+        grid.setDataset(&d);
+        grid.resize(500, 200);
+        grid.setColumnWidths({100, 100, 100, 100, 100});
+        d.setRecNo(1);
+        grid.show();
+        QApplication::processEvents();
+        QImage img = grid.viewport()->grab().toImage();
+        const QRect selected = grid.visualRect(grid.model()->index(1, 0));
+        const QRect other = grid.visualRect(grid.model()->index(0, 0));
+        QCOMPARE(QColor(img.pixel(selected.center().x() + 30, selected.bottom() - 1)), QColor(50, 255, 50));
+        bool red = false;
+        for (int x = selected.left() + 2; x < selected.left() + 40 && !red; ++x)
+            for (int y = selected.top() + 2; y < selected.bottom(); ++y)
+                if (qRed(img.pixel(x, y)) > 200 && qGreen(img.pixel(x, y)) < 140) { red = true; break; }
+        QVERIFY(red);
+        QCOMPARE(QColor(img.pixel(other.center().x(), other.bottom())), QColor(255, 150, 50));
+        QCOMPARE(QColor(img.pixel(other.right(), other.center().y())), QColor(255, 150, 50));
+        QCOMPARE(grid.model()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+        QCOMPARE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    void gridAndDatasetShareTheCurrentRow()
+    {
+        TestInstall t(false);
+        for (const char* n : {"甲", "乙", "丙"}) fx::addEmployee(QString::fromUtf8(n));
+        db::Dataset& d = zelvoraDMForm->ADODS_ygxx;
+        d.open();
+        ui::DBGrid grid;
+        grid.setDataset(&d);
+        grid.show();
+        QApplication::processEvents();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(2, 0)).center());
+        QCOMPARE(d.recNo(), 2);
+        d.setRecNo(0);
+        QCOMPARE(grid.currentIndex().row(), 0);
+        d.reopen();  // reopened: back to the first row, the grid follows
+        QCOMPARE(grid.model()->rowCount(), 3);
+        grid.hideColumnAt(4);
+        QVERIFY(grid.isColumnHidden(4));
+    }
+
+    void numericEditsTakeOnlyTheirCharacters_data()
+    {
+        QTest::addColumn<bool>("decimals");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole: letters and dot refused") << false << "12a.5" << "125";
+        QTest::newRow("whole: minus refused") << false << "-7" << "7";
+        QTest::newRow("decimal: dot kept") << true << "12a.5" << "12.5";
+        QTest::newRow("decimal: comma and minus refused") << true << "1,2-3" << "123";
+    }
+    void numericEditsTakeOnlyTheirCharacters()
+    {
+        QFETCH(bool, decimals);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QLineEdit e;
+        decimals ? ui::allowDecimals(&e) : ui::allowWholeNumbers(&e);
+        e.show();
+        QTest::keyClicks(&e, typed);
+        QCOMPARE(e.text(), expected);
+        QTest::keyClick(&e, Qt::Key_Backspace);
+        QCOMPARE(e.text(), expected.left(expected.size() - 1));
+        QKeyEvent unit(QEvent::KeyPress, 0, Qt::NoModifier, QString("元"));
+        QApplication::sendEvent(&e, &unit);
+        QCOMPARE(e.text(), expected.left(expected.size() - 1));
+    }
+
+    void pastedTextIsFilteredTheSameWay()
+    {
+        QLineEdit whole, dec;
+        ui::allowWholeNumbers(&whole);
+        ui::allowDecimals(&dec);
+        QApplication::clipboard()->setText("1a2.3 元");
+        whole.show();
+        QTest::keySequence(&whole, QKeySequence::Paste);
+        QCOMPARE(whole.text(), QString("123"));
+        dec.show();
+        QTest::keySequence(&dec, QKeySequence::Paste);
+        QCOMPARE(dec.text(), QString("12.3"));
+        // A paste that does not come from the keys (context menu, drop) is caught too.
+        whole.clear();
+        whole.setFocus();
+        emit whole.textEdited("4x5");
+        QCOMPARE(whole.text(), QString("45"));
+    }
+
+    void enterMovesTheFocusInsteadOfClosingTheDialog()
+    {
+        QDialog d;
+        auto* a = new QLineEdit(&d);
+        auto* b = new QLineEdit(&d);
+        auto* ok = new QPushButton("确定", &d);
+        ok->setDefault(true);
+        auto* l = new QVBoxLayout(&d);
+        l->addWidget(a);
+        l->addWidget(b);
+        l->addWidget(ok);
+        bool clicked = false;
+        QObject::connect(ok, &QPushButton::clicked, [&] { clicked = true; });
+        ui::enterMovesFocus(&d);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        a->setFocus();
+        QTest::keyClick(a, Qt::Key_Return);
+        QVERIFY(b->hasFocus());
+        QVERIFY(!clicked);
+        QVERIFY(d.isVisible());
+        QTest::keyClick(b, Qt::Key_Return);
+        QVERIFY(ok->hasFocus());
+        QTest::keyClick(ok, Qt::Key_Return);
+        QVERIFY(clicked);
+    }
+
+    void messagesAreRealBoxesWithTheirIconsAndCaption()
+    {
+        ModalWatcher w;
+        ui::showError(nullptr, "错误");
+        ui::showWarning(nullptr, "注意", "删除");
+        w.answer(QMessageBox::Cancel);
+        QVERIFY(!ui::confirm(nullptr, "确定吗？", "删除"));
+        QVERIFY(ui::confirm(nullptr, "确定吗？"));
+        QCOMPARE(w.count(), 4);
+        QCOMPARE(w.messages()[0].icon, QMessageBox::Critical);
+        QCOMPARE(w.messages()[0].caption, QString("提示信息"));
+        QCOMPARE(w.messages()[1].icon, QMessageBox::Warning);
+        QCOMPARE(w.messages()[1].caption, QString("删除"));
+        QCOMPARE(w.messages()[2].icon, QMessageBox::Question);
+    }
+
+    void anUnexpectedDatabaseErrorIsShownAndTheWindowStays()
+    {
+        TestInstall t(false);
+        QDialog d;
+        auto* b = new QPushButton(&d);
+        struct Handler : QObject {
+            int runs = 0;
+            void BitBtn1Click()
+            {
+                ++runs;
+                db::Transaction tx(zelvoraDMForm->mainADOC);
+                fx::addEmployee("甲");
+                zelvoraDMForm->mainADOC.execute("insert into [没有这张表] values(1)");
+                tx.commit();
+            }
+        } h;
+        QObject::connect(b, &QPushButton::clicked, &d, [&] { ui::guarded(&d, [&] { h.BitBtn1Click(); }); });
+        d.show();
+        ModalWatcher w;
+        b->click();
+        QCOMPARE(h.runs, 1);
+        QCOMPARE(w.count(), 1);
+        QVERIFY(w.lastText().contains("没有这张表"));
+        QCOMPARE(w.last().icon, QMessageBox::Critical);
+        QCOMPARE(w.last().caption, QString("提示信息"));
+        QVERIFY(d.isVisible());
+        QCOMPARE(fx::count("员工信息"), 0);  // rolled back
+    }
+
+    void moneyAndDateEdits()
+    {
+        ui::MoneyEdit m;
+        QCOMPARE(m.text(), QString("0.00"));
+        m.setValue(Decimal::parse(QString("12.5")));
+        QCOMPARE(m.text(), QString("12.50"));
+        m.setText("");
+        QCOMPARE(m.value().toString(), QString("0"));
+        m.setText("1.2.3");
+        bool ok = true;
+        m.value(&ok);
+        QVERIFY(!ok);
+
+        ui::DateEdit d;
+        d.setNullable(true);
+        d.setNull();
+        QVERIFY(d.isNull());
+        QVERIFY(!d.dbValue().isValid());
+        d.setDbValue(QString("2024-03-15 00:00:00"));
+        QCOMPARE(d.dbValue().toDate(), QDate(2024, 3, 15));
+    }
+};
+
+QTEST_MAIN(TestUi)
+#include "tst_ui.moc"
