@@ -1,15 +1,133 @@
 // Page 2 of the settings window: the goods catalogue buttons and the category filter.
 #include "settings/xtsz.h"
 
-// wired with the catalogue dialogs
-void TxtszForm::BitBtn10Click() {}
-void TxtszForm::BitBtn11Click() {}
-void TxtszForm::BitBtn12Click() {}
-void TxtszForm::BitBtn13Click() {}
-void TxtszForm::BitBtn14Click() {}
-void TxtszForm::BitBtn15Click() {}
-void TxtszForm::BitBtn16Click() {}
-void TxtszForm::BitBtn17Click() {}
-void TxtszForm::BitBtn18Click() {}
-void TxtszForm::BitBtn19Click() {}
-void TxtszForm::ComboBox1Change() {}
+#include "app/zelvoraDM.h"
+#include "settings/dhsp.h"
+#include "settings/goods.h"
+#include "settings/spjth.h"
+#include "settings/splb.h"
+#include "settings/spsz.h"
+#include "ui/messages.h"
+
+#include <QComboBox>
+
+namespace {
+bool hasRows(const db::Dataset& ds) { return ds.isOpen() && ds.recordCount() > 0; }
+
+// After a delete the list is read again and stays on the same place.
+void reopenAt(db::Dataset& ds, int row)
+{
+    ds.reopen();
+    ds.setRecNo(std::min(row, ds.recordCount() - 1));
+}
+} // namespace
+
+void TxtszForm::BitBtn10Click()
+{
+    splbForm->PrepareAdd();
+    splbForm->exec();
+}
+
+void TxtszForm::BitBtn11Click()
+{
+    db::Dataset& ds = zelvoraDMForm->ADODS_splb;
+    if (!hasRows(ds)) return;
+    const QString name = ds.value(QStringLiteral("类别名称")).toString();
+    if (goods::isReservedCategory(name)) {
+        ui::showWarning(this, QStringLiteral("[服务类]是系统保留类别，不能被修改！"));
+        return;
+    }
+    splbForm->PrepareEdit(ds.value(QStringLiteral("编号")).toLongLong(), ds.value(QStringLiteral("类别编号")).toString(), name);
+    splbForm->exec();
+}
+
+void TxtszForm::BitBtn12Click()
+{
+    db::Dataset& ds = zelvoraDMForm->ADODS_splb;
+    if (!hasRows(ds)) return;
+    if (goods::isReservedCategory(ds.value(QStringLiteral("类别名称")).toString())) {
+        ui::showWarning(this, QStringLiteral("[服务类]是系统保留类别，不能被删除！"));
+        return;
+    }
+    if (!ui::confirm(this, QStringLiteral("确定删除该商品类别吗？"), QStringLiteral("删除"))) return;
+    const int row = ds.recNo();
+    goods::deleteCategory(ds.value(QStringLiteral("编号")).toLongLong());
+    reopenAt(ds, row);
+    setupGrid4();
+}
+
+void TxtszForm::BitBtn13Click()
+{
+    dhspForm->PrepareAdd();
+    dhspForm->exec();
+}
+
+void TxtszForm::BitBtn14Click()
+{
+    db::Dataset& ds = zelvoraDMForm->ADODS_dhsp;
+    if (!hasRows(ds)) return;
+    dhspForm->PrepareEdit(ds.value(QStringLiteral("商品编号")).toString(), ds.value(QStringLiteral("商品名称")).toString(),
+                          ds.value(QStringLiteral("库存数量")).toLongLong(), ds.value(QStringLiteral("兑换积分")).toLongLong());
+    dhspForm->exec();
+}
+
+void TxtszForm::BitBtn15Click()
+{
+    db::Dataset& ds = zelvoraDMForm->ADODS_dhsp;
+    if (!hasRows(ds)) return;
+    if (!ui::confirm(this, QStringLiteral("确定删除该商品信息吗？"), QStringLiteral("删除"))) return;
+    const int row = ds.recNo();
+    goods::deleteExchangeGoods(ds.value(QStringLiteral("商品编号")).toString());
+    reopenAt(ds, row);
+    setupGrid5();
+}
+
+void TxtszForm::BitBtn16Click()
+{
+    spszForm->PrepareAdd();
+    spszForm->exec();
+}
+
+void TxtszForm::BitBtn17Click()
+{
+    db::Dataset& ds = zelvoraDMForm->ADODS_spxx;
+    if (!hasRows(ds)) return;
+    spszForm->PrepareEdit(goods::goodsFromRow(ds));
+    spszForm->exec();
+}
+
+void TxtszForm::BitBtn18Click()
+{
+    db::Dataset& ds = zelvoraDMForm->ADODS_spxx;
+    if (!hasRows(ds)) return;
+    if (!ui::confirm(this, QStringLiteral("确定删除该商品信息吗？"), QStringLiteral("删除"))) return;
+    const int row = ds.recNo();
+    goods::deleteGoods(ds.value(QStringLiteral("商品编号")).toString());
+    reopenAt(ds, row);
+    setupGrid6();
+}
+
+void TxtszForm::BitBtn19Click()
+{
+    db::Dataset& ds = zelvoraDMForm->ADODS_spxx;
+    if (!hasRows(ds)) return;
+    spjthForm->Prepare(goods::goodsFromRow(ds));
+    spjthForm->exec();
+}
+
+void TxtszForm::ComboBox1Change()
+{
+    db::Dataset& ds = zelvoraDMForm->ADODS_spxx;
+    ds.setFiltered(false);
+    if (ComboBox1->currentIndex() > 0) {
+        // An equality on the value itself, so any character in a category name is just text.
+        const QString category = ComboBox1->currentText().trimmed();
+        db::Dataset* list = &ds;
+        ds.setFilter([list, category](const db::Dataset::Row& r) {
+            const int c = list->fieldIndex(QStringLiteral("所属类别"));
+            return c >= 0 && r.at(c).toString() == category;
+        });
+        ds.setFiltered(true);
+    }
+    setupGrid6();
+}

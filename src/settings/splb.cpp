@@ -1,0 +1,91 @@
+#include "settings/splb.h"
+
+#include "app/formregistry.h"
+#include "app/zelvoraDM.h"
+#include "settings/goods.h"
+#include "settings/xtsz.h"
+#include "ui/guard.h"
+#include "ui/keyfilters.h"
+#include "ui/messages.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+REGISTER_FORM(TsplbForm, splbForm);
+
+TsplbForm::TsplbForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("splbForm"));
+    setWindowTitle(QStringLiteral("商品类别设置"));
+    setModal(true);
+    setFixedSize(224, 154);
+
+    Label1 = new QLabel(QStringLiteral("类别编号："), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(16, 22, 64, 20);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(82, 20, 124, 24);
+
+    Label2 = new QLabel(QStringLiteral("类别名称："), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(16, 62, 64, 20);
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setGeometry(82, 60, 124, 24);
+
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(28, 108, 75, 28);
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setGeometry(122, 108, 75, 28);
+
+    ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TsplbForm::BitBtn1Click);
+    ui::onEvent(BitBtn2, &QPushButton::clicked, this, &TsplbForm::BitBtn2Click);
+    FormCreate();
+    ui::enterMovesFocus(this);
+}
+
+void TsplbForm::FormCreate()
+{
+    AddMode = false;
+    CategoryKey = 0;
+}
+
+void TsplbForm::PrepareAdd()
+{
+    Edit1->clear();
+    Edit2->clear();
+    Edit1->setEnabled(true);
+    AddMode = true;
+    CategoryKey = 0;
+}
+
+void TsplbForm::PrepareEdit(qint64 rowKey, const QString& code, const QString& name)
+{
+    Edit1->setText(code);
+    Edit2->setText(name);
+    CategoryKey = rowKey;
+    Edit1->setEnabled(false);
+    AddMode = false;
+}
+
+void TsplbForm::BitBtn1Click()
+{
+    const QString code = Edit1->text().trimmed();
+    const QString name = Edit2->text().trimmed();
+    if (name.isEmpty()) {
+        ui::showError(this, QStringLiteral("类别名称不能为空！"));
+        Edit2->setFocus();
+        return;
+    }
+    if (AddMode) goods::addCategory(code, name);
+    else goods::updateCategory(CategoryKey, code, name);
+    zelvoraDMForm->ADODS_splb.reopen();
+    if (xtszForm) xtszForm->setupGrid4();
+    accept();
+}
+
+void TsplbForm::BitBtn2Click() { reject(); }
