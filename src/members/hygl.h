@@ -2,6 +2,7 @@
 // 会员管理: the member list with its search, and the commands done to member cards outside a
 // visit. The current row of zelvoraDMForm->ADODS_hyxx is the current member of every command.
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -20,8 +21,13 @@ public:
     // lay out the grid, empty the search box, show modally.
     void ShowMemberManagement();
     // Reopens the member list (keeping the search in force) and redoes the grid's set-up;
-    // called after every operation that may have changed members.
-    void RefreshMemberList();
+    // called after every operation that may have changed members. The given member (else the
+    // current one) stays current; when it is gone, the neighbouring row becomes current.
+    void RefreshMemberList(const QString& selectCard = {});
+    // 会员卡号 of the current row of the list; empty when the list is closed or empty.
+    QString currentCard() const;
+    // Runs a write and reloads the list afterwards, also when the write fails.
+    void refreshAfterWrite(const std::function<void()>& operation, const QString& selectCard = {});
 
     QFrame* Panel1;
     QToolButton* SpeedButton2;
@@ -63,8 +69,12 @@ public slots:
     void N5Click();             // 查看会员卡信息
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
     void done(int r) override;
+
+private:
+    void layOutGrid();
+    // A deleted member may have been in the shop: the main window drops it from its lists.
+    void refreshMainWindow();
 };
 
 extern ThyglForm* hyglForm;

@@ -1,0 +1,240 @@
+#include "members/hygl.h"
+
+#include "app/formregistry.h"
+#include "app/zelvoraDM.h"
+#include "core/formats.h"
+#include "members/hyxx.h"
+#include "members/memberlist.h"
+#include "members/registration.h"
+#include "signin/rights.h"
+#include "ui/dbgrid.h"
+#include "ui/guard.h"
+#include "ui/messages.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStyle>
+#include <QToolButton>
+
+REGISTER_FORM(ThyglForm, hyglForm);
+
+namespace {
+const QList<int> kColumnWidths = {80, 80, 80, 50, 80, 80, 90, 80, 120, 80, 100};
+}
+
+ThyglForm::ThyglForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("hyglForm"));
+    setWindowTitle(QStringLiteral("会员管理"));
+    setModal(true);
+    setFixedSize(792, 566);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1->setGeometry(0, 0, 792, 62);
+
+    auto button = [this](const char* name, const QString& caption, QStyle::StandardPixmap icon, int x) {
+        auto* b = new QToolButton(Panel1);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(caption);
+        b->setIcon(style()->standardIcon(icon));
+        b->setIconSize(QSize(24, 24));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setGeometry(x, 4, 64, 54);
+        return b;
+    };
+    SpeedButton2 = button("SpeedButton2", QStringLiteral("添加会员"), QStyle::SP_FileDialogNewFolder, 4);
+    SpeedButton3 = button("SpeedButton3", QStringLiteral("修改信息"), QStyle::SP_FileDialogDetailedView, 68);
+    SpeedButton4 = button("SpeedButton4", QStringLiteral("删除会员"), QStyle::SP_TrashIcon, 132);
+    SpeedButton5 = button("SpeedButton5", QStringLiteral("会员续费"), QStyle::SP_DialogApplyButton, 196);
+    SpeedButton6 = button("SpeedButton6", QStringLiteral("其它操作"), QStyle::SP_FileDialogListView, 260);
+
+    Label1 = new QLabel(QStringLiteral("会员卡号或姓名："), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(334, 22, 110, 20);
+    Edit1 = new QLineEdit(Panel1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(444, 20, 140, 24);
+
+    SpeedButton7 = button("SpeedButton7", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView, 592);
+    SpeedButton9 = button("SpeedButton9", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, 656);
+    SpeedButton8 = button("SpeedButton8", QStringLiteral("打印"), QStyle::SP_FileIcon, 720);
+
+    Label2 = new QLabel(QStringLiteral("会员基本信息"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(0, 62, 792, 24);
+    Label2->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    Label2->setIndent(8);
+    Label2->setStyleSheet(QStringLiteral("background-color: rgb(70, 130, 180); color: white; font-weight: bold;"));
+
+    DBGrid1 = new ui::DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setGeometry(0, 86, 792, 480);
+    DBGrid1->setDataset(&zelvoraDMForm->ADODS_hyxx);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto entry = [this](const char* name, const QString& caption) {
+        auto* a = PopupMenu1->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    N1 = entry("N1", QStringLiteral("会员卡挂失"));
+    N2 = entry("N2", QStringLiteral("取消挂失"));
+    N3 = entry("N3", QStringLiteral("会员换卡"));
+    N4 = entry("N4", QStringLiteral("会员卡转帐"));
+    N5 = entry("N5", QStringLiteral("查看会员卡信息"));
+
+    ui::onEvent(SpeedButton2, &QToolButton::clicked, this, &ThyglForm::SpeedButton2Click);
+    ui::onEvent(SpeedButton3, &QToolButton::clicked, this, &ThyglForm::SpeedButton3Click);
+    ui::onEvent(SpeedButton4, &QToolButton::clicked, this, &ThyglForm::SpeedButton4Click);
+    ui::onEvent(SpeedButton5, &QToolButton::clicked, this, &ThyglForm::SpeedButton5Click);
+    ui::onEvent(SpeedButton6, &QToolButton::clicked, this, &ThyglForm::SpeedButton6Click);
+    ui::onEvent(SpeedButton7, &QToolButton::clicked, this, &ThyglForm::SpeedButton7Click);
+    ui::onEvent(SpeedButton9, &QToolButton::clicked, this, &ThyglForm::SpeedButton9Click);
+    ui::onEvent(SpeedButton8, &QToolButton::clicked, this, &ThyglForm::SpeedButton8Click);
+    ui::onEvent(Edit1, &QLineEdit::returnPressed, this, &ThyglForm::SpeedButton7Click);
+    ui::onEvent(DBGrid1, &ui::DBGrid::cellDoubleClicked, this, &ThyglForm::DBGrid1DblClick);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, &ThyglForm::DBGrid1ContextMenu);
+    ui::onEvent(N1, &QAction::triggered, this, &ThyglForm::N1Click);
+    ui::onEvent(N2, &QAction::triggered, this, &ThyglForm::N2Click);
+    ui::onEvent(N3, &QAction::triggered, this, &ThyglForm::N3Click);
+    ui::onEvent(N4, &QAction::triggered, this, &ThyglForm::N4Click);
+    ui::onEvent(N5, &QAction::triggered, this, &ThyglForm::N5Click);
+}
+
+void ThyglForm::layOutGrid()
+{
+    DBGrid1->resetColumns();
+    DBGrid1->setColumnWidths(kColumnWidths);
+    DBGrid1->setFormatter(1, [](const QVariant& v) { return fmt::listDate(v); });
+}
+
+void ThyglForm::ShowMemberManagement()
+{
+    auto& ds = zelvoraDMForm->ADODS_hyxx;
+    ds.setFiltered(false);
+    ds.reopen();
+    layOutGrid();
+    Edit1->clear();
+    exec();
+}
+
+QString ThyglForm::currentCard() const
+{
+    const auto& ds = zelvoraDMForm->ADODS_hyxx;
+    if (!ds.isOpen() || ds.isEmpty() || ds.recNo() < 0) return {};
+    return ds.value(QStringLiteral("会员卡号")).toString();
+}
+
+void ThyglForm::RefreshMemberList(const QString& selectCard)
+{
+    auto& ds = zelvoraDMForm->ADODS_hyxx;
+    const QString keep = selectCard.isEmpty() ? currentCard() : selectCard;
+    const int keepRow = ds.isOpen() ? ds.recNo() : -1;
+    ds.reopen();
+    layOutGrid();
+    for (int row = 0; row < ds.recordCount(); ++row) {
+        if (!keep.isEmpty() && ds.valueAt(row, 0).toString() == keep) {
+            ds.setRecNo(row);
+            return;
+        }
+    }
+    // The member is gone (deleted, or outside the search): stay near where the list was.
+    if (keepRow >= 0 && ds.recordCount() > 0) ds.setRecNo(std::min(keepRow, ds.recordCount() - 1));
+}
+
+void ThyglForm::refreshAfterWrite(const std::function<void()>& operation, const QString& selectCard)
+{
+    // The list is reloaded whichever way the operation ends, so the commands keep a live list.
+    try {
+        operation();
+    } catch (...) {
+        ui::guarded(this, [&] { RefreshMemberList(); });
+        throw;
+    }
+    RefreshMemberList(selectCard);
+}
+
+void ThyglForm::SpeedButton2Click()
+{
+    if (!requireRight(this, QStringLiteral("添加会员"))) return;
+    hyxxForm->PrepareRegistration();
+}
+
+void ThyglForm::SpeedButton3Click()
+{
+    if (!requireRight(this, QStringLiteral("修改会员"))) return;
+    const QString card = currentCard();
+    if (card.isEmpty()) return;
+    hyxxForm->PrepareEditing(card);
+}
+
+void ThyglForm::DBGrid1DblClick() { SpeedButton3Click(); }
+
+void ThyglForm::SpeedButton4Click()
+{
+    if (!requireRight(this, QStringLiteral("删除会员"))) return;
+    const QString card = currentCard();
+    if (card.isEmpty()) return;
+    if (!ui::confirm(this, QStringLiteral("删除该会员其相关资料将一并删除，确定删除该会员吗？"), QStringLiteral("删除")))
+        return;
+    members::Deletion d;
+    refreshAfterWrite([&] { d = members::deleteMember(zelvoraDMForm->mainADOC, card); });
+    if (d.hadOpenVisit) refreshMainWindow();
+}
+
+void ThyglForm::SpeedButton7Click()
+{
+    auto& ds = zelvoraDMForm->ADODS_hyxx;
+    ds.setFiltered(false);
+    const QString text = Edit1->text().trimmed();
+    if (text.isEmpty()) return;
+    ds.setContainsFilter({QStringLiteral("会员卡号"), QStringLiteral("姓名")}, text);
+    ds.setFiltered(true);
+}
+
+void ThyglForm::SpeedButton9Click()
+{
+    auto& ds = zelvoraDMForm->ADODS_hyxx;
+    if (!ds.isOpen()) return;
+    QFileDialog dialog(this, QStringLiteral("导出会员资料"));
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("逗号分隔文件 (*.csv)"));
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(QStringLiteral("会员资料.csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    QString error;
+    if (!members::exportMemberList(*DBGrid1->datasetModel(), dialog.selectedFiles().first(), &error))
+        ui::showError(this, QStringLiteral("会员资料导出失败：") + error);
+    else
+        ui::showWarning(this, QStringLiteral("恭喜，您已经成功导出会员资料！"));
+}
+
+void ThyglForm::DBGrid1ContextMenu(const QPoint& pos)
+{
+    PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos));
+}
+
+void ThyglForm::done(int r)
+{
+    auto& ds = zelvoraDMForm->ADODS_hyxx;
+    ds.setFiltered(false);
+    ds.close();
+    QDialog::done(r);
+}
+
+void ThyglForm::refreshMainWindow() {}
+
+void ThyglForm::SpeedButton8Click() {}

@@ -1,0 +1,235 @@
+#include "members/registration.h"
+
+#include "core/formats.h"
+#include "core/passwordhash.h"
+#include "db/dataset.h"
+#include "db/transaction.h"
+
+#include <QDate>
+
+namespace members {
+
+namespace {
+QString k(const char* s) { return QString::fromLatin1(s); }
+QVariant dec(const Decimal& d) { return QVariant::fromValue(d); }
+} // namespace
+
+Opening convertOpeningPayment(const Decimal& paid, const SchemeTerms& terms)
+{
+    Opening o;
+    o.balance = paid;
+    switch (terms.kind) {
+    case DepositBonus:
+        o.balance = (paid * terms.factor).roundedToCents();
+        o.bonus = o.balance - paid;
+        break;
+    case CountCard: {
+        // A unit price of 0 would make every amount "a multiple" and divide by zero.
+        if (terms.unitPrice.isZero() || terms.unitPrice.isNegative()) {
+            o.refusal = Opening::ZeroUnitPrice;
+            return o;
+        }
+        const qint64 units = Decimal::divTrunc(paid, terms.unitPrice);
+        if (paid - terms.unitPrice * Decimal(units) != Decimal()) {
+            o.refusal = Opening::NotMultiple;
+            return o;
+        }
+        o.units = units;
+        qint64 total = 0;
+        for (const auto& s : terms.services) {
+            o.uses.append({s.service, units * s.uses});
+            total += s.uses;
+        }
+        o.balance = terms.services.isEmpty() ? Decimal(units) : Decimal(total * units);
+        break;
+    }
+    default:  // kind 2 and a scheme missing from the catalogue: the payment is the balance
+        break;
+    }
+    return o;
+}
+
+std::optional<QString> levelForPoints(const QList<LevelRange>& levels, qint64 points)
+{
+    for (const auto& l : levels)
+        if (l.low <= points && points <= l.high) return l.name;
+    return std::nullopt;
+}
+
+QList<LevelRange> readLevels(db::Connection& c)
+{
+    QList<LevelRange> out;
+    db::Dataset levels(&c, k("levels"),
+                       QStringLiteral("select [会员卡级别],[积分区间（上）],[积分区间（下）] from [储值卡等级] order by rowid"));
+    levels.open();
+    for (levels.first(); !levels.eof(); levels.next())
+        out.append({levels.value(0).toString(), levels.value(1).toLongLong(), levels.value(2).toLongLong()});
+    return out;
+}
+
+SchemeTerms readSchemeTerms(db::Connection& c, const QString& schemeName)
+{
+    SchemeTerms t;
+    db::Dataset scheme(&c, k("scheme"), QStringLiteral("select [优惠编号],[优惠量],[服务金额] from [储值卡] where [会员卡名称]=:hykmc"));
+    scheme.setParam(k(":hykmc"), schemeName);
+    scheme.open();
+    if (scheme.isEmpty()) return t;
+    t.kind = int(scheme.value(0).toLongLong());
+    t.factor = Decimal::fromVariant(scheme.value(1));
+    t.unitPrice = Decimal::fromVariant(scheme.value(2));
+    if (t.kind == CountCard) {
+        db::Dataset services(&c, k("services"),
+                             QStringLiteral("select [服务项目],[服务次数] from [计次卡明细] where [计次卡名称]=:jckmc order by rowid"));
+        services.setParam(k(":jckmc"), schemeName);
+        services.open();
+        for (services.first(); !services.eof(); services.next())
+            t.services.append({services.value(0).toString(), services.value(1).toLongLong()});
+    }
+    return t;
+}
+
+QString birthdayFormat(const QVariant& birthday)
+{
+    const QDate d = fmt::parseDbDate(birthday);
+    return d.isValid() ? d.toString(QStringLiteral("MMdd")) : QString();
+}
+
+namespace {
+
+QString occupationOf(const MemberDetails& m)
+{
+    return m.occupation.isEmpty() ? QStringLiteral("未填") : m.occupation;
+}
+
+// The personal columns shared by the insert and the update.
+db::Params personalParams(const MemberDetails& m)
+{
+    return {{k(":hyxm"), m.name},        {k(":dqzt"), m.state},     {k(":zdsj"), m.autoUpgrade},
+            {k(":yjyx"), m.hasExpiry},   {k(":yxrq"), m.expiry},    {k(":bz"), m.remark},
+            {k(":hyxb"), m.sex},         {k(":csrq"), m.birthday},  {k(":dwzy"), occupationOf(m)},
+            {k(":yddh"), m.mobile},      {k(":gddh"), m.phone},     {k(":dzyj"), m.email},
+            {k(":zjlx"), m.idKind},      {k(":zjhm"), m.idNumber},  {k(":lxdz"), m.address},
+            {k(":qtxx"), m.other},       {k(":jrrq"), m.joined},    {k(":jsr"), m.introducer},
+            {k(":hyzp"), m.photo},       {k(":hykh"), m.card}};
+}
+
+bool cardExists(db::Connection& c, const QString& card)
+{
+    return c.scalar(QStringLiteral("select count(*) from [会员信息] where [会员卡号]=:hykh"), {{k(":hykh"), card}}).toLongLong() > 0;
+}
+
+void rewardIntroducer(db::Connection& c, const QString& introducerCard)
+{
+    db::Dataset settings(&c, k("jfsz"), QStringLiteral("select [推荐奖励],[推荐分数] from [积分设置]"));
+    settings.open();
+    if (settings.isEmpty() || settings.value(0).toLongLong() == 0) return;
+    const qint64 reward = settings.value(1).toLongLong();
+
+    db::Dataset introducer(&c, k("jsr"), QStringLiteral("select [会员积分],[自动升级] from [会员信息] where [会员卡号]=:hykh"));
+    introducer.setParam(k(":hykh"), introducerCard);
+    introducer.open();
+    const qint64 points = (introducer.isEmpty() ? 0 : introducer.value(0).toLongLong()) + reward;
+    const bool autoUpgrade = !introducer.isEmpty() && introducer.value(1).toLongLong() != 0;
+    c.execute(QStringLiteral("update [会员信息] set [会员积分]=:hyjf where [会员卡号]=:hykh"),
+              {{k(":hyjf"), points}, {k(":hykh"), introducerCard}});
+    if (!autoUpgrade) return;
+    if (const auto level = levelForPoints(readLevels(c), points))
+        c.execute(QStringLiteral("update [会员信息] set [会员等级]=:hydj where [会员卡号]=:hykh"),
+                  {{k(":hydj"), *level}, {k(":hykh"), introducerCard}});
+}
+
+} // namespace
+
+RegistrationResult registerMember(db::Connection& c, const Registration& r)
+{
+    RegistrationResult result;
+    const Decimal paid = r.paid.roundedToCents();
+    db::Transaction tx(c);
+    if (cardExists(c, r.member.card)) {
+        result.refusal = RegistrationResult::DuplicateCard;
+        return result;
+    }
+    const SchemeTerms terms = readSchemeTerms(c, r.scheme);
+    result.unitPrice = terms.unitPrice;
+    result.opening = convertOpeningPayment(paid, terms);
+    if (result.opening.refusal == Opening::NotMultiple) {
+        result.refusal = RegistrationResult::NotMultiple;
+        return result;
+    }
+    if (result.opening.refusal == Opening::ZeroUnitPrice) {
+        result.refusal = RegistrationResult::ZeroUnitPrice;
+        return result;
+    }
+    const Opening& o = result.opening;
+
+    for (const auto& u : o.uses)
+        c.execute(QStringLiteral("insert into [计次卡消费] ([会员卡号],[服务项目],[剩余次数]) values(:hykh,:fwxm,:sycs)"),
+                  {{k(":hykh"), r.member.card}, {k(":fwxm"), u.service}, {k(":sycs"), u.uses}});
+
+    db::Params p = personalParams(r.member);
+    p << qMakePair(k(":yhfs"), QVariant(r.scheme)) << qMakePair(k(":hydj"), QVariant(r.level))
+      << qMakePair(k(":knje"), dec(o.balance))
+      << qMakePair(k(":hymm"), QVariant(r.password.isEmpty() ? QString() : password::hash(r.password)))
+      << qMakePair(k(":hyjf"), QVariant(r.points));
+    c.execute(QStringLiteral(
+        "insert into [会员信息] ([会员卡号],[会员姓名],[当前状态],[优惠方式],[会员等级],[卡内金额],[会员密码],[会员积分],"
+        "[自动升级],[是否永久],[有效日期],[备注],[会员性别],[出生日期],[单位职业],[移动电话],[固定电话],[电子邮件],"
+        "[证件类型],[证件号码],[联系地址],[其它信息],[加入日期],[介绍人],[会员照片],[累计消费],[消费次数]) "
+        "values(:hykh,:hyxm,:dqzt,:yhfs,:hydj,:knje,:hymm,:hyjf,:zdsj,:yjyx,:yxrq,:bz,:hyxb,:csrq,:dwzy,:yddh,:gddh,"
+        ":dzyj,:zjlx,:zjhm,:lxdz,:qtxx,:jrrq,:jsr,:hyzp,0,0)"),
+        p);
+
+    // The opening payment is booked as a recharge, also when it is 0.
+    c.execute(QStringLiteral(
+        "insert into [会员充值] ([会员卡号],[会员姓名],[会员等级],[优惠方式],[交费日期],[交费金额],[优惠金额],[操作员]) "
+        "values(:hykh,:hyxm,:hydj,:yhfs,:jfrq,:jfje,:yhje,:czy)"),
+        {{k(":hykh"), r.member.card}, {k(":hyxm"), r.member.name}, {k(":hydj"), r.level}, {k(":yhfs"), r.scheme},
+         {k(":jfrq"), fmt::nowText()}, {k(":jfje"), dec(paid)}, {k(":yhje"), dec(o.bonus)}, {k(":czy"), r.operatorName}});
+
+    const qint64 days = c.scalar(QStringLiteral("select [生日提醒天数] from [提醒项目]")).toLongLong();
+    c.execute(QStringLiteral(
+        "insert into [事件提醒] ([会员卡号],[会员姓名],[提醒状态],[提醒方式],[提醒格式],[提醒时间],[提醒内容],[联系结果]) "
+        "values(:hykh,:hyxm,:txzt,:txfs,:txgs,:txsj,:txnr,:lxjg)"),
+        {{k(":hykh"), r.member.card}, {k(":hyxm"), r.member.name}, {k(":txzt"), QStringLiteral("1:未联系")},
+         {k(":txfs"), QStringLiteral("5:生日提醒")}, {k(":txgs"), birthdayFormat(r.member.birthday)},
+         {k(":txsj"), QStringLiteral("生日前%1天").arg(days)}, {k(":txnr"), QStringLiteral("生日提醒")},
+         {k(":lxjg"), QString()}});
+
+    if (!r.member.introducer.isEmpty() && !r.introducerCard.isEmpty())
+        rewardIntroducer(c, r.introducerCard);
+
+    tx.commit();
+    return result;
+}
+
+void editMember(db::Connection& c, const MemberDetails& m, const QString& newPassword)
+{
+    db::Transaction tx(c);
+    c.execute(QStringLiteral(
+        "update [会员信息] set [会员姓名]=:hyxm,[当前状态]=:dqzt,[自动升级]=:zdsj,[是否永久]=:yjyx,[有效日期]=:yxrq,"
+        "[备注]=:bz,[会员性别]=:hyxb,[出生日期]=:csrq,[单位职业]=:dwzy,[移动电话]=:yddh,[固定电话]=:gddh,"
+        "[电子邮件]=:dzyj,[证件类型]=:zjlx,[证件号码]=:zjhm,[联系地址]=:lxdz,[其它信息]=:qtxx,[加入日期]=:jrrq,"
+        "[介绍人]=:jsr,[会员照片]=:hyzp where [会员卡号]=:hykh"),
+        personalParams(m));
+    if (!newPassword.isEmpty())
+        c.execute(QStringLiteral("update [会员信息] set [会员密码]=:hymm where [会员卡号]=:hykh"),
+                  {{k(":hymm"), password::hash(newPassword)}, {k(":hykh"), m.card}});
+    c.execute(QStringLiteral("update [事件提醒] set [提醒格式]=:txgs where [会员卡号]=:hykh and [提醒方式]=:txfs"),
+              {{k(":txgs"), birthdayFormat(m.birthday)}, {k(":hykh"), m.card}, {k(":txfs"), QStringLiteral("5:生日提醒")}});
+    tx.commit();
+}
+
+Deletion deleteMember(db::Connection& c, const QString& card)
+{
+    Deletion d;
+    db::Transaction tx(c);
+    const db::Params p{{k(":hykh"), card}};
+    d.hadOpenVisit = c.scalar(QStringLiteral("select count(*) from [顾客消费] where [会员卡号]=:hykh and [是否结帐]=0"), p)
+                         .toLongLong() > 0;
+    for (const char16_t* table : {u"兑换商品记录", u"顾客消费", u"挂帐", u"会员充值", u"计次卡消费", u"消费商品", u"员工提成", u"会员信息"})
+        c.execute(QStringLiteral("delete from [%1] where [会员卡号]=:hykh").arg(QString::fromUtf16(table)), p);
+    tx.commit();
+    return d;
+}
+
+} // namespace members

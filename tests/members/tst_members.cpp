@@ -1,0 +1,750 @@
+#include "app/zelvoraDM.h"
+#include "core/passwordhash.h"
+#include "fixture.h"
+#include "members/hygl.h"
+#include "members/hyxx.h"
+#include "members/photo.h"
+#include "members/registration.h"
+#include "modalwatcher.h"
+#include "signin/session.h"
+#include "ui/dateedit.h"
+#include "ui/dbgrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using members::CountService;
+using members::Opening;
+using members::SchemeTerms;
+using Uses = QList<QPair<QString, qint64>>;
+Q_DECLARE_METATYPE(SchemeTerms)
+Q_DECLARE_METATYPE(Uses)
+
+namespace {
+
+Decimal dec(const char* s) { return Decimal::parse(QString::fromUtf8(s)); }
+
+template <class T>
+T* named(QWidget* w, const char* name)
+{
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    if (!c) qWarning("no control %s", name);
+    return c;
+}
+
+void setText(QWidget* d, const char* name, const QString& text) { named<QLineEdit>(d, name)->setText(text); }
+void choose(QWidget* d, const char* name, const QString& item)
+{
+    auto* box = named<QComboBox>(d, name);
+    box->setCurrentIndex(box->findText(item));
+}
+void click(QWidget* d, const char* name) { named<QAbstractButton>(d, name)->click(); }
+void trigger(QWidget* d, const char* name) { d->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
+
+Uses usesOf(const QString& card)
+{
+    Uses out;
+    db::Dataset ds(&fx::conn(), "uses", "select [服务项目],[剩余次数] from [计次卡消费] where [会员卡号]=:hykh order by rowid");
+    ds.setParam(":hykh", card);
+    ds.open();
+    for (ds.first(); !ds.eof(); ds.next()) out.append({ds.value(0).toString(), ds.value(1).toLongLong()});
+    return out;
+}
+
+Decimal money(const QString& sql, const db::Params& p = {}) { return Decimal::fromVariant(fx::scalar(sql, p)); }
+
+void addCountCard(const QString& name, double unitPrice)
+{
+    fx::addScheme({.code = "C" + name, .name = name, .kind = 3, .unitPrice = unitPrice});
+    fx::addCountCardService(name, "A", 3);
+    fx::addCountCardService(name, "B", 2);
+}
+
+// Registers through the dialog: card, name, scheme and amount, plus any further steps.
+void registerThroughDialog(ModalWatcher& w, const QString& card, const QString& scheme, const QString& amount,
+                           std::function<void(QWidget*)> more = {})
+{
+    w.onWindow("hyxxForm", [=](QWidget* d) {
+        setText(d, "Edit1", card);
+        setText(d, "Edit2", "王芳");
+        choose(d, "ComboBox2", scheme);
+        setText(d, "Edit3", amount);
+        if (more) more(d);
+        click(d, "BitBtn5");
+    });
+    hyxxForm->PrepareRegistration();
+}
+
+// A member with one row in every history table, and a reminder.
+void addHistory(const QString& card, const QString& visitNo)
+{
+    fx::addMember({.card = card, .name = "会员" + card});
+    fx::openVisit({.no = visitNo, .card = card, .name = "会员" + card, .settled = 1, .way = 1});
+    fx::addLine({.visit = visitNo});
+    auto& c = fx::conn();
+    const db::Params p{{":k", card}, {":v", visitNo}};
+    c.execute("insert into [员工提成] ([员工姓名],[消费编号],[会员卡号],[标记编号]) values('王丽',:v,:k,1)", p);
+    c.execute("insert into [会员充值] ([会员卡号],[交费金额]) values(:k,100)", p);
+    c.execute("insert into [挂帐] ([单号],[会员卡号]) values(:v,:k)", p);
+    c.execute("insert into [计次卡消费] ([会员卡号],[服务项目],[剩余次数]) values(:k,'A',3)", p);
+    c.execute("insert into [兑换商品记录] ([会员卡号],[商品名称]) values(:k,'毛巾')", p);
+    c.execute("insert into [事件提醒] ([会员卡号],[提醒方式]) values(:k,'5:生日提醒')", p);
+}
+
+const QStringList kHistory = {"兑换商品记录", "顾客消费", "挂帐", "会员充值", "计次卡消费", "消费商品", "员工提成", "会员信息"};
+
+} // namespace
+
+class TestMembers : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { LoginSession::CurrentOperator = "超级用户"; }
+
+    // ---- the rules
+
+    void openingPaymentByKind_data()
+    {
+        QTest::addColumn<SchemeTerms>("terms");
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("bonus");
+        QTest::addColumn<Uses>("uses");
+        const QList<CountService> ab = {{"A", 3}, {"B", 2}};
+        QTest::newRow("deposit bonus 1.2 on 100") << SchemeTerms{1, dec("1.2"), {}, {}} << "100" << 0 << "120" << "20" << Uses{};
+        QTest::newRow("deposit bonus rounds the product once, half to even")
+            << SchemeTerms{1, dec("1.05"), {}, {}} << "10.10" << 0 << "10.6" << "0.5" << Uses{};
+        QTest::newRow("deposit bonus exact half cent goes up to even")
+            << SchemeTerms{1, dec("1.5"), {}, {}} << "0.05" << 0 << "0.08" << "0.03" << Uses{};
+        QTest::newRow("spending to cash keeps the payment") << SchemeTerms{2, dec("1"), {}, {}} << "250.5" << 0 << "250.5" << "0" << Uses{};
+        QTest::newRow("scheme missing from the catalogue") << SchemeTerms{} << "80" << 0 << "80" << "0" << Uses{};
+        QTest::newRow("count card 200 at 100: two units")
+            << SchemeTerms{3, dec("0"), dec("100"), ab} << "200" << 0 << "10" << "0" << Uses{{"A", 6}, {"B", 4}};
+        QTest::newRow("count card 0 paid gives no uses")
+            << SchemeTerms{3, dec("0"), dec("100"), ab} << "0" << 0 << "0" << "0" << Uses{{"A", 0}, {"B", 0}};
+        QTest::newRow("count card without services: the units")
+            << SchemeTerms{3, dec("0"), dec("100"), {}} << "300" << 0 << "3" << "0" << Uses{};
+        QTest::newRow("count card fractional unit price divides exactly")
+            << SchemeTerms{3, dec("0"), dec("0.3"), {{"A", 1}}} << "0.9" << 0 << "3" << "0" << Uses{{"A", 3}};
+        QTest::newRow("count card 250 at 100 is no multiple")
+            << SchemeTerms{3, dec("0"), dec("100"), ab} << "250" << int(Opening::NotMultiple) << "250" << "0" << Uses{};
+        QTest::newRow("count card cents are no multiple")
+            << SchemeTerms{3, dec("0"), dec("100"), ab} << "100.5" << int(Opening::NotMultiple) << "100.5" << "0" << Uses{};
+        QTest::newRow("count card with unit price 0 is refused")
+            << SchemeTerms{3, dec("0"), dec("0"), ab} << "100" << int(Opening::ZeroUnitPrice) << "100" << "0" << Uses{};
+    }
+    void openingPaymentByKind()
+    {
+        QFETCH(SchemeTerms, terms);
+        QFETCH(QString, paid);
+        QFETCH(int, refusal);
+        QFETCH(QString, balance);
+        QFETCH(QString, bonus);
+        QFETCH(Uses, uses);
+        const Opening o = members::convertOpeningPayment(Decimal::parse(paid), terms);
+        QCOMPARE(int(o.refusal), refusal);
+        if (refusal != Opening::None) return;
+        QCOMPARE(o.balance.toString(), balance);
+        QCOMPARE(o.bonus.toString(), bonus);
+        Uses got;
+        for (const auto& u : o.uses) got.append({u.service, u.uses});
+        QCOMPARE(got, uses);
+    }
+
+    void levelForPointsTakesTheFirstRangeInTableOrder_data()
+    {
+        QTest::addColumn<qint64>("points");
+        QTest::addColumn<QString>("level");
+        QTest::newRow("range start") << qint64(100) << "银卡会员";
+        QTest::newRow("range end") << qint64(499) << "银卡会员";
+        QTest::newRow("next range") << qint64(500) << "金卡会员";
+        QTest::newRow("overlap: the earlier row wins") << qint64(800) << "金卡会员";
+        QTest::newRow("in no range") << qint64(50) << "";
+    }
+    void levelForPointsTakesTheFirstRangeInTableOrder()
+    {
+        QFETCH(qint64, points);
+        QFETCH(QString, level);
+        const QList<members::LevelRange> levels = {
+            {"普通会员", 0, 0}, {"银卡会员", 100, 499}, {"金卡会员", 500, 999}, {"钻石会员", 700, 99999}};
+        QCOMPARE(members::levelForPoints(levels, points).value_or(QString()), level);
+    }
+
+    // ---- registration
+
+    void registrationWritesTheRowsOfEachSchemeKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("bonus");
+        QTest::addColumn<Uses>("uses");
+        QTest::newRow("deposit bonus") << 1 << "100" << "120" << "20" << Uses{};
+        QTest::newRow("spending to cash") << 2 << "88.8" << "88.8" << "0" << Uses{};
+        QTest::newRow("count card") << 3 << "200" << "10" << "0" << Uses{{"A", 6}, {"B", 4}};
+        QTest::newRow("nothing paid is booked too") << 1 << "" << "0" << "0" << Uses{};
+    }
+    void registrationWritesTheRowsOfEachSchemeKind()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, balance);
+        QFETCH(QString, bonus);
+        QFETCH(Uses, uses);
+        TestInstall t;
+        fx::addScheme({.code = "002", .name = "充值优惠", .kind = 1, .factor = 1.2});
+        fx::addScheme({.code = "003", .name = "消费返现", .kind = 2, .step = 1000, .cash = 50});
+        addCountCard("美发次卡", 100);
+        const QString scheme = kind == 1 ? "充值优惠" : kind == 2 ? "消费返现" : "美发次卡";
+        LoginSession::CurrentOperator = "小李";
+        ModalWatcher w;
+        registerThroughDialog(w, " 1001 ", scheme, typed);
+        QCOMPARE(w.count(), 0);
+
+        const db::Params p{{":k", "1001"}};
+        QCOMPARE(fx::count("会员信息", "[会员卡号]=:k and [会员姓名]='王芳' and [优惠方式]=:s and [会员等级]='普通会员' "
+                                       "and [累计消费]=0 and [消费次数]=0 and [当前状态]='可用'",
+                           {{":k", "1001"}, {":s", scheme}}),
+                 1);
+        QCOMPARE(money("select [卡内金额] from [会员信息] where [会员卡号]=:k", p).toString(), balance);
+        QCOMPARE(fx::count("会员充值"), 1);
+        QCOMPARE(money("select [交费金额] from [会员充值] where [会员卡号]=:k", p).toString(), typed.isEmpty() ? "0" : typed);
+        QCOMPARE(money("select [优惠金额] from [会员充值] where [会员卡号]=:k", p).toString(), bonus);
+        QCOMPARE(fx::scalar("select [操作员]||'/'||[优惠方式]||'/'||[会员姓名] from [会员充值]").toString(), "小李/" + scheme + "/王芳");
+        QCOMPARE(fx::scalar("select substr([交费日期],1,10) from [会员充值]").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+        QCOMPARE(usesOf("1001"), uses);
+        QCOMPARE(fx::count("事件提醒", "[会员卡号]=:k", p), 1);
+    }
+
+    void registrationRefusesBadInputAndWritesNothing_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("pw1");
+        QTest::addColumn<QString>("pw2");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("focus");
+        const int err = QMessageBox::Critical, warn = QMessageBox::Warning;
+        QTest::newRow("no card number") << "  " << "王芳" << "不优惠" << "0" << "" << "" << "会员卡号不能为空！" << err << "Edit1";
+        QTest::newRow("no name") << "2001" << " " << "不优惠" << "0" << "" << "" << "会员姓名不能为空！" << err << "Edit2";
+        QTest::newRow("passwords differ") << "2001" << "王芳" << "不优惠" << "0" << "123" << "124"
+                                          << "两次输入的会员密码不相同，请重新输入！" << err << "Edit4";
+        QTest::newRow("card number taken") << "0001" << "王芳" << "不优惠" << "0" << "" << "" << "重复的会员卡号！" << err << "Edit1";
+        QTest::newRow("count card amount no multiple") << "2001" << "王芳" << "美发次卡" << "250" << "" << ""
+                                                       << "该计次卡的开户金额应为:100.00的倍数！" << warn << "Edit3";
+        QTest::newRow("count card without unit price") << "2001" << "王芳" << "坏次卡" << "100" << "" << ""
+                                                       << "该计次卡的服务金额为0，不能开户！" << warn << "ComboBox2";
+        QTest::newRow("amount that is no number") << "2001" << "王芳" << "不优惠" << "1.2.3" << "" << ""
+                                                  << "卡内金额输入不正确，请重新输入！" << err << "Edit3";
+    }
+    void registrationRefusesBadInputAndWritesNothing()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, name);
+        QFETCH(QString, scheme);
+        QFETCH(QString, amount);
+        QFETCH(QString, pw1);
+        QFETCH(QString, pw2);
+        QFETCH(QString, message);
+        QFETCH(int, icon);
+        QFETCH(QString, focus);
+        TestInstall t;
+        fx::addMember({.card = "0001"});
+        addCountCard("美发次卡", 100);
+        addCountCard("坏次卡", 0);
+        ModalWatcher w;
+        bool stayedOpen = false;
+        QString focused;
+        w.onWindow("hyxxForm", [&](QWidget* d) {
+            setText(d, "Edit1", card);
+            setText(d, "Edit2", name);
+            choose(d, "ComboBox2", scheme);
+            setText(d, "Edit3", amount);
+            setText(d, "Edit4", pw1);
+            setText(d, "Edit5", pw2);
+            click(d, "BitBtn5");
+            stayedOpen = d->isVisible();
+            focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+        });
+        hyxxForm->PrepareRegistration();
+        QCOMPARE(w.count(), 1);
+        QCOMPARE(w.last().text, message);
+        QCOMPARE(w.last().caption, QString("提示信息"));
+        QCOMPARE(int(w.last().icon), icon);
+        QVERIFY(stayedOpen);
+        QCOMPARE(focused, focus);
+        QCOMPARE(fx::count("会员信息"), 1);
+        for (const char* table : {"会员充值", "计次卡消费", "事件提醒"}) QCOMPARE(fx::count(table), 0);
+    }
+
+    void aFailedRegistrationLeavesNoUsesAndARetryDoesNotDoubleThem()
+    {
+        TestInstall t;
+        addCountCard("美发次卡", 100);
+        fx::conn().execute("create trigger stop_member before insert on [会员信息] begin select raise(abort, 'disk full'); end");
+        ModalWatcher w;
+        bool listOpen = false;
+        w.onWindow("hyglForm", [&](QWidget* g) {
+            w.onWindow("hyxxForm", [&](QWidget* d) {
+                setText(d, "Edit1", "3001");
+                setText(d, "Edit2", "王芳");
+                choose(d, "ComboBox2", "美发次卡");
+                setText(d, "Edit3", "200");
+                click(d, "BitBtn5");
+                QVERIFY(d->isVisible());
+                QCOMPARE(fx::count("计次卡消费"), 0);
+                fx::conn().execute("drop trigger stop_member");
+                click(d, "BitBtn5");
+            });
+            click(g, "SpeedButton2");
+            listOpen = zelvoraDMForm->ADODS_hyxx.isOpen();
+            QCOMPARE(zelvoraDMForm->ADODS_hyxx.recordCount(), 1);
+        });
+        hyglForm->ShowMemberManagement();
+        QCOMPARE(w.count(), 1);
+        QVERIFY(w.last().text.contains("disk full"));
+        QVERIFY(listOpen);
+        QCOMPARE(usesOf("3001"), (Uses{{"A", 6}, {"B", 4}}));
+        QCOMPARE(fx::count("会员充值"), 1);
+        QCOMPARE(fx::count("事件提醒"), 1);
+    }
+
+    void birthdayReminderCarriesTheBirthDay_data()
+    {
+        QTest::addColumn<QDate>("birthday");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("with a birth date") << QDate(1990, 3, 5) << "0305";
+        QTest::newRow("without a birth date") << QDate() << "";
+    }
+    void birthdayReminderCarriesTheBirthDay()
+    {
+        QFETCH(QDate, birthday);
+        QFETCH(QString, format);
+        TestInstall t;
+        fx::conn().execute("update [提醒项目] set [生日提醒天数]=7");
+        ModalWatcher w;
+        registerThroughDialog(w, "4001", "不优惠", "0", [&](QWidget* d) {
+            auto* e = named<ui::DateEdit>(d, "DateEdit2");
+            if (birthday.isValid()) e->setDate(birthday);
+            else e->setNull();
+            setText(d, "Edit8", "  ");
+        });
+        QCOMPARE(fx::scalar("select [提醒状态]||'|'||[提醒方式]||'|'||[提醒格式]||'|'||[提醒时间]||'|'||[提醒内容]||'|'||[联系结果]||'|'||[会员姓名] "
+                            "from [事件提醒] where [会员卡号]='4001'").toString(),
+                 "1:未联系|5:生日提醒|" + format + "|生日前7天|生日提醒||王芳");
+        const QVariant stored = fx::scalar("select [出生日期] from [会员信息]");
+        QCOMPARE(stored.isNull(), !birthday.isValid());
+        QCOMPARE(fx::scalar("select [单位职业] from [会员信息]").toString(), QString("未填"));
+    }
+
+    void choosingALevelFillsItsOpeningAmountAndPoints()
+    {
+        TestInstall t;
+        fx::addLevel({.code = "002", .name = "银卡会员", .low = 100, .high = 499, .initial = 500});
+        ModalWatcher w;
+        QString amount, points, defaultAmount;
+        w.onWindow("hyxxForm", [&](QWidget* d) {
+            defaultAmount = named<QLineEdit>(d, "Edit3")->text();
+            choose(d, "ComboBox3", "银卡会员");
+            amount = named<QLineEdit>(d, "Edit3")->text();
+            points = named<QLineEdit>(d, "Edit6")->text();
+        });
+        hyxxForm->PrepareRegistration();
+        QCOMPARE(defaultAmount, QString("0.00"));
+        QCOMPARE(amount, QString("500.00"));
+        QCOMPARE(points, QString("100"));
+    }
+
+    void passwordIsStoredAsAHashAndKeptWhenEditingLeavesItEmpty()
+    {
+        TestInstall t;
+        {
+            ModalWatcher w;
+            registerThroughDialog(w, "5001", "不优惠", "0", [](QWidget* d) {
+                setText(d, "Edit4", "abc ");
+                setText(d, "Edit5", "abc");
+            });
+        }
+        {
+            ModalWatcher w;
+            registerThroughDialog(w, "5002", "不优惠", "0");
+        }
+        const QString stored = fx::scalar("select [会员密码] from [会员信息] where [会员卡号]='5001'").toString();
+        QVERIFY(!stored.contains("abc"));
+        QVERIFY(password::verify("abc", stored));
+        QCOMPARE(fx::scalar("select [会员密码] from [会员信息] where [会员卡号]='5002'").toString(), QString());
+
+        bool hidden = false;
+        int messages = 0;
+        {
+            ModalWatcher keep;
+            keep.onWindow("hyxxForm", [&](QWidget* d) {
+                hidden = named<QLineEdit>(d, "Edit4")->text().isEmpty()
+                         && named<QLineEdit>(d, "Edit4")->echoMode() == QLineEdit::Password;
+                setText(d, "Edit2", "改名");
+                click(d, "BitBtn5");
+            });
+            hyxxForm->PrepareEditing("5001");
+            messages += keep.count();
+        }
+        QVERIFY(hidden);
+        QCOMPARE(fx::scalar("select [会员姓名] from [会员信息] where [会员卡号]='5001'").toString(), QString("改名"));
+        QCOMPARE(fx::scalar("select [会员密码] from [会员信息] where [会员卡号]='5001'").toString(), stored);
+
+        ModalWatcher change;
+        change.onWindow("hyxxForm", [](QWidget* d) {
+            setText(d, "Edit4", "xyz");
+            setText(d, "Edit5", "xyz");
+            click(d, "BitBtn5");
+        });
+        hyxxForm->PrepareEditing("5002");
+        QVERIFY(password::verify("xyz", fx::scalar("select [会员密码] from [会员信息] where [会员卡号]='5002'").toString()));
+        QCOMPARE(messages + change.count(), 0);
+    }
+
+    void introducerEarnsTheRewardOnce_data()
+    {
+        QTest::addColumn<bool>("rewardOn");
+        QTest::addColumn<bool>("autoUpgrade");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QString>("level");
+        QTest::newRow("reward and upgrade") << true << true << 130 << "银卡会员";
+        QTest::newRow("reward, no upgrade") << true << false << 130 << "普通会员";
+        QTest::newRow("reward switched off") << false << true << 80 << "普通会员";
+    }
+    void introducerEarnsTheRewardOnce()
+    {
+        QFETCH(bool, rewardOn);
+        QFETCH(bool, autoUpgrade);
+        QFETCH(int, points);
+        QFETCH(QString, level);
+        TestInstall t;
+        fx::addLevel({.code = "002", .name = "银卡会员", .low = 100, .high = 499});
+        fx::addLevel({.code = "003", .name = "金卡会员", .low = 120, .high = 999});
+        fx::conn().execute("update [积分设置] set [推荐奖励]=:on,[推荐分数]=50", {{":on", rewardOn}});
+        fx::addMember({.card = "0007", .name = "老会员", .points = 80, .autoUpgrade = autoUpgrade});
+        fx::addMember({.card = "0008", .name = "别人", .points = 80, .autoUpgrade = true});
+        QString introducerShown;
+        {
+            ModalWatcher w;
+            registerThroughDialog(w, "6001", "不优惠", "0", [&](QWidget* d) {
+                click(d, "SpeedButton1");
+                QVERIFY(named<QWidget>(d, "Panel2")->isVisible());
+                zelvoraDMForm->ADODS_zrhy.setRecNo(0);
+                click(d, "BitBtn7");
+                QVERIFY(!named<QWidget>(d, "Panel2")->isVisible());
+                introducerShown = named<QLineEdit>(d, "Edit15")->text();
+            });
+        }
+        QCOMPARE(introducerShown, QString("老会员"));
+        QCOMPARE(fx::scalar("select [介绍人] from [会员信息] where [会员卡号]='6001'").toString(), QString("老会员"));
+        QCOMPARE(fx::scalar("select [会员积分] from [会员信息] where [会员卡号]='0007'").toInt(), points);
+        QCOMPARE(fx::scalar("select [会员等级] from [会员信息] where [会员卡号]='0007'").toString(), level);
+        QCOMPARE(fx::scalar("select [会员积分] from [会员信息] where [会员卡号]='0008'").toInt(), 80);
+
+        // Editing the new member later rewards nobody again.
+        ModalWatcher edit;
+        edit.onWindow("hyxxForm", [](QWidget* d) { click(d, "BitBtn5"); });
+        hyxxForm->PrepareEditing("6001");
+        QCOMPARE(edit.windowsSeen(), QStringList{"hyxxForm"});
+        QCOMPARE(fx::scalar("select [会员积分] from [会员信息] where [会员卡号]='0007'").toInt(), points);
+    }
+
+    // ---- editing
+
+    void editingWritesPersonalDataOnlyAndLocksTheCard()
+    {
+        TestInstall t;
+        addCountCard("美发次卡", 100);
+        fx::addMember({.card = "0009", .name = "赵敏", .scheme = "美发次卡", .balance = 7, .points = 30, .birthday = QDate(1988, 1, 2)});
+        fx::conn().execute("insert into [事件提醒] ([会员卡号],[提醒方式],[提醒格式]) values('0009','5:生日提醒','0102')");
+        ModalWatcher w;
+        w.onWindow("hyxxForm", [](QWidget* d) {
+            for (const char* locked : {"Edit1", "Edit3", "Edit6", "ComboBox2", "ComboBox3"})
+                QVERIFY2(!named<QWidget>(d, locked)->isEnabled(), locked);
+            QCOMPARE(named<QLabel>(d, "Label6")->text(), QString("余额次数："));
+            QCOMPARE(named<QLineEdit>(d, "Edit3")->text(), QString("7"));
+            QCOMPARE(named<QLineEdit>(d, "Edit8")->text(), QString());  // stored as 未填
+            QCOMPARE(named<QComboBox>(d, "ComboBox2")->currentText(), QString("美发次卡"));
+            setText(d, "Edit2", " 赵敏敏 ");
+            setText(d, "Edit3", "999");
+            setText(d, "Edit6", "999");
+            setText(d, "Edit9", "13800000000");
+            named<ui::DateEdit>(d, "DateEdit2")->setDate(QDate(1988, 12, 24));
+            click(d, "BitBtn5");
+        });
+        hyxxForm->PrepareEditing("0009");
+        QCOMPARE(w.count(), 0);
+        QCOMPARE(fx::count("会员信息", "[会员卡号]='0009' and [会员姓名]='赵敏敏' and [移动电话]='13800000000' and [卡内金额]=7 "
+                                       "and [会员积分]=30 and [优惠方式]='美发次卡' and [会员等级]='普通会员' and [单位职业]='未填'"),
+                 1);
+        QCOMPARE(fx::scalar("select [提醒格式] from [事件提醒] where [会员卡号]='0009'").toString(), QString("1224"));
+    }
+
+    void editingStopsWhenTheMembersSchemeLeftTheCatalogue()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0010", .name = "钱七", .scheme = "已删除方案"});
+        ModalWatcher w;
+        bool empty = false;
+        w.onWindow("hyxxForm", [&](QWidget* d) {
+            empty = named<QComboBox>(d, "ComboBox2")->currentIndex() == -1;
+            setText(d, "Edit2", "钱八");
+            click(d, "BitBtn5");
+        });
+        hyxxForm->PrepareEditing("0010");
+        QVERIFY(empty);
+        QCOMPARE(w.lastText(), QString("优惠方式不能为空！"));
+        QCOMPARE(fx::scalar("select [会员姓名] from [会员信息]").toString(), QString("钱七"));
+    }
+
+    // ---- the member list
+
+    void searchMatchesCardOrNameLiterally_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("cards");
+        QTest::newRow("digits in card or name") << " 12 " << QStringList{"0012", "0300", "1200"};
+        QTest::newRow("empty shows everyone") << "" << QStringList{"0012", "0300", "1200", "0400", "0500"};
+        QTest::newRow("a quote") << "'" << QStringList{"0400"};
+        QTest::newRow("an asterisk is no wildcard") << "a*" << QStringList{"0500"};
+        QTest::newRow("nothing matches") << "无此人" << QStringList{};
+    }
+    void searchMatchesCardOrNameLiterally()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, cards);
+        TestInstall t;
+        fx::addMember({.card = "0012", .name = "李晓红"});
+        fx::addMember({.card = "0300", .name = "王12"});
+        fx::addMember({.card = "1200", .name = "孙美玲"});
+        fx::addMember({.card = "0400", .name = "O'Brien"});
+        fx::addMember({.card = "0500", .name = "a*b"});
+        ModalWatcher w;
+        QStringList shown;
+        w.onWindow("hyglForm", [&](QWidget* g) {
+            setText(g, "Edit1", "x");
+            click(g, "SpeedButton7");
+            setText(g, "Edit1", typed);
+            click(g, "SpeedButton7");
+            auto* grid = named<ui::DBGrid>(g, "DBGrid1");
+            for (int r = 0; r < grid->model()->rowCount(); ++r) shown << grid->model()->index(r, 0).data().toString();
+        });
+        hyglForm->ShowMemberManagement();
+        shown.sort();
+        cards.sort();
+        QCOMPARE(shown, cards);
+    }
+
+    void memberListOpensFreshWithItsLayout()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0012", .name = "李晓红"});
+        hyglForm->Edit1->setText("旧的查找");
+        ModalWatcher w;
+        QString search, joined;
+        QList<int> widths;
+        QStringList titles;
+        w.onWindow("hyglForm", [&](QWidget* g) {
+            search = named<QLineEdit>(g, "Edit1")->text();
+            auto* grid = named<ui::DBGrid>(g, "DBGrid1");
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                widths << grid->columnWidth(c);
+                titles << grid->model()->headerData(c, Qt::Horizontal).toString();
+            }
+            joined = grid->model()->index(0, 1).data().toString();
+        });
+        hyglForm->ShowMemberManagement();
+        QCOMPARE(search, QString());
+        QCOMPARE(widths, (QList<int>{80, 80, 80, 50, 80, 80, 90, 80, 120, 80, 100}));
+        QCOMPARE(titles, (QStringList{"会员卡号", "加入日期", "姓名", "性别", "会员等级", "优惠方式", "卡内余额/次数", "累计消费",
+                                      "联系地址", "会员积分", "联系电话"}));
+        QCOMPARE(joined, QString("2026-01-01"));
+        QVERIFY(!zelvoraDMForm->ADODS_hyxx.isOpen());  // closed with the window
+    }
+
+    void deletingAMemberRemovesItsHistoryButKeepsItsReminders()
+    {
+        TestInstall t;
+        addHistory("0001", "20261220001");
+        addHistory("0002", "20261220002");
+        addHistory("0003", "20261220003");
+        ModalWatcher w;
+        QString currentAfter;
+        w.onWindow("hyglForm", [&](QWidget* g) {
+            // After a search the command acts on the member selected in the filtered list.
+            setText(g, "Edit1", "000");
+            click(g, "SpeedButton7");
+            zelvoraDMForm->ADODS_hyxx.setRecNo(1);
+            w.answer(QMessageBox::Cancel);
+            click(g, "SpeedButton4");
+            QCOMPARE(fx::count("会员信息"), 3);
+            click(g, "SpeedButton4");
+            currentAfter = hyglForm->currentCard();
+        });
+        hyglForm->ShowMemberManagement();
+        QCOMPARE(w.count(), 2);
+        QCOMPARE(w.last().text, QString("删除该会员其相关资料将一并删除，确定删除该会员吗？"));
+        QCOMPARE(w.last().caption, QString("删除"));
+        QCOMPARE(int(w.last().icon), int(QMessageBox::Question));
+        for (const QString& table : kHistory) {
+            QCOMPARE(fx::count(table, "[会员卡号]='0002'"), 0);
+            QCOMPARE(fx::count(table, "[会员卡号]='0001'"), 1);
+            QCOMPARE(fx::count(table, "[会员卡号]='0003'"), 1);
+        }
+        QCOMPARE(fx::count("事件提醒", "[会员卡号]='0002'"), 1);
+        QCOMPARE(currentAfter, QString("0003"));
+    }
+
+    void aFailedDeletionRemovesNothingAndKeepsTheListAlive()
+    {
+        TestInstall t;
+        addHistory("0001", "20261220001");
+        fx::conn().execute("create trigger stop_delete before delete on [员工提成] begin select raise(abort, 'locked'); end");
+        ModalWatcher w;
+        int rows = -1;
+        w.onWindow("hyglForm", [&](QWidget* g) {
+            click(g, "SpeedButton4");
+            rows = zelvoraDMForm->ADODS_hyxx.isOpen() ? zelvoraDMForm->ADODS_hyxx.recordCount() : -1;
+        });
+        hyglForm->ShowMemberManagement();
+        QVERIFY(w.lastText().contains("locked"));
+        QCOMPARE(rows, 1);
+        for (const QString& table : kHistory) QCOMPARE(fx::count(table, "[会员卡号]='0001'"), 1);
+    }
+
+    void commandsRefuseAnOperatorWithoutTheirRight_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("add") << "SpeedButton2" << "对不起，您无权进行添加会员操作！";
+        QTest::newRow("edit") << "SpeedButton3" << "对不起，您无权进行修改会员操作！";
+        QTest::newRow("delete") << "SpeedButton4" << "对不起，您无权进行删除会员操作！";
+        QTest::newRow("recharge") << "SpeedButton5" << "对不起，您无权进行会员续费操作！";
+        QTest::newRow("other operations button") << "SpeedButton6" << "对不起，您无权进行会员其它操作！";
+        for (const char* entry : {"N1", "N2", "N3", "N4", "N5"})
+            QTest::newRow(entry) << QString(entry) << "对不起，您无权进行会员其它操作！";
+    }
+    void commandsRefuseAnOperatorWithoutTheirRight()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, refusal);
+        TestInstall t;
+        fx::addMember({.card = "0001"});
+        fx::addOperator("店员", "pw", {"会员管理", "会员续费", "添加会员", "修改会员", "删除会员", "其它操作"});
+        // Every right but the one this command needs.
+        const QString right = command == "SpeedButton2" ? "添加会员" : command == "SpeedButton3" ? "修改会员"
+                            : command == "SpeedButton4" ? "删除会员" : command == "SpeedButton5" ? "会员续费" : "其它操作";
+        fx::conn().execute("update [工作人员操作权限] set [操作权限]=0 where [操作人员]='店员' and [系统功能名称]=:f", {{":f", right}});
+        LoginSession::CurrentOperator = "店员";
+        ModalWatcher w;
+        bool menuShown = false;
+        w.onWindow("hyglForm", [&](QWidget* g) {
+            if (command.startsWith("N")) trigger(g, command.toLatin1().constData());
+            else click(g, command.toLatin1().constData());
+            menuShown = named<QMenu>(g, "PopupMenu1")->isVisible();
+        });
+        hyglForm->ShowMemberManagement();
+        QCOMPARE(w.count(), 1);
+        QCOMPARE(w.last().text, refusal);
+        QCOMPARE(w.last().caption, QString("提示信息"));
+        QCOMPARE(int(w.last().icon), int(QMessageBox::Critical));
+        QVERIFY(!w.windowsSeen().contains("hyxxForm"));
+        QVERIFY(!menuShown);
+        QCOMPARE(fx::count("会员信息"), 1);
+    }
+
+    // ---- the photo
+
+    void photoIsChosenShownEnlargedAndReportedMissing()
+    {
+        TestInstall t;
+        QTemporaryDir dir;
+        const QString file = dir.filePath("photo.png");
+        QImage picture(120, 90, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(file));
+        QSize viewer;
+        bool shownInDialog = false;
+        {
+            ModalWatcher w;
+            w.onWindow("OpenPictureDialog1", [&](QWidget* d) {
+                auto* fd = qobject_cast<QFileDialog*>(d);
+                fd->selectFile(file);
+                QMetaObject::invokeMethod(fd, "accept", Qt::DirectConnection);
+            });
+            w.onWindow("photoForm", [&](QWidget* d) {
+                viewer = d->size();
+                QVERIFY(!named<QLabel>(d, "Image1")->pixmap().isNull());
+            });
+            registerThroughDialog(w, "7001", "不优惠", "0", [&](QWidget* d) {
+                trigger(d, "N1");
+                shownInDialog = !named<QLabel>(d, "Image1")->pixmap().isNull();
+                trigger(d, "N2");
+            });
+        }
+        QVERIFY(shownInDialog);
+        QCOMPARE(viewer, QSize(120, 90));
+        QCOMPARE(fx::scalar("select [会员照片] from [会员信息] where [会员卡号]='7001'").toString(), QFileInfo(file).absoluteFilePath());
+
+        // The file moved away: an empty picture, and enlarging reports it.
+        QVERIFY(QFile::remove(file));
+        bool emptyPicture = false;
+        ModalWatcher edit;
+        edit.onWindow("hyxxForm", [&](QWidget* d) {
+            emptyPicture = named<QLabel>(d, "Image1")->pixmap().isNull();
+            trigger(d, "N2");
+        });
+        hyxxForm->PrepareEditing("7001");
+        QVERIFY(emptyPicture);
+        QCOMPARE(edit.count(), 1);
+        QCOMPARE(edit.last().text, QString("会员照片不存在！"));
+        QCOMPARE(int(edit.last().icon), int(QMessageBox::Warning));
+        QVERIFY(!edit.windowsSeen().contains("photoForm"));
+    }
+
+    // ---- export
+
+    void exportWritesTheListAsShown()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0012", .name = "李,晓红"});
+        fx::addMember({.card = "0300", .name = "王五"});
+        QTemporaryDir dir;
+        const QString file = dir.filePath("members.csv");
+        ModalWatcher w;
+        w.onWindow("SaveDialog1", [&](QWidget* d) {
+            auto* fd = qobject_cast<QFileDialog*>(d);
+            fd->selectFile(file);
+            QMetaObject::invokeMethod(fd, "accept", Qt::DirectConnection);
+        });
+        w.onWindow("hyglForm", [&](QWidget* g) {
+            setText(g, "Edit1", "李");
+            click(g, "SpeedButton7");
+            click(g, "SpeedButton9");
+        });
+        hyglForm->ShowMemberManagement();
+        QCOMPARE(w.lastText(), QString("恭喜，您已经成功导出会员资料！"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].startsWith("会员卡号,加入日期,姓名,性别"));
+        QVERIFY(lines[1].startsWith("0012,2026-01-01,\"李,晓红\",女"));
+    }
+};
+
+QTEST_MAIN(TestMembers)
+#include "tst_members.moc"
