@@ -111,5 +111,6 @@ extern TMivoPreview* MivoPreview;
 
 // Lays the report out and previews it; returns when the preview window is closed.
 void previewReport(const report::Report& r, QWidget* parent = nullptr);
-// The same, returning at once; the window frees itself when closed.
-TMivoPreview* openReportPreview(const report::Report& r, QWidget* parent = nullptr);
+// The same, returning at once (the caller goes on while it is open); the window belongs to the
+// application and frees itself when closed.
+TMivoPreview* openReportPreview(const report::Report& r);

@@ -155,6 +155,7 @@ struct Placed {
     bool bold = false;
     Qt::Alignment align = Qt::AlignLeft;
     Qt::PenStyle pen = Qt::SolidLine;
+    bool clip = true;             // cut at the rectangle; a free label without a width runs on
 };
 
 struct PlacedBand {
@@ -190,7 +191,8 @@ QImage pageImage(const Document& d, int index, double dotsPerInch);
 // Sets the device's paper to the document's size, no device margins (the report has its own).
 void preparePaper(QPagedPaintDevice& device, const Document& d);
 // Draws pages first..last (1-based, inclusive; 0 for all) on a printer or PDF writer.
-void render(QPagedPaintDevice& device, const Document& d, int first = 0, int last = 0);
+// False when the device cannot be painted on (a printer that failed to start).
+bool render(QPagedPaintDevice& device, const Document& d, int first = 0, int last = 0);
 // Writes the document as a PDF file; false (with the reason) when the file cannot be written.
 bool savePdf(const Document& d, const QString& fileName, QString* error = nullptr);
 
