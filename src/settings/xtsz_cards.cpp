@@ -1,13 +1,111 @@
 // Page 1 of the settings window: the card catalogue buttons.
 #include "settings/xtsz.h"
 
-// wired with the catalogue dialogs
-void TxtszForm::BitBtn1Click() {}
-void TxtszForm::BitBtn2Click() {}
-void TxtszForm::BitBtn3Click() {}
-void TxtszForm::BitBtn4Click() {}
-void TxtszForm::BitBtn5Click() {}
-void TxtszForm::BitBtn6Click() {}
-void TxtszForm::BitBtn7Click() {}
-void TxtszForm::BitBtn8Click() {}
-void TxtszForm::BitBtn9Click() {}
+#include "app/zelvoraDM.h"
+#include "settings/cards.h"
+#include "settings/czkdj.h"
+#include "settings/jck.h"
+#include "settings/yhfs.h"
+#include "ui/messages.h"
+
+#include <algorithm>
+
+namespace {
+
+bool hasRows(const db::Dataset& ds) { return ds.isOpen() && !ds.isEmpty(); }
+
+// After a delete the list is read again and stays near the deleted row, as a dataset's own
+// delete would leave it.
+void reopenNear(db::Dataset& ds, int row)
+{
+    ds.reopen();
+    ds.setRecNo(std::min(row, ds.recordCount() - 1));
+}
+
+const QString kDeleteCaption = QStringLiteral("删除");
+
+} // namespace
+
+void TxtszForm::BitBtn1Click()
+{
+    czkdjForm->prepareAdd();
+    czkdjForm->exec();
+}
+
+void TxtszForm::BitBtn2Click()
+{
+    if (!czkdjForm->prepareEdit()) return;
+    czkdjForm->exec();
+}
+
+void TxtszForm::BitBtn3Click()
+{
+    db::Dataset& levels = zelvoraDMForm->ADODS_czkdj;
+    if (!hasRows(levels)) return;
+    if (levels.value(QStringLiteral("会员卡级别")).toString() == cards::kDefaultLevel) {
+        ui::showWarning(this, QStringLiteral("该级别是系统默认方式，不能被删除！"));
+        return;
+    }
+    if (!ui::confirm(this, QStringLiteral("确定删除该等级信息吗？"), kDeleteCaption)) return;
+    const int row = levels.recNo();
+    cards::deleteLevel(levels.value(QStringLiteral("会员卡编号")).toString());
+    reopenNear(levels, row);
+    setupGrid1();
+}
+
+void TxtszForm::BitBtn4Click()
+{
+    yhfsForm->prepareAdd();
+    yhfsForm->exec();
+}
+
+void TxtszForm::BitBtn5Click()
+{
+    const db::Dataset& schemes = zelvoraDMForm->ADODS_yhfs;
+    if (!hasRows(schemes)) return;
+    if (schemes.value(QStringLiteral("会员卡名称")).toString() == cards::kDefaultScheme) {
+        ui::showWarning(this, QStringLiteral("该优惠方式是系统默认方式，不能被修改！"));
+        return;
+    }
+    if (!yhfsForm->prepareEdit()) return;
+    yhfsForm->exec();
+}
+
+void TxtszForm::BitBtn6Click()
+{
+    db::Dataset& schemes = zelvoraDMForm->ADODS_yhfs;
+    if (!hasRows(schemes)) return;
+    if (schemes.value(QStringLiteral("会员卡名称")).toString() == cards::kDefaultScheme) {
+        ui::showWarning(this, QStringLiteral("该优惠方式是系统默认方式，不能被删除！"));
+        return;
+    }
+    if (!ui::confirm(this, QStringLiteral("确定删除该优惠方式吗？"), kDeleteCaption)) return;
+    const int row = schemes.recNo();
+    cards::deleteScheme(schemes.value(QStringLiteral("会员卡编号")).toString());
+    reopenNear(schemes, row);
+    setupGrid2();
+}
+
+void TxtszForm::BitBtn7Click()
+{
+    jckForm->prepareAdd();
+    jckForm->exec();
+}
+
+void TxtszForm::BitBtn8Click()
+{
+    if (!jckForm->prepareEdit()) return;
+    jckForm->exec();
+}
+
+void TxtszForm::BitBtn9Click()
+{
+    db::Dataset& counted = zelvoraDMForm->ADODS_jck;
+    if (!hasRows(counted)) return;
+    if (!ui::confirm(this, QStringLiteral("确定删除该计次卡信息吗？"), kDeleteCaption)) return;
+    const int row = counted.recNo();
+    cards::deleteCountCard(counted.value(QStringLiteral("计次卡编号")).toString(),
+                           counted.value(QStringLiteral("计次卡名称")).toString());
+    reopenNear(counted, row);
+    setupGrid3();
+}

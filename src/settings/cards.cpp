@@ -1,0 +1,414 @@
+#include "settings/cards.h"
+
+#include "app/zelvoraDM.h"
+#include "db/dataset.h"
+#include "db/transaction.h"
+
+#include <QSet>
+
+namespace cards {
+
+const QString kDefaultLevel = QStringLiteral("普通会员");
+const QString kDefaultScheme = QStringLiteral("不优惠");
+
+namespace {
+
+db::Connection& conn() { return zelvoraDMForm->mainADOC; }
+
+Refusal refuse(const QString& message, const QString& focus, bool warning = false)
+{
+    return Refusal{message, focus, warning};
+}
+
+// A whole number typed in a digits-only edit: empty counts as 0; none when it is no number or
+// does not fit.
+std::optional<qint64> wholeNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return qint64(0);
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return std::nullopt;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+// A rate or factor that must be a number greater than 0: a zero rate would make everything
+// free, a zero factor would swallow every payment into the card.
+enum class Positive { Ok, EmptyOrZero, NotANumber };
+Positive positiveNumber(const QString& text, Decimal& out)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return Positive::EmptyOrZero;
+    bool ok = false;
+    const Decimal d = Decimal::parse(t, &ok);
+    if (!ok) return Positive::NotANumber;
+    if (d <= Decimal()) return Positive::EmptyOrZero;
+    out = d;
+    return Positive::Ok;
+}
+
+// An amount of a money edit, rounded to cents as it is stored; none when it is no number.
+std::optional<Decimal> amount(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return Decimal();
+    bool ok = false;
+    const Decimal d = Decimal::parse(t, &ok);
+    if (!ok) return std::nullopt;
+    return d.roundedToCents();
+}
+
+QVariant dec(const Decimal& d) { return QVariant::fromValue(d); }
+
+// One row of 储值卡, a discount scheme or a count card.
+void writeCardRow(const QString& code, const QString& name, int kind, const Decimal& factor, const Decimal& step,
+                  const Decimal& cash, const Decimal& price, bool adding)
+{
+    const QString sql = adding
+        ? QStringLiteral("insert into [储值卡] ([会员卡编号],[会员卡名称],[优惠种类],[优惠量],[累计消费],[转换现金],[优惠编号],[服务金额]) "
+                         "values(:hykbh,:hykmc,:yhzl,:yhl,:ljxf,:zhxj,:yhbh,:fwje)")
+        : QStringLiteral("update [储值卡] set [会员卡名称]=:hykmc,[优惠种类]=:yhzl,[优惠量]=:yhl,[累计消费]=:ljxf,[转换现金]=:zhxj,"
+                         "[优惠编号]=:yhbh,[服务金额]=:fwje where [会员卡编号]=:hykbh");
+    conn().execute(sql, {{QStringLiteral(":hykbh"), code},
+                         {QStringLiteral(":hykmc"), name},
+                         {QStringLiteral(":yhzl"), kindText(kind)},
+                         {QStringLiteral(":yhl"), dec(factor)},
+                         {QStringLiteral(":ljxf"), dec(step)},
+                         {QStringLiteral(":zhxj"), dec(cash)},
+                         {QStringLiteral(":yhbh"), kind},
+                         {QStringLiteral(":fwje"), dec(price)}});
+}
+
+bool datasetFinds(db::Dataset& ds, const QString& param, const QString& value)
+{
+    ds.close();
+    ds.setParam(param, value);
+    ds.open();
+    const bool found = ds.recordCount() > 0;
+    ds.close();
+    return found;
+}
+
+} // namespace
+
+QString kindText(int kind)
+{
+    switch (kind) {
+    case KindDeposit: return QStringLiteral("存款优惠");
+    case KindConversion: return QStringLiteral("消费金额转现金");
+    case KindCountCard: return QStringLiteral("计次卡");
+    }
+    return {};
+}
+
+QString rateText(const QVariant& dbValue)
+{
+    const Decimal d = Decimal::fromVariant(dbValue);
+    return d.scale() > 2 ? d.toString() : d.toString(2);
+}
+
+// ---- stored-value levels
+
+Refusal checkLevel(const LevelText& in, const Lookup& codeTaken, Level& out)
+{
+    Level l;
+    l.code = in.code.trimmed();
+    l.name = in.name.trimmed();
+    if (l.code.isEmpty()) return refuse(QStringLiteral("会员卡编号不能为空！"), QStringLiteral("Edit1"));
+    if (l.name.isEmpty()) return refuse(QStringLiteral("会员卡级别不能为空！"), QStringLiteral("Edit2"));
+
+    const struct { const QString& text; Decimal& rate; const char* edit; } rates[] = {
+        {in.service, l.service, "Edit3"}, {in.product, l.product, "Edit4"}};
+    for (const auto& r : rates) {
+        switch (positiveNumber(r.text, r.rate)) {
+        case Positive::Ok: break;
+        case Positive::EmptyOrZero: return refuse(QStringLiteral("折扣率不能为空或零！"), QString::fromLatin1(r.edit));
+        case Positive::NotANumber: return refuse(QStringLiteral("折扣率不是有效的数字！"), QString::fromLatin1(r.edit));
+        }
+    }
+
+    const auto low = wholeNumber(in.low);
+    if (!low) return refuse(QStringLiteral("积分区间不是有效的数字！"), QStringLiteral("Edit5"));
+    const auto high = wholeNumber(in.high);
+    if (!high) return refuse(QStringLiteral("积分区间不是有效的数字！"), QStringLiteral("Edit6"));
+    if (*high < *low) return refuse(QStringLiteral("积分下区间值不能小于上区间值！"), QStringLiteral("Edit6"), true);
+    l.low = *low;
+    l.high = *high;
+
+    const auto initial = amount(in.initial);
+    if (!initial) return refuse(QStringLiteral("初始金额不是有效的数字！"), QStringLiteral("CurrencyEdit1"));
+    l.initial = *initial;
+
+    if (codeTaken && codeTaken(l.code)) return refuse(QStringLiteral("重复的会员卡编号！"), QStringLiteral("Edit1"));
+    out = l;
+    return {};
+}
+
+bool levelCodeExists(const QString& code)
+{
+    return conn().scalar(QStringLiteral("select count(*) from [储值卡等级] where [会员卡编号]=:hykbh"),
+                         {{QStringLiteral(":hykbh"), code}}).toLongLong() > 0;
+}
+
+void saveLevel(const Level& l, bool adding)
+{
+    const QString sql = adding
+        ? QStringLiteral("insert into [储值卡等级] ([会员卡编号],[会员卡级别],[服务折扣],[产品折扣],[积分区间（上）],[积分区间（下）],[初始金额]) "
+                         "values(:hykbh,:hykjb,:fwzk,:cpzk,:jfqjs,:jfqjx,:csje)")
+        : QStringLiteral("update [储值卡等级] set [会员卡级别]=:hykjb,[服务折扣]=:fwzk,[产品折扣]=:cpzk,[积分区间（上）]=:jfqjs,"
+                         "[积分区间（下）]=:jfqjx,[初始金额]=:csje where [会员卡编号]=:hykbh");
+    db::Transaction tx(conn());
+    conn().execute(sql, {{QStringLiteral(":hykbh"), l.code},
+                         {QStringLiteral(":hykjb"), l.name},
+                         {QStringLiteral(":fwzk"), dec(l.service)},
+                         {QStringLiteral(":cpzk"), dec(l.product)},
+                         {QStringLiteral(":jfqjs"), l.low},
+                         {QStringLiteral(":jfqjx"), l.high},
+                         {QStringLiteral(":csje"), dec(l.initial.roundedToCents())}});
+    tx.commit();
+}
+
+void deleteLevel(const QString& code)
+{
+    db::Transaction tx(conn());
+    conn().execute(QStringLiteral("delete from [储值卡等级] where [会员卡编号]=:hykbh"), {{QStringLiteral(":hykbh"), code}});
+    tx.commit();
+}
+
+// ---- discount schemes
+
+Refusal checkScheme(const SchemeText& in, const Lookup& codeTaken, const Lookup& nameTaken, Scheme& out)
+{
+    Scheme s;
+    s.code = in.code.trimmed();
+    s.name = in.name.trimmed();
+    s.kind = in.kind == KindConversion ? KindConversion : KindDeposit;
+    if (s.code.isEmpty()) return refuse(QStringLiteral("会员卡编号不能为空！"), QStringLiteral("Edit1"));
+    if (s.name.isEmpty()) return refuse(QStringLiteral("会员卡名称不能为空！"), QStringLiteral("Edit2"));
+    if (codeTaken && codeTaken(s.code)) return refuse(QStringLiteral("重复的会员卡编号！"), QStringLiteral("Edit1"));
+    if (nameTaken && nameTaken(s.name)) return refuse(QStringLiteral("重复的会员卡名称！"), QStringLiteral("Edit2"));
+
+    if (s.kind == KindConversion) {
+        // A step that rounds to 0.00 would be stored as 0: refused like 0 itself.
+        const struct { const QString& text; Decimal& value; const char* what; const char* edit; } values[] = {
+            {in.step, s.step, "累计消费", "CurrencyEdit1"}, {in.cash, s.cash, "转换现金", "CurrencyEdit2"}};
+        for (const auto& v : values) {
+            const auto a = amount(v.text);
+            if (!a) return refuse(QString::fromUtf8(v.what) + QStringLiteral("不是有效的数字！"), QString::fromLatin1(v.edit));
+            if (a->isZero()) return refuse(QStringLiteral("数据不能为零！"), QString::fromLatin1(v.edit));
+            v.value = *a;
+        }
+    } else {
+        switch (positiveNumber(in.factor, s.factor)) {
+        case Positive::Ok: break;
+        case Positive::EmptyOrZero: return refuse(QStringLiteral("数据不能为零！"), QStringLiteral("Edit3"));
+        case Positive::NotANumber: return refuse(QStringLiteral("优惠量不是有效的数字！"), QStringLiteral("Edit3"));
+        }
+    }
+    out = s;
+    return {};
+}
+
+bool cardCodeExists(const QString& code)
+{
+    return datasetFinds(zelvoraDMForm->ADOQ_czkbhxx, QStringLiteral("hykbh"), code);
+}
+
+bool cardNameExists(const QString& name)
+{
+    return datasetFinds(zelvoraDMForm->ADOQ_czkmcxx, QStringLiteral("hykmc"), name);
+}
+
+void saveScheme(const Scheme& s, bool adding)
+{
+    const bool bonus = s.kind != KindConversion;
+    db::Transaction tx(conn());
+    writeCardRow(s.code, s.name, bonus ? KindDeposit : KindConversion, bonus ? s.factor : Decimal(),
+                 bonus ? Decimal() : s.step.roundedToCents(), bonus ? Decimal() : s.cash.roundedToCents(), Decimal(), adding);
+    tx.commit();
+}
+
+void deleteScheme(const QString& code)
+{
+    db::Transaction tx(conn());
+    conn().execute(QStringLiteral("delete from [储值卡] where [会员卡编号]=:hykbh"), {{QStringLiteral(":hykbh"), code}});
+    tx.commit();
+}
+
+std::optional<StoredScheme> loadScheme(const QString& code)
+{
+    db::Dataset& q = zelvoraDMForm->ADOQ_czkbhxx;
+    q.close();
+    q.setParam(QStringLiteral("hykbh"), code);
+    q.open();
+    std::optional<StoredScheme> found;
+    if (q.recordCount() > 0) {
+        StoredScheme s;
+        s.kind = int(q.value(QStringLiteral("优惠编号")).toLongLong());
+        s.factor = Decimal::fromVariant(q.value(QStringLiteral("优惠量")));
+        s.step = Decimal::fromVariant(q.value(QStringLiteral("累计消费")));
+        s.cash = Decimal::fromVariant(q.value(QStringLiteral("转换现金")));
+        found = s;
+    }
+    q.close();
+    return found;
+}
+
+// ---- count cards
+
+Refusal checkCountCard(const CountCardText& in, const Lookup& codeTaken, const Lookup& nameTaken, CountCard& out)
+{
+    CountCard c;
+    c.code = in.code.trimmed();
+    c.name = in.name.trimmed();
+    if (c.code.isEmpty()) return refuse(QStringLiteral("计次卡编号不能为空！"), QStringLiteral("Edit1"));
+    if (c.name.isEmpty()) return refuse(QStringLiteral("计次卡名称不能为空！"), QStringLiteral("Edit2"));
+    const auto price = amount(in.price);
+    if (!price) return refuse(QStringLiteral("服务金额不是有效的数字！"), QStringLiteral("CurrencyEdit1"));
+    // Payments must be whole multiples of the price: a price that is stored as 0 is refused.
+    if (price->isZero()) return refuse(QStringLiteral("服务金额不能为零！"), QStringLiteral("CurrencyEdit1"));
+    c.price = *price;
+    if (in.services.isEmpty()) return refuse(QStringLiteral("服务项目不能为空！"), QString());
+    if (codeTaken && codeTaken(c.code)) return refuse(QStringLiteral("重复的计次卡编号！"), QStringLiteral("Edit1"));
+    if (nameTaken && nameTaken(c.name)) return refuse(QStringLiteral("重复的计次卡名称！"), QStringLiteral("Edit2"));
+    c.services = in.services;
+    out = c;
+    return {};
+}
+
+void saveCountCard(const CountCard& card, bool adding)
+{
+    db::Transaction tx(conn());
+    if (!adding)
+        conn().execute(QStringLiteral("delete from [计次卡明细] where [计次卡名称]=:jckmc"), {{QStringLiteral(":jckmc"), card.name}});
+    writeCardRow(card.code, card.name, KindCountCard, Decimal(), Decimal(), Decimal(), card.price.roundedToCents(), adding);
+    for (const Service& s : card.services)
+        conn().execute(QStringLiteral("insert into [计次卡明细] ([计次卡名称],[服务项目],[服务次数]) values(:jckmc,:fwxm,:fwcs)"),
+                       {{QStringLiteral(":jckmc"), card.name}, {QStringLiteral(":fwxm"), s.name}, {QStringLiteral(":fwcs"), s.uses}});
+    tx.commit();
+}
+
+void deleteCountCard(const QString& code, const QString& name)
+{
+    db::Transaction tx(conn());
+    conn().execute(QStringLiteral("delete from [计次卡明细] where [计次卡名称]=:jckmc"), {{QStringLiteral(":jckmc"), name}});
+    conn().execute(QStringLiteral("delete from [储值卡] where [会员卡编号]=:hykbh"), {{QStringLiteral(":hykbh"), code}});
+    tx.commit();
+}
+
+std::optional<qint64> usesPerUnit(const QString& text) { return wholeNumber(text); }
+
+void prepareServiceLists(const QString& cardName)
+{
+    TzelvoraDMForm& dm = *zelvoraDMForm;
+    dm.ADODS_syxm.close();
+    dm.ADODS_xzxm.close();
+    {
+        db::Transaction tx(conn());
+        conn().execute(QStringLiteral("delete from [所有项目]"));
+        conn().execute(QStringLiteral("delete from [选中项目]"));
+        QSet<QString> onCard;
+        if (!cardName.isEmpty()) {
+            db::Dataset services(&conn(), QStringLiteral("jckmx"),
+                                 QStringLiteral("select * from [计次卡明细] where [计次卡名称]=:jckmc"));
+            services.setParam(QStringLiteral("jckmc"), cardName);
+            services.open();
+            for (int r = 0; r < services.recordCount(); ++r) {
+                const QString item = services.valueAt(r, QStringLiteral("服务项目")).toString();
+                onCard.insert(item);
+                conn().execute(QStringLiteral("insert into [选中项目] ([服务项目],[服务次数]) values(:fwxm,:fwcs)"),
+                               {{QStringLiteral(":fwxm"), item},
+                                {QStringLiteral(":fwcs"), services.valueAt(r, QStringLiteral("服务次数")).toLongLong()}});
+            }
+        }
+        db::Dataset& goods = dm.ADODS_listspxx;
+        goods.reopen();
+        for (int r = 0; r < goods.recordCount(); ++r) {
+            const QString item = goods.valueAt(r, QStringLiteral("商品名称")).toString();
+            if (onCard.contains(item)) continue;
+            conn().execute(QStringLiteral("insert into [所有项目] ([服务项目]) values(:fwxm)"), {{QStringLiteral(":fwxm"), item}});
+        }
+        goods.close();
+        tx.commit();
+    }
+    dm.ADODS_xzxm.open();
+    dm.ADODS_syxm.open();
+}
+
+namespace {
+// A move writes both work lists; when it fails both are read again so they show what is stored.
+template <class F>
+void moveBetweenLists(F&& f)
+{
+    TzelvoraDMForm& dm = *zelvoraDMForm;
+    try {
+        db::Transaction tx(conn());
+        f(dm.ADODS_syxm, dm.ADODS_xzxm);
+        tx.commit();
+    } catch (...) {
+        dm.ADODS_syxm.reopen();
+        dm.ADODS_xzxm.reopen();
+        throw;
+    }
+}
+} // namespace
+
+void moveToCard(qint64 uses)
+{
+    db::Dataset& all = zelvoraDMForm->ADODS_syxm;
+    if (!all.isOpen() || all.isEmpty()) return;
+    moveBetweenLists([uses](db::Dataset& all, db::Dataset& chosen) {
+        const QString item = all.value(QStringLiteral("服务项目")).toString();
+        chosen.append({{QStringLiteral("服务项目"), item}, {QStringLiteral("服务次数"), uses}});
+        all.deleteCurrent();
+    });
+}
+
+void moveBack()
+{
+    db::Dataset& chosen = zelvoraDMForm->ADODS_xzxm;
+    if (!chosen.isOpen() || chosen.isEmpty()) return;
+    moveBetweenLists([](db::Dataset& all, db::Dataset& chosen) {
+        const QString item = chosen.value(QStringLiteral("服务项目")).toString();
+        all.append({{QStringLiteral("服务项目"), item}});
+        chosen.deleteCurrent();
+    });
+}
+
+QList<Service> chosenServices()
+{
+    const db::Dataset& chosen = zelvoraDMForm->ADODS_xzxm;
+    QList<Service> list;
+    if (!chosen.isOpen()) return list;
+    for (int r = 0; r < chosen.recordCount(); ++r)
+        list.append({chosen.valueAt(r, QStringLiteral("服务项目")).toString(),
+                     chosen.valueAt(r, QStringLiteral("服务次数")).toLongLong()});
+    return list;
+}
+
+// ---- automatic level upgrade
+
+QList<LevelRange> levelsInStoredOrder()
+{
+    db::Dataset q(&conn(), QStringLiteral("levels"),
+                  QStringLiteral("select [会员卡级别],[积分区间（上）],[积分区间（下）] from [储值卡等级] order by rowid"));
+    q.open();
+    QList<LevelRange> levels;
+    for (int r = 0; r < q.recordCount(); ++r)
+        levels.append({q.valueAt(r, 0).toString(), q.valueAt(r, 1).toLongLong(), q.valueAt(r, 2).toLongLong()});
+    return levels;
+}
+
+QString upgradedLevel(const QList<LevelRange>& levels, qint64 points, const QString& current, bool passOverCurrent)
+{
+    for (const LevelRange& l : levels) {
+        if (l.low > points || points > l.high) continue;
+        if (passOverCurrent && l.name == current) continue;
+        return l.name;
+    }
+    return current;
+}
+
+} // namespace cards

@@ -1,0 +1,128 @@
+#include "settings/czkdj.h"
+
+#include "app/formregistry.h"
+#include "app/zelvoraDM.h"
+#include "settings/cardforms.h"
+#include "settings/cards.h"
+#include "settings/xtsz.h"
+#include "ui/guard.h"
+#include "ui/keyfilters.h"
+#include "ui/moneyedit.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+
+REGISTER_FORM(TczkdjForm, czkdjForm);
+
+TczkdjForm::TczkdjForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("czkdjForm"));
+    setWindowTitle(QStringLiteral("储值卡等级设置"));
+    setModal(true);
+    setFixedSize(355, 266);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+
+    const int lx = 36, ex = 122, ew = 120, row = 32, top = 22;
+    auto label = [this](const QString& text, const char* name, int x, int y, int w) {
+        auto* l = placed(new QLabel(text, this), name, QRect(x, y + 3, w, 18));
+        return l;
+    };
+    auto edit = [this](const char* name, int x, int y, int w) { return placed(new QLineEdit(this), name, QRect(x, y, w, 22)); };
+
+    Label1 = label(QStringLiteral("会员卡编号："), "Label1", lx, top, 86);
+    Edit1 = edit("Edit1", ex, top, ew);
+    Label2 = label(QStringLiteral("会员卡级别："), "Label2", lx, top + row, 86);
+    Edit2 = edit("Edit2", ex, top + row, ew);
+    Label3 = label(QStringLiteral("服务类折扣："), "Label3", lx, top + 2 * row, 86);
+    Edit3 = edit("Edit3", ex, top + 2 * row, ew);
+    Label7 = label(QStringLiteral("（0.8为八折）"), "Label7", ex + ew + 4, top + 2 * row, 100);
+    Label7->setStyleSheet(QStringLiteral("color: red;"));
+    Label4 = label(QStringLiteral("产品类折扣："), "Label4", lx, top + 3 * row, 86);
+    Edit4 = edit("Edit4", ex, top + 3 * row, ew);
+    Label5 = label(QStringLiteral("积分区间："), "Label5", lx, top + 4 * row, 86);
+    Edit5 = edit("Edit5", ex, top + 4 * row, 52);
+    Label8 = label(QStringLiteral("至"), "Label8", ex + 56, top + 4 * row, 14);
+    Edit6 = edit("Edit6", ex + 68, top + 4 * row, 52);
+    Label6 = label(QStringLiteral("初始金额："), "Label6", lx, top + 5 * row, 86);
+    CurrencyEdit1 = placed(new ui::MoneyEdit(this), "CurrencyEdit1", QRect(ex, top + 5 * row, ew, 22));
+
+    BitBtn1 = placed(new QPushButton(QStringLiteral("确定"), this), "BitBtn1", QRect(90, 222, 75, 28));
+    BitBtn2 = placed(new QPushButton(QStringLiteral("取消"), this), "BitBtn2", QRect(190, 222, 75, 28));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2->setAutoDefault(false);
+
+    ui::allowDecimals(Edit3);
+    ui::allowDecimals(Edit4);
+    ui::allowWholeNumbers(Edit5);
+    ui::allowWholeNumbers(Edit6);
+
+    ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TczkdjForm::BitBtn1Click);
+    ui::onEvent(BitBtn2, &QPushButton::clicked, this, &TczkdjForm::BitBtn2Click);
+    FormCreate();
+    ui::enterMovesFocus(this);
+}
+
+void TczkdjForm::FormCreate() { AddMode = false; }
+
+void TczkdjForm::prepareAdd()
+{
+    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6}) e->clear();
+    CurrencyEdit1->setValue(Decimal());
+    Edit1->setEnabled(true);
+    AddMode = true;
+}
+
+bool TczkdjForm::prepareEdit()
+{
+    const db::Dataset& levels = zelvoraDMForm->ADODS_czkdj;
+    if (!levels.isOpen() || levels.isEmpty()) return false;
+    Edit1->setText(levels.value(QStringLiteral("会员卡编号")).toString());
+    Edit2->setText(levels.value(QStringLiteral("会员卡级别")).toString());
+    Edit3->setText(cards::rateText(levels.value(QStringLiteral("服务折扣"))));
+    Edit4->setText(cards::rateText(levels.value(QStringLiteral("产品折扣"))));
+    Edit5->setText(QString::number(levels.value(QStringLiteral("积分区间（上）")).toLongLong()));
+    Edit6->setText(QString::number(levels.value(QStringLiteral("积分区间（下）")).toLongLong()));
+    CurrencyEdit1->setValue(levels.value(QStringLiteral("初始金额")));
+    Edit1->setEnabled(false);
+    AddMode = false;
+    return true;
+}
+
+void TczkdjForm::BitBtn1Click()
+{
+    const cards::LevelText typed{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(),
+                                 Edit5->text(), Edit6->text(), CurrencyEdit1->text()};
+    cards::Level level;
+    const cards::Refusal refused = cards::checkLevel(
+        typed, AddMode ? cards::Lookup(&cards::levelCodeExists) : cards::Lookup(), level);
+    // Past the name and rate checks an empty range box reads 0, and shows it.
+    static const QSet<QString> early = {QStringLiteral("Edit2"), QStringLiteral("Edit3"), QStringLiteral("Edit4")};
+    const bool pastRates = !refused || !(early.contains(refused.focus) || refused.message == QStringLiteral("会员卡编号不能为空！"));
+    if (pastRates)
+        for (QLineEdit* e : {Edit5, Edit6})
+            if (e->text().trimmed().isEmpty()) e->setText(QStringLiteral("0"));
+    if (refused) {
+        showRefusal(this, refused);
+        return;
+    }
+    cards::saveLevel(level, AddMode);
+    zelvoraDMForm->ADODS_czkdj.reopen();
+    if (xtszForm) xtszForm->setupGrid1();
+    accept();
+}
+
+void TczkdjForm::BitBtn2Click() { reject(); }
+
+void TczkdjForm::keyPressEvent(QKeyEvent* e)
+{
+    // Only the cancel button closes this dialog.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

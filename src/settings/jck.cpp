@@ -1,0 +1,163 @@
+#include "settings/jck.h"
+
+#include "app/formregistry.h"
+#include "app/zelvoraDM.h"
+#include "settings/cardforms.h"
+#include "settings/cards.h"
+#include "settings/xtsz.h"
+#include "ui/dbgrid.h"
+#include "ui/guard.h"
+#include "ui/keyfilters.h"
+#include "ui/moneyedit.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+REGISTER_FORM(TjckForm, jckForm);
+
+TjckForm::TjckForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("jckForm"));
+    setWindowTitle(QStringLiteral("计次卡设置"));
+    setModal(true);
+    setFixedSize(475, 424);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+
+    Label1 = placed(new QLabel(QStringLiteral("编    号："), this), "Label1", QRect(24, 19, 80, 18));
+    Edit1 = placed(new QLineEdit(this), "Edit1", QRect(104, 16, 150, 22));
+    Label2 = placed(new QLabel(QStringLiteral("计次卡名称："), this), "Label2", QRect(24, 49, 80, 18));
+    Edit2 = placed(new QLineEdit(this), "Edit2", QRect(104, 46, 150, 22));
+    Label3 = placed(new QLabel(QStringLiteral("服务金额："), this), "Label3", QRect(24, 79, 80, 18));
+    CurrencyEdit1 = placed(new ui::MoneyEdit(this), "CurrencyEdit1", QRect(104, 76, 150, 22));
+
+    GroupBox1 = placed(new QGroupBox(QStringLiteral("计次卡服务设置"), this), "GroupBox1", QRect(10, 110, 455, 262));
+    Label4 = placed(new QLabel(QStringLiteral("所有服务项目"), GroupBox1), "Label4", QRect(12, 22, 170, 18));
+    DBGrid1 = placed(new ui::DBGrid(GroupBox1), "DBGrid1", QRect(12, 42, 180, 208));
+    Label5 = placed(new QLabel(QStringLiteral("选中的服务项目"), GroupBox1), "Label5", QRect(263, 22, 180, 18));
+    DBGrid2 = placed(new ui::DBGrid(GroupBox1), "DBGrid2", QRect(263, 42, 180, 208));
+
+    SpeedButton1 = placed(new QToolButton(GroupBox1), "SpeedButton1", QRect(202, 80, 51, 26));
+    SpeedButton1->setText(QStringLiteral(">>"));
+    SpeedButton1->setToolTip(QStringLiteral("添加消费项目"));
+    SpeedButton1->setAutoRaise(true);
+    Label6 = placed(new QLabel(QStringLiteral("次数："), GroupBox1), "Label6", QRect(202, 120, 51, 18));
+    Edit3 = placed(new QLineEdit(GroupBox1), "Edit3", QRect(202, 140, 51, 22));
+    SpeedButton2 = placed(new QToolButton(GroupBox1), "SpeedButton2", QRect(202, 182, 51, 26));
+    SpeedButton2->setText(QStringLiteral("<<"));
+    SpeedButton2->setToolTip(QStringLiteral("删除消费项目"));
+    SpeedButton2->setAutoRaise(true);
+
+    BitBtn1 = placed(new QPushButton(QStringLiteral("确定"), this), "BitBtn1", QRect(140, 384, 75, 28));
+    BitBtn2 = placed(new QPushButton(QStringLiteral("取消"), this), "BitBtn2", QRect(260, 384, 75, 28));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2->setAutoDefault(false);
+
+    DBGrid1->setDataset(&zelvoraDMForm->ADODS_syxm);
+    DBGrid2->setDataset(&zelvoraDMForm->ADODS_xzxm);
+    ui::allowWholeNumbers(Edit3);
+
+    ui::onEvent(SpeedButton1, &QToolButton::clicked, this, &TjckForm::SpeedButton1Click);
+    ui::onEvent(SpeedButton2, &QToolButton::clicked, this, &TjckForm::SpeedButton2Click);
+    ui::onEvent(DBGrid1, &ui::DBGrid::cellDoubleClicked, this, &TjckForm::SpeedButton1Click);
+    ui::onEvent(DBGrid2, &ui::DBGrid::cellDoubleClicked, this, &TjckForm::SpeedButton2Click);
+    ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TjckForm::BitBtn1Click);
+    ui::onEvent(BitBtn2, &QPushButton::clicked, this, &TjckForm::BitBtn2Click);
+    FormCreate();
+    ui::enterMovesFocus(this);
+}
+
+void TjckForm::FormCreate() { AddMode = false; }
+
+void TjckForm::setupGrids()
+{
+    DBGrid1->setColumnWidths({150});
+    DBGrid2->setColumnWidths({100, 50});
+}
+
+void TjckForm::prepareAdd()
+{
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->setText(QStringLiteral("1"));
+    CurrencyEdit1->setValue(Decimal());
+    cards::prepareServiceLists(QString());
+    setupGrids();
+    Edit1->setEnabled(true);
+    Edit2->setEnabled(true);
+    AddMode = true;
+}
+
+bool TjckForm::prepareEdit()
+{
+    const db::Dataset& counted = zelvoraDMForm->ADODS_jck;
+    if (!counted.isOpen() || counted.isEmpty()) return false;
+    const QString name = counted.value(QStringLiteral("计次卡名称")).toString();
+    Edit1->setText(counted.value(QStringLiteral("计次卡编号")).toString());
+    Edit2->setText(name);
+    Edit3->setText(QStringLiteral("1"));
+    CurrencyEdit1->setValue(counted.value(QStringLiteral("服务金额")));
+    cards::prepareServiceLists(name);
+    setupGrids();
+    Edit1->setEnabled(false);
+    Edit2->setEnabled(false);
+    AddMode = false;
+    return true;
+}
+
+void TjckForm::SpeedButton1Click()
+{
+    const db::Dataset& all = zelvoraDMForm->ADODS_syxm;
+    if (!all.isOpen() || all.isEmpty()) return;
+    if (Edit3->text().isEmpty()) Edit3->setText(QStringLiteral("0"));
+    const auto uses = cards::usesPerUnit(Edit3->text());
+    if (!uses) {
+        showRefusal(this, {QStringLiteral("次数不是有效的数字！"), QStringLiteral("Edit3")});
+        return;
+    }
+    cards::moveToCard(*uses);
+    setupGrids();
+}
+
+void TjckForm::SpeedButton2Click()
+{
+    const db::Dataset& chosen = zelvoraDMForm->ADODS_xzxm;
+    if (!chosen.isOpen() || chosen.isEmpty()) return;
+    cards::moveBack();
+    setupGrids();
+}
+
+void TjckForm::BitBtn1Click()
+{
+    const cards::CountCardText typed{Edit1->text(), Edit2->text(), CurrencyEdit1->text(), cards::chosenServices()};
+    cards::CountCard card;
+    const cards::Refusal refused = AddMode
+        ? cards::checkCountCard(typed, &cards::cardCodeExists, &cards::cardNameExists, card)
+        : cards::checkCountCard(typed, {}, {}, card);
+    if (refused) {
+        showRefusal(this, refused);
+        return;
+    }
+    cards::saveCountCard(card, AddMode);
+    zelvoraDMForm->ADODS_jck.reopen();
+    if (xtszForm) xtszForm->setupGrid3();
+    accept();
+}
+
+void TjckForm::BitBtn2Click() { reject(); }
+
+void TjckForm::FormClose()
+{
+    zelvoraDMForm->ADODS_syxm.close();
+    zelvoraDMForm->ADODS_xzxm.close();
+}
+
+void TjckForm::done(int r)
+{
+    // However the dialog closes, its two work lists are closed with it.
+    FormClose();
+    QDialog::done(r);
+}

@@ -1,0 +1,142 @@
+#include "settings/yhfs.h"
+
+#include "app/formregistry.h"
+#include "app/zelvoraDM.h"
+#include "settings/cardforms.h"
+#include "settings/cards.h"
+#include "settings/xtsz.h"
+#include "ui/guard.h"
+#include "ui/keyfilters.h"
+#include "ui/moneyedit.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+REGISTER_FORM(TyhfsForm, yhfsForm);
+
+TyhfsForm::TyhfsForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("yhfsForm"));
+    setWindowTitle(QStringLiteral("优惠方式设置"));
+    setModal(true);
+    setFixedSize(264, 216);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+
+    const int lx = 16, ex = 96, ew = 150;
+    Label1 = placed(new QLabel(QStringLiteral("会员卡编号："), this), "Label1", QRect(lx, 23, 80, 18));
+    Edit1 = placed(new QLineEdit(this), "Edit1", QRect(ex, 20, ew, 22));
+    Label2 = placed(new QLabel(QStringLiteral("会员卡名称："), this), "Label2", QRect(lx, 53, 80, 18));
+    Edit2 = placed(new QLineEdit(this), "Edit2", QRect(ex, 50, ew, 22));
+    Label3 = placed(new QLabel(QStringLiteral("优惠的种类："), this), "Label3", QRect(lx, 83, 80, 18));
+    ComboBox1 = placed(new QComboBox(this), "ComboBox1", QRect(ex, 80, ew, 22));
+    ComboBox1->setEditable(false);
+
+    // The two kind rows share one line: labels at top 116, edits at top 112.
+    Label4 = placed(new QLabel(QStringLiteral("实际存款 = 所付金额 X"), this), "Label4", QRect(lx, 116, 140, 18));
+    Edit3 = placed(new QLineEdit(this), "Edit3", QRect(158, 112, 88, 22));
+    Label5 = placed(new QLabel(QStringLiteral("累计消费"), this), "Label5", QRect(lx, 116, 50, 18));
+    CurrencyEdit1 = placed(new ui::MoneyEdit(this), "CurrencyEdit1", QRect(66, 112, 60, 22));
+    Label6 = placed(new QLabel(QStringLiteral("转换现金"), this), "Label6", QRect(136, 116, 50, 18));
+    CurrencyEdit2 = placed(new ui::MoneyEdit(this), "CurrencyEdit2", QRect(186, 112, 60, 22));
+
+    BitBtn1 = placed(new QPushButton(QStringLiteral("确定"), this), "BitBtn1", QRect(42, 166, 75, 28));
+    BitBtn2 = placed(new QPushButton(QStringLiteral("取消"), this), "BitBtn2", QRect(146, 166, 75, 28));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2->setAutoDefault(false);
+
+    ui::allowDecimals(Edit3);
+
+    ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TyhfsForm::BitBtn1Click);
+    ui::onEvent(BitBtn2, &QPushButton::clicked, this, &TyhfsForm::BitBtn2Click);
+    FormCreate();
+    ui::onEvent(ComboBox1, &QComboBox::currentIndexChanged, this, &TyhfsForm::ComboBox1Change);
+    ui::enterMovesFocus(this);
+}
+
+void TyhfsForm::FormCreate()
+{
+    ComboBox1->clear();
+    ComboBox1->addItems({QStringLiteral("1:存款优惠"), QStringLiteral("2:消费金额转现金")});
+    AddMode = false;
+    Kind = 0;
+}
+
+void TyhfsForm::showKind(int kind)
+{
+    Kind = kind == cards::KindConversion ? cards::KindConversion : cards::KindDeposit;
+    const bool bonus = Kind == cards::KindDeposit;
+    Label4->setVisible(bonus);
+    Edit3->setVisible(bonus);
+    Label5->setVisible(!bonus);
+    CurrencyEdit1->setVisible(!bonus);
+    Label6->setVisible(!bonus);
+    CurrencyEdit2->setVisible(!bonus);
+}
+
+void TyhfsForm::ComboBox1Change() { showKind(ComboBox1->currentIndex() == 0 ? cards::KindDeposit : cards::KindConversion); }
+
+void TyhfsForm::prepareAdd()
+{
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->setText(QStringLiteral("1"));
+    CurrencyEdit1->setValue(Decimal());
+    CurrencyEdit2->setValue(Decimal());
+    ComboBox1->setCurrentIndex(0);
+    showKind(cards::KindDeposit);
+    Edit1->setEnabled(true);
+    Edit2->setEnabled(true);
+    AddMode = true;
+}
+
+bool TyhfsForm::prepareEdit()
+{
+    const db::Dataset& schemes = zelvoraDMForm->ADODS_yhfs;
+    if (!schemes.isOpen() || schemes.isEmpty()) return false;
+    const QString code = schemes.value(QStringLiteral("会员卡编号")).toString();
+    Edit1->setText(code);
+    Edit2->setText(schemes.value(QStringLiteral("会员卡名称")).toString());
+    Edit3->setText(QStringLiteral("1"));
+    CurrencyEdit1->setValue(Decimal());
+    CurrencyEdit2->setValue(Decimal());
+    const auto stored = cards::loadScheme(code);
+    if (!stored) return false;
+    // The kind comes from the stored code alone, afresh for every showing.
+    if (stored->kind == cards::KindConversion) {
+        CurrencyEdit1->setValue(stored->step);
+        CurrencyEdit2->setValue(stored->cash);
+        ComboBox1->setCurrentIndex(1);
+        showKind(cards::KindConversion);
+    } else {
+        if (stored->kind == cards::KindDeposit) Edit3->setText(cards::rateText(QVariant::fromValue(stored->factor)));
+        ComboBox1->setCurrentIndex(0);
+        showKind(cards::KindDeposit);
+    }
+    Edit1->setEnabled(false);
+    Edit2->setEnabled(false);
+    AddMode = false;
+    return true;
+}
+
+void TyhfsForm::BitBtn1Click()
+{
+    const cards::SchemeText typed{Edit1->text(), Edit2->text(), Kind, Edit3->text(), CurrencyEdit1->text(),
+                                  CurrencyEdit2->text()};
+    cards::Scheme scheme;
+    const cards::Refusal refused = AddMode
+        ? cards::checkScheme(typed, &cards::cardCodeExists, &cards::cardNameExists, scheme)
+        : cards::checkScheme(typed, {}, {}, scheme);
+    if (refused) {
+        showRefusal(this, refused);
+        return;
+    }
+    cards::saveScheme(scheme, AddMode);
+    zelvoraDMForm->ADODS_yhfs.reopen();
+    if (xtszForm) xtszForm->setupGrid2();
+    accept();
+}
+
+void TyhfsForm::BitBtn2Click() { reject(); }
