@@ -301,6 +301,17 @@ void ThyxxForm::closeFinder()
 
 void ThyxxForm::PrepareRegistration()
 {
+    LoadForRegistration();
+    exec();
+}
+
+void ThyxxForm::PrepareEditing(const QString& card)
+{
+    if (LoadForEditing(card)) exec();
+}
+
+void ThyxxForm::LoadForRegistration()
+{
     fillCatalogueLists();
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11, Edit12, Edit13, Edit14, Edit15})
         e->clear();
@@ -324,10 +335,9 @@ void ThyxxForm::PrepareRegistration()
     m_adding = true;
     Panel2->hide();
     Edit1->setFocus();
-    exec();
 }
 
-void ThyxxForm::PrepareEditing(const QString& card)
+bool ThyxxForm::LoadForEditing(const QString& card)
 {
     fillCatalogueLists();
     auto& q = zelvoraDMForm->ADOQ_hykhxx;
@@ -336,7 +346,7 @@ void ThyxxForm::PrepareEditing(const QString& card)
     q.open();
     if (q.isEmpty()) {
         q.close();
-        return;
+        return false;
     }
     auto text = [&q](const char16_t* field) { return q.value(QString::fromUtf16(field)).toString(); };
     Edit1->setText(text(u"会员卡号"));
@@ -381,7 +391,7 @@ void ThyxxForm::PrepareEditing(const QString& card)
     m_adding = false;
     Panel2->hide();
     Edit2->setFocus();
-    exec();
+    return true;
 }
 
 void ThyxxForm::ComboBox3Change()

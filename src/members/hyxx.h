@@ -25,6 +25,9 @@ public:
     // "修改信息" after its right: the member's details loaded, balance, points, scheme and level
     // locked, then shown modally. Nothing happens when the card is not found.
     void PrepareEditing(const QString& card);
+    // The same preparations without showing the dialog; false when the card is not found.
+    void LoadForRegistration();
+    bool LoadForEditing(const QString& card);
 
     bool registering() const { return m_adding; }
     QString photoPath() const { return m_photoPath; }
