@@ -1,16 +1,24 @@
 // The recharge and card commands of 会员管理.
 #include "members/hygl.h"
 
+#include "members/hyhk.h"
+#include "members/hykxx.h"
+#include "members/hykzz.h"
+#include "members/hymm.h"
+#include "members/hyxf.h"
 #include "signin/rights.h"
 
 #include <QCursor>
 #include <QMenu>
 
+// Each command leaves the member it acted on (or the list's first member) current; the list is
+// then reloaded so the grid shows the new balances, uses, points and levels.
+
 void ThyglForm::SpeedButton5Click()
 {
     if (!requireRight(this, QStringLiteral("会员续费")))
         return;
-    // opens the window of the recharge/card task
+    if (hyxfForm->ShowForCurrentMember()) RefreshMemberList();
 }
 
 void ThyglForm::SpeedButton6Click()
@@ -24,33 +32,33 @@ void ThyglForm::N1Click()
 {
     if (!requireRight(this, QStringLiteral("其它操作")))
         return;
-    // opens the window of the recharge/card task
+    hymmForm->ReportCardLost();
 }
 
 void ThyglForm::N2Click()
 {
     if (!requireRight(this, QStringLiteral("其它操作")))
         return;
-    // opens the window of the recharge/card task
+    hymmForm->CancelCardLoss();
 }
 
 void ThyglForm::N3Click()
 {
     if (!requireRight(this, QStringLiteral("其它操作")))
         return;
-    // opens the window of the recharge/card task
+    if (hyhkForm->ShowForCurrentMember()) RefreshMemberList();
 }
 
 void ThyglForm::N4Click()
 {
     if (!requireRight(this, QStringLiteral("其它操作")))
         return;
-    // opens the window of the recharge/card task
+    if (hykzzForm->ShowForCurrentMember()) RefreshMemberList();
 }
 
 void ThyglForm::N5Click()
 {
     if (!requireRight(this, QStringLiteral("其它操作")))
         return;
-    // opens the window of the recharge/card task
+    hykxxForm->ShowForCurrentMember();
 }

@@ -1,0 +1,88 @@
+#pragma once
+// Operations on one member card: loss report and its cancellation, card change, transfer of
+// balance between money cards, and the member password check they share.
+#include "core/decimal.h"
+#include "db/connection.h"
+
+#include <QString>
+
+namespace cardops {
+
+// A typed password (trimmed) matches when the card has no password and nothing was typed, or
+// when the stored hash is the hash of the typed text.
+bool passwordMatches(const QString& typed, const QString& storedHash);
+
+// The stored password of a card; found is false when there is no such card.
+QString storedPassword(db::Connection& c, const QString& card, bool* found);
+
+// Whether the member has a visit that is not settled.
+bool hasOpenVisit(db::Connection& c, const QString& card);
+
+enum class LossOutcome { Done, MemberMissing, WrongPassword };
+// Sets 当前状态 to "不可用" (lost) or back to "可用", after the card's password.
+LossOutcome setCardLost(db::Connection& c, const QString& card, const QString& typedPassword, bool lost);
+
+enum class ChangeOutcome {
+    Done,
+    EmptyNumber,        // "会员卡号不能为空！"
+    NumberExists,       // "会员卡号已存在！"
+    MemberMissing,      // nothing shown
+    WrongOldPassword,   // "输入的旧密码不正确，请重新输入！"
+    PasswordsDiffer,    // "两次输入的会员密码不相同，请重新输入！"
+    CardUnusable,       // "该会员卡状态为不可用，不能换卡！"
+    OpenVisit,          // the member is in the shop
+};
+struct ChangeRequest {
+    QString oldCard, newCard;
+    QString oldPassword, newPassword, confirmPassword;
+};
+// Gives the member the new card number - in 会员信息 and in every table that keeps the member's
+// card number - and the new password (none when empty), in one transaction.
+ChangeOutcome changeCard(db::Connection& c, const ChangeRequest& r);
+
+// Balances of a transfer: four decimal places, exact.
+Decimal transferPrecision(const Decimal& v);
+
+enum class TransferOutcome {
+    Done,
+    SourceMissing,      // nothing shown
+    SourceUnusable,     // "该会员卡状态为不可用，不能转帐！"
+    SourceCountCard,    // "该会员卡为计次卡，不能转帐！"
+    NoSurplus,          // "没有多余的金额可以转帐！"
+    ZeroAmount,         // "转帐金额不能是零！"
+    AmountTooLarge,     // "指定转入的金额超出卡内余额，不能转帐！"
+    NoReceiver,         // "请选择转入的会员卡号！"
+    ReceiverMissing,    // the chosen card is gone
+    ReceiverCountCard,  // "转入会员卡是计次卡，不能接受转帐！"
+    SameCard,           // a card cannot transfer to itself
+};
+struct TransferRequest {
+    QString from, to;
+    bool wholeBalance = true;
+    Decimal amount;     // the given amount when not the whole balance
+};
+struct TransferResult {
+    TransferOutcome outcome = TransferOutcome::SourceMissing;
+    Decimal fromBalance, toBalance;   // after the transfer
+    Decimal moved;
+};
+// The checks of a transfer, without writing (the dialog asks the password between them and
+// the transfer).
+TransferResult checkTransfer(db::Connection& c, const TransferRequest& r);
+// Reads both balances and writes both in one transaction; every outcome but Done writes nothing.
+TransferResult transfer(db::Connection& c, const TransferRequest& r);
+
+// ---- the member list (zelvoraDMForm->ADODS_hyxx), whose current row is the member acted on
+
+// The card number of the list's current row; empty when the list is closed or empty.
+QString currentListCard();
+// Moves the list to the card's row; the first row when the card is not shown.
+void selectListCard(const QString& card);
+// Reopens the list (its filter stays in force) and selects the card's row (first row when empty).
+void reloadMemberList(const QString& selectCard = {});
+
+// Whether a member's scheme is a count card; found is false when the member or the scheme
+// is missing.
+bool isCountCard(db::Connection& c, const QString& card, bool* found);
+
+} // namespace cardops

@@ -1,0 +1,317 @@
+#include "members/hykzz.h"
+
+#include "app/formregistry.h"
+#include "app/zelvoraDM.h"
+#include "core/formats.h"
+#include "members/cardops.h"
+#include "members/hymm.h"
+#include "members/recharge.h"
+#include "ui/dbgrid.h"
+#include "ui/guard.h"
+#include "ui/messages.h"
+#include "ui/moneyedit.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+REGISTER_FORM(ThykzzForm, hykzzForm);
+
+namespace {
+QString q(const char* s) { return QString::fromUtf8(s); }
+const char* const kSameCard = "转入会员卡不能是转出的会员卡！";
+const char* const kReceiverGone = "转入的会员卡不存在，请重新选择！";
+const char* const kReceiverCountCard = "转入会员卡是计次卡，不能接受转帐！";
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(q(name));
+    l->setGeometry(x, y, w, 20);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* text, const QRect& r)
+{
+    auto* b = new QPushButton(q(text), parent);
+    b->setObjectName(q(name));
+    b->setGeometry(r);
+    b->setAutoDefault(false);   // Enter in the card box does not press a button
+    return b;
+}
+} // namespace
+
+ThykzzForm::ThykzzForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(q("hykzzForm"));
+    setWindowTitle(q("会员卡转帐"));
+    setModal(true);
+    setFixedSize(375, 320);
+
+    GroupBox1 = new QGroupBox(q("会员卡信息"), this);
+    GroupBox1->setObjectName(q("GroupBox1"));
+    GroupBox1->setGeometry(8, 4, 359, 74);
+    Label1 = label(GroupBox1, "Label1", q("会员卡号："), 12, 22, 70);
+    Label11 = label(GroupBox1, "Label11", {}, 82, 22, 100);
+    Label2 = label(GroupBox1, "Label2", q("会员姓名："), 186, 22, 70);
+    Label12 = label(GroupBox1, "Label12", {}, 256, 22, 98);
+    Label3 = label(GroupBox1, "Label3", q("卡内余额："), 12, 46, 70);
+    Label13 = label(GroupBox1, "Label13", {}, 82, 46, 100);
+    Label4 = label(GroupBox1, "Label4", q("累计消费："), 186, 46, 70);
+    Label14 = label(GroupBox1, "Label14", {}, 256, 46, 98);
+
+    Label5 = label(this, "Label5", q("转入会员卡号："), 16, 92, 96);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(q("Edit1"));
+    Edit1->setGeometry(112, 90, 150, 24);
+    BitBtn1 = button(this, "BitBtn1", "查询", QRect(272, 89, 80, 26));
+
+    Label6 = label(this, "Label6", q("转入金额："), 16, 126, 70);
+    RadioButton1 = new QRadioButton(q("全部金额"), this);
+    RadioButton1->setObjectName(q("RadioButton1"));
+    RadioButton1->setGeometry(86, 124, 82, 22);
+    RadioButton2 = new QRadioButton(q("指定金额"), this);
+    RadioButton2->setObjectName(q("RadioButton2"));
+    RadioButton2->setGeometry(172, 124, 82, 22);
+    CurrencyEdit1 = new ui::MoneyEdit(this);
+    CurrencyEdit1->setObjectName(q("CurrencyEdit1"));
+    CurrencyEdit1->setGeometry(256, 123, 96, 24);
+
+    GroupBox2 = new QGroupBox(q("转入卡信息"), this);
+    GroupBox2->setObjectName(q("GroupBox2"));
+    GroupBox2->setGeometry(8, 158, 359, 74);
+    Label7 = label(GroupBox2, "Label7", q("会员卡号："), 12, 22, 70);
+    Label15 = label(GroupBox2, "Label15", {}, 82, 22, 100);
+    Label8 = label(GroupBox2, "Label8", q("会员姓名："), 186, 22, 70);
+    Label16 = label(GroupBox2, "Label16", {}, 256, 22, 98);
+    Label9 = label(GroupBox2, "Label9", q("卡内余额："), 12, 46, 70);
+    Label17 = label(GroupBox2, "Label17", {}, 82, 46, 100);
+    Label10 = label(GroupBox2, "Label10", q("累计消费："), 186, 46, 70);
+    Label18 = label(GroupBox2, "Label18", {}, 256, 46, 98);
+    for (QLabel* l : {Label11, Label12, Label13, Label14, Label15, Label16, Label17, Label18})
+        l->setStyleSheet(q("color: #0000c0;"));
+
+    BitBtn2 = button(this, "BitBtn2", "确定", QRect(100, 272, 80, 30));
+    BitBtn3 = button(this, "BitBtn3", "取消", QRect(196, 272, 80, 30));
+
+    // The receiving-card chooser, over the lower part of the dialog until a card is chosen.
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(q("Panel1"));
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1->setAutoFillBackground(true);
+    Panel1->setGeometry(8, 118, 359, 194);
+    DBGrid1 = new ui::DBGrid(Panel1);
+    DBGrid1->setObjectName(q("DBGrid1"));
+    DBGrid1->setGeometry(4, 4, 351, 150);
+    BitBtn4 = button(Panel1, "BitBtn4", "确定", QRect(96, 160, 75, 28));
+    BitBtn5 = button(Panel1, "BitBtn5", "取消", QRect(188, 160, 75, 28));
+    Panel1->hide();
+
+    ui::onEvent(RadioButton1, &QRadioButton::clicked, this, &ThykzzForm::RadioButton1Click);
+    ui::onEvent(RadioButton2, &QRadioButton::clicked, this, &ThykzzForm::RadioButton2Click);
+    ui::onEvent(BitBtn1, &QPushButton::clicked, this, &ThykzzForm::BitBtn1Click);
+    ui::onEvent(BitBtn4, &QPushButton::clicked, this, &ThykzzForm::BitBtn4Click);
+    ui::onEvent(DBGrid1, &ui::DBGrid::cellDoubleClicked, this, &ThykzzForm::DBGrid1DblClick);
+    ui::onEvent(BitBtn5, &QPushButton::clicked, this, &ThykzzForm::BitBtn5Click);
+    ui::onEvent(BitBtn2, &QPushButton::clicked, this, &ThykzzForm::BitBtn2Click);
+    ui::onEvent(BitBtn3, &QPushButton::clicked, this, &ThykzzForm::BitBtn3Click);
+}
+
+bool ThykzzForm::ShowForCurrentMember()
+{
+    if (!PrepareForCurrentMember()) return false;
+    m_done = false;
+    exec();
+    return m_done;
+}
+
+bool ThykzzForm::PrepareForCurrentMember()
+{
+    const QString card = cardops::currentListCard();
+    if (card.isEmpty()) return false;
+    db::Dataset& member = zelvoraDMForm->ADOQ_hykhxx;
+    member.close();
+    member.setParam(q(":hykh"), card);
+    member.open();
+    if (member.recordCount() == 0) { member.close(); return false; }
+    db::Dataset& scheme = zelvoraDMForm->ADOQ_czkmcxx;
+    scheme.close();
+    scheme.setParam(q(":hykmc"), member.value(q("优惠方式")));
+    scheme.open();
+    const bool schemeFound = scheme.recordCount() > 0;
+    const bool countCard = schemeFound && scheme.value(q("优惠编号")).toLongLong() == recharge::CountCard;
+    scheme.close();
+    if (!schemeFound) { member.close(); return false; }
+    if (member.value(q("当前状态")).toString() != q("可用")) {
+        member.close();
+        ui::showWarning(this, q("该会员卡状态为不可用，不能转帐！"));
+        return false;
+    }
+    if (countCard) {
+        member.close();
+        ui::showWarning(this, q("该会员卡为计次卡，不能转帐！"));
+        return false;
+    }
+    Label11->setText(card);
+    Label12->setText(member.value(q("会员姓名")).toString());
+    Label13->setText(fmt::yuan(member.value(q("卡内金额"))));
+    Label14->setText(fmt::yuan(member.value(q("累计消费"))));
+    SourceBalance = cardops::transferPrecision(Decimal::fromVariant(member.value(q("卡内金额"))));
+    member.close();
+    Edit1->clear();
+    CurrencyEdit1->setValue(Decimal());
+    CurrencyEdit1->setEnabled(false);
+    RadioButton1->setChecked(true);
+    RadioButton2->setChecked(false);
+    for (QLabel* l : {Label15, Label16, Label17, Label18}) l->clear();
+    Panel1->hide();
+    Edit1->setFocus();
+    return true;
+}
+
+void ThykzzForm::RadioButton1Click()
+{
+    if (RadioButton1->isChecked()) CurrencyEdit1->setEnabled(false);
+}
+
+void ThykzzForm::RadioButton2Click()
+{
+    if (RadioButton2->isChecked()) CurrencyEdit1->setEnabled(true);
+}
+
+void ThykzzForm::BitBtn1Click()
+{
+    db::Dataset& list = zelvoraDMForm->ADODS_zrhy;
+    list.reopen();
+    const QString text = Edit1->text().trimmed();
+    if (text.isEmpty()) {
+        list.setFiltered(false);
+    } else {
+        list.setContainsFilter({q("会员卡号")}, text);
+        list.setFiltered(true);
+    }
+    DBGrid1->setDataset(&list);
+    DBGrid1->setColumnWidths({65, 65, 80, 90});
+    Panel1->show();
+    Panel1->raise();
+    DBGrid1->setFocus();
+}
+
+void ThykzzForm::BitBtn4Click()
+{
+    db::Dataset& list = zelvoraDMForm->ADODS_zrhy;
+    if (!list.isOpen() || list.isEmpty() || list.recNo() < 0) return;
+    const QString to = list.value(q("会员卡号")).toString();
+    db::Dataset& member = zelvoraDMForm->ADOQ_hykhxx;
+    member.close();
+    member.setParam(q(":hykh"), to);
+    member.open();
+    if (member.recordCount() == 0) { member.close(); return; }
+    bool found = false;
+    const bool countCard = cardops::isCountCard(zelvoraDMForm->mainADOC, to, &found);
+    if (!found) { member.close(); return; }
+    if (countCard) {
+        member.close();
+        ui::showWarning(this, q(kReceiverCountCard));
+        return;
+    }
+    if (to == Label11->text()) {
+        member.close();
+        ui::showWarning(this, q(kSameCard));
+        return;
+    }
+    Label15->setText(to);
+    Label16->setText(member.value(q("会员姓名")).toString());
+    Label17->setText(fmt::yuan(member.value(q("卡内金额"))));
+    Label18->setText(fmt::yuan(member.value(q("累计消费"))));
+    member.close();
+    closeChooser();
+    Edit1->clear();
+    Edit1->setFocus();
+}
+
+void ThykzzForm::DBGrid1DblClick() { BitBtn4Click(); }
+
+void ThykzzForm::BitBtn5Click() { closeChooser(); }
+
+void ThykzzForm::closeChooser()
+{
+    db::Dataset& list = zelvoraDMForm->ADODS_zrhy;
+    list.setFiltered(false);
+    list.close();
+    Panel1->hide();
+}
+
+void ThykzzForm::BitBtn2Click()
+{
+    cardops::TransferRequest r;
+    r.from = Label11->text();
+    r.to = Label15->text();
+    r.wholeBalance = RadioButton1->isChecked();
+    if (!r.wholeBalance) {
+        bool ok = false;
+        r.amount = CurrencyEdit1->value(&ok);
+        if (!ok) {
+            ui::showError(this, q("转帐金额不是有效的数字！"));
+            CurrencyEdit1->setFocus();
+            return;
+        }
+    }
+
+    db::Connection& c = zelvoraDMForm->mainADOC;
+    // Shows the refusal of an outcome; false when there is none.
+    auto refused = [this](cardops::TransferOutcome o) {
+        using O = cardops::TransferOutcome;
+        switch (o) {
+        case O::Done: return false;
+        case O::SourceMissing: break;
+        case O::SourceUnusable: ui::showWarning(this, q("该会员卡状态为不可用，不能转帐！")); break;
+        case O::SourceCountCard: ui::showWarning(this, q("该会员卡为计次卡，不能转帐！")); break;
+        case O::NoSurplus: ui::showWarning(this, q("没有多余的金额可以转帐！")); break;
+        case O::ZeroAmount:
+            ui::showError(this, q("转帐金额不能是零！"));
+            CurrencyEdit1->setFocus();
+            break;
+        case O::AmountTooLarge:
+            ui::showWarning(this, q("指定转入的金额超出卡内余额，不能转帐！"));
+            CurrencyEdit1->setFocus();
+            break;
+        case O::NoReceiver:
+            ui::showWarning(this, q("请选择转入的会员卡号！"));
+            BitBtn1->setFocus();
+            break;
+        case O::ReceiverMissing: ui::showWarning(this, q(kReceiverGone)); break;
+        case O::ReceiverCountCard: ui::showWarning(this, q(kReceiverCountCard)); break;
+        case O::SameCard: ui::showWarning(this, q(kSameCard)); break;
+        }
+        return true;
+    };
+    if (refused(cardops::checkTransfer(c, r).outcome)) return;
+
+    bool found = false;
+    if (!cardops::storedPassword(c, r.from, &found).isEmpty()
+        && !hymmForm->AskPassword(r.from, Label12->text(), q("验证密码"), ThymmForm::TransferCheck)) {
+        ui::showWarning(this, q("会员密码不正确，无法正常转帐！"));
+        return;
+    }
+    if (refused(cardops::transfer(c, r).outcome)) return;
+
+    m_done = true;
+    cardops::reloadMemberList();
+    ui::showWarning(this, q("会员转帐成功！"));
+    accept();
+}
+
+void ThykzzForm::BitBtn3Click() { reject(); }
+
+void ThykzzForm::FormClose() { closeChooser(); }
+
+void ThykzzForm::done(int r)
+{
+    FormClose();
+    QDialog::done(r);
+}

@@ -1,0 +1,155 @@
+#include "members/hymm.h"
+
+#include "app/formregistry.h"
+#include "app/zelvoraDM.h"
+#include "members/cardops.h"
+#include "ui/guard.h"
+#include "ui/keyfilters.h"
+#include "ui/messages.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+REGISTER_FORM(ThymmForm, hymmForm);
+
+namespace {
+QString q(const char* s) { return QString::fromUtf8(s); }
+}
+
+ThymmForm::ThymmForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(q("hymmForm"));
+    setWindowTitle(q("会员密码"));
+    setModal(true);
+    setFixedSize(214, 176);
+
+    auto label = [this](const char* name, const char* text, int y) {
+        auto* l = new QLabel(q(text), this);
+        l->setObjectName(q(name));
+        l->setGeometry(14, y, 70, 22);
+        return l;
+    };
+    auto edit = [this](const char* name, int y) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(q(name));
+        e->setGeometry(84, y, 116, 24);
+        return e;
+    };
+    Label1 = label("Label1", "会员卡号：", 18);
+    Edit1 = edit("Edit1", 17);
+    Edit1->setEnabled(false);
+    Label2 = label("Label2", "会员姓名：", 54);
+    Edit2 = edit("Edit2", 53);
+    Edit2->setEnabled(false);
+    Label3 = label("Label3", "会员密码：", 90);
+    Edit3 = edit("Edit3", 89);
+    Edit3->setEchoMode(QLineEdit::Password);
+    Edit3->setStyleSheet(q("QLineEdit { lineedit-password-character: 42; }"));
+
+    BitBtn1 = new QPushButton(q("确定"), this);
+    BitBtn1->setObjectName(q("BitBtn1"));
+    BitBtn1->setGeometry(22, 132, 75, 28);
+    BitBtn2 = new QPushButton(q("取消"), this);
+    BitBtn2->setObjectName(q("BitBtn2"));
+    BitBtn2->setGeometry(117, 132, 75, 28);
+
+    ui::onEvent(BitBtn1, &QPushButton::clicked, this, &ThymmForm::BitBtn1Click);
+    ui::onEvent(BitBtn2, &QPushButton::clicked, this, &ThymmForm::BitBtn2Click);
+    ui::enterMovesFocus(this);
+}
+
+bool ThymmForm::AskPassword(const QString& card, const QString& name, const QString& caption, int use)
+{
+    Prepare(card, name, caption, use);
+    exec();
+    return Passed;
+}
+
+void ThymmForm::Prepare(const QString& card, const QString& name, const QString& caption, int use)
+{
+    Edit1->setText(card);
+    Edit2->setText(name);
+    Edit3->clear();
+    setWindowTitle(caption);
+    Use = use;
+    Passed = false;
+    Edit3->setFocus();
+}
+
+bool ThymmForm::VerifyPassword(const QString& card, const QString& name, int use)
+{
+    return AskPassword(card, name, q("验证密码"), use);
+}
+
+namespace {
+// The current member of the list with its name and state; false (nothing shown) when the list
+// is closed or empty or the member is gone.
+bool currentMember(QString* card, QString* name, QString* state)
+{
+    *card = cardops::currentListCard();
+    if (card->isEmpty()) return false;
+    db::Dataset& m = zelvoraDMForm->ADOQ_hykhxx;
+    m.close();
+    m.setParam(q(":hykh"), *card);
+    m.open();
+    const bool found = m.recordCount() > 0;
+    if (found) {
+        *name = m.value(q("会员姓名")).toString();
+        *state = m.value(q("当前状态")).toString();
+    }
+    m.close();
+    return found;
+}
+} // namespace
+
+void ThymmForm::ReportCardLost()
+{
+    QString card, name, state;
+    if (!currentMember(&card, &name, &state)) return;
+    if (state != q("可用")) {
+        ui::showWarning(this, q("该会员卡已挂失！"));
+        return;
+    }
+    AskPassword(card, name, q("会员卡挂失"), ReportLost);
+}
+
+void ThymmForm::CancelCardLoss()
+{
+    QString card, name, state;
+    if (!currentMember(&card, &name, &state)) return;
+    if (state == q("可用")) {
+        ui::showWarning(this, q("该会员卡未被挂失！"));
+        return;
+    }
+    AskPassword(card, name, q("会员卡取消挂失"), CancelLoss);
+}
+
+void ThymmForm::BitBtn1Click()
+{
+    db::Connection& c = zelvoraDMForm->mainADOC;
+    const QString card = Edit1->text().trimmed();
+    if (Use == ReportLost || Use == CancelLoss) {
+        const auto outcome = cardops::setCardLost(c, card, Edit3->text(), Use == ReportLost);
+        if (outcome == cardops::LossOutcome::MemberMissing) return;
+        if (outcome == cardops::LossOutcome::WrongPassword) {
+            ui::showError(this, q("会员卡密码不正确！"));
+            Edit3->setFocus();
+            return;
+        }
+        ui::showWarning(this, Use == ReportLost ? q("会员卡挂失成功！") : q("会员卡取消挂失成功！"));
+    } else {
+        bool found = false;
+        const QString stored = cardops::storedPassword(c, card, &found);
+        if (!found) return;
+        if (!cardops::passwordMatches(Edit3->text(), stored)) {
+            ui::showError(this, q("会员卡密码不正确！"));
+            Edit3->setFocus();
+            return;
+        }
+    }
+    Passed = true;
+    accept();
+}
+
+void ThymmForm::BitBtn2Click() { reject(); }

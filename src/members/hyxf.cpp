@@ -1,0 +1,195 @@
+#include "members/hyxf.h"
+
+#include "app/formregistry.h"
+#include "app/zelvoraDM.h"
+#include "core/formats.h"
+#include "members/cardops.h"
+#include "members/recharge.h"
+#include "signin/session.h"
+#include "ui/guard.h"
+#include "ui/keyfilters.h"
+#include "ui/messages.h"
+#include "ui/moneyedit.h"
+
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+REGISTER_FORM(ThyxfForm, hyxfForm);
+
+namespace {
+QString q(const char* s) { return QString::fromUtf8(s); }
+}
+
+ThyxfForm::ThyxfForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(q("hyxfForm"));
+    setWindowTitle(q("会员续费"));
+    setModal(true);
+    setFixedSize(432, 228);
+
+    GroupBox1 = new QGroupBox(q("会员卡信息"), this);
+    GroupBox1->setObjectName(q("GroupBox1"));
+    GroupBox1->setGeometry(8, 6, 416, 102);
+    auto label = [](QWidget* parent, const char* name, const QString& text, int x, int y, int w) {
+        auto* l = new QLabel(text, parent);
+        l->setObjectName(q(name));
+        l->setGeometry(x, y, w, 20);
+        return l;
+    };
+    Label1 = label(GroupBox1, "Label1", q("会员卡号："), 14, 22, 70);
+    Label7 = label(GroupBox1, "Label7", {}, 84, 22, 120);
+    Label2 = label(GroupBox1, "Label2", q("会员姓名："), 214, 22, 70);
+    Label8 = label(GroupBox1, "Label8", {}, 284, 22, 124);
+    Label3 = label(GroupBox1, "Label3", q("优惠方式："), 14, 48, 70);
+    Label9 = label(GroupBox1, "Label9", {}, 84, 48, 324);
+    Label4 = label(GroupBox1, "Label4", q("卡内余额："), 14, 74, 70);
+    Label10 = label(GroupBox1, "Label10", {}, 84, 74, 200);
+    for (QLabel* l : {Label7, Label8, Label9, Label10}) l->setStyleSheet(q("color: #0000c0;"));
+
+    Label5 = label(this, "Label5", q("续费金额："), 22, 126, 70);
+    CurrencyEdit1 = new ui::MoneyEdit(this);
+    CurrencyEdit1->setObjectName(q("CurrencyEdit1"));
+    CurrencyEdit1->setGeometry(92, 124, 110, 24);
+    Label6 = label(this, "Label6", q("实际续费："), 222, 126, 70);
+    CurrencyEdit2 = new ui::MoneyEdit(this);
+    CurrencyEdit2->setObjectName(q("CurrencyEdit2"));
+    CurrencyEdit2->setGeometry(292, 124, 110, 24);
+
+    BitBtn1 = new QPushButton(q("确定"), this);
+    BitBtn1->setObjectName(q("BitBtn1"));
+    BitBtn1->setGeometry(120, 176, 80, 30);
+    BitBtn2 = new QPushButton(q("取消"), this);
+    BitBtn2->setObjectName(q("BitBtn2"));
+    BitBtn2->setGeometry(232, 176, 80, 30);
+
+    ui::onEvent(CurrencyEdit1, &QLineEdit::textChanged, this, &ThyxfForm::CurrencyEdit1Change);
+    ui::onEvent(BitBtn1, &QPushButton::clicked, this, &ThyxfForm::BitBtn1Click);
+    ui::onEvent(BitBtn2, &QPushButton::clicked, this, &ThyxfForm::BitBtn2Click);
+    ui::enterMovesFocus(this);
+}
+
+bool ThyxfForm::ShowForCurrentMember()
+{
+    if (!PrepareForCurrentMember()) return false;
+    m_booked = false;
+    exec();
+    return m_booked;
+}
+
+bool ThyxfForm::PrepareForCurrentMember()
+{
+    db::Dataset& list = zelvoraDMForm->ADODS_hyxx;
+    const QString card = cardops::currentListCard();
+    if (card.isEmpty()) return false;
+
+    db::Dataset& member = zelvoraDMForm->ADOQ_hykhxx;
+    member.close();
+    member.setParam(q(":hykh"), card);
+    member.open();
+    if (member.recordCount() == 0) { member.close(); return false; }
+    const QString state = member.value(q("当前状态")).toString();
+    member.close();
+    if (state != q("可用")) {
+        ui::showWarning(this, q("该会员卡的状态是不可用，不能续费！"));
+        return false;
+    }
+
+    db::Dataset& scheme = zelvoraDMForm->ADOQ_czkmcxx;
+    scheme.close();
+    scheme.setParam(q(":hykmc"), list.value(q("优惠方式")));
+    scheme.open();
+    if (scheme.recordCount() == 0) { scheme.close(); return false; }
+    Factor = 1;
+    Kind = int(scheme.value(q("优惠编号")).toLongLong());
+    UnitPrice = Decimal::fromVariant(scheme.value(q("服务金额")));
+    const Decimal factor = Decimal::fromVariant(scheme.value(q("优惠量")));
+    const Decimal step = Decimal::fromVariant(scheme.value(q("累计消费")));
+    const Decimal cash = Decimal::fromVariant(scheme.value(q("转换现金")));
+    scheme.close();
+    if (Kind == recharge::DepositBonus) Factor = factor;
+
+    const QVariant balance = list.value(q("卡内余额/次数"));
+    Label9->setText(recharge::schemeDescription(Kind, Factor, step, cash, UnitPrice));
+    if (Kind == recharge::CountCard) {
+        Label4->setText(q("余额次数："));
+        Label10->setText(fmt::times(balance));
+    } else {
+        Label4->setText(q("卡内余额："));
+        Label10->setText(fmt::yuan(balance));
+    }
+    Label7->setText(card);
+    Label8->setText(list.value(q("姓名")).toString());
+    KeptLevel = list.value(q("会员等级")).toString();
+    KeptScheme = list.value(q("优惠方式")).toString();
+    CurrencyEdit1->setValue(Decimal());
+    CurrencyEdit2->setValue(Decimal());
+    CurrencyEdit1->setFocus();
+    CurrencyEdit1->selectAll();
+    return true;
+}
+
+void ThyxfForm::CurrencyEdit1Change()
+{
+    bool ok = false;
+    const Decimal paid = CurrencyEdit1->value(&ok);
+    if (!ok) return;
+    CurrencyEdit2->setValue(recharge::creditedAmount(Kind, Factor, paid));
+}
+
+void ThyxfForm::BitBtn1Click()
+{
+    bool ok = false;
+    const Decimal paid = CurrencyEdit1->value(&ok).roundedToCents();
+    if (!ok) {
+        ui::showError(this, q("续费金额不是有效的数字！"));
+        CurrencyEdit1->setFocus();
+        return;
+    }
+    if (paid.isZero()) {
+        ui::showError(this, q("交费金额不能是零！"));
+        CurrencyEdit1->setFocus();
+        return;
+    }
+    const Decimal credited = CurrencyEdit2->value(&ok).roundedToCents();
+    if (!ok) {
+        ui::showError(this, q("实际续费不是有效的数字！"));
+        CurrencyEdit2->setFocus();
+        return;
+    }
+
+    recharge::Request r;
+    r.card = Label7->text();
+    r.paid = paid;
+    r.credited = credited;
+    r.operatorName = LoginSession::CurrentOperator;
+    r.when = QDateTime::currentDateTime();
+    const recharge::Result res = recharge::rechargeCard(zelvoraDMForm->mainADOC, r);
+    switch (res.outcome) {
+    case recharge::Outcome::Done:
+        break;
+    case recharge::Outcome::CardUnusable:
+        ui::showWarning(this, q("该会员卡的状态是不可用，不能续费！"));
+        return;
+    case recharge::Outcome::ZeroPayment:
+        ui::showError(this, q("交费金额不能是零！"));
+        CurrencyEdit1->setFocus();
+        return;
+    case recharge::Outcome::NotMultiple:
+        ui::showWarning(this, q("续费金额应为:") + fmt::money(res.unitPrice) + q("的倍数！"));
+        CurrencyEdit1->setFocus();
+        return;
+    case recharge::Outcome::MemberMissing:
+    case recharge::Outcome::SchemeMissing:
+        return;
+    }
+
+    m_booked = true;
+    // After an upgrade the list is reloaded from its first member; otherwise it stays on the
+    // recharged member.
+    cardops::reloadMemberList(res.newLevel.isEmpty() ? res.card : QString());
+    accept();
+}
+
+void ThyxfForm::BitBtn2Click() { reject(); }

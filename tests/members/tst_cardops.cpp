@@ -1,0 +1,900 @@
+#include "app/zelvoraDM.h"
+#include "core/formats.h"
+#include "core/passwordhash.h"
+#include "fixture.h"
+#include "members/cardops.h"
+#include "members/hyhk.h"
+#include "members/hykxx.h"
+#include "members/hykzz.h"
+#include "members/hymm.h"
+#include "members/hyxf.h"
+#include "members/recharge.h"
+#include "modalwatcher.h"
+#include "signin/session.h"
+#include "ui/dbgrid.h"
+#include "ui/moneyedit.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using db::Params;
+
+namespace {
+QString s(const char* t) { return QString::fromUtf8(t); }
+Decimal d(const char* t) { return Decimal::parse(QString::fromLatin1(t)); }
+
+Decimal memberValue(const QString& card, const char* field)
+{
+    return Decimal::fromVariant(fx::scalar(s("select [%1] from [会员信息] where [会员卡号]=:k").arg(s(field)), {{s(":k"), card}}));
+}
+QString memberText(const QString& card, const char* field)
+{
+    return fx::scalar(s("select [%1] from [会员信息] where [会员卡号]=:k").arg(s(field)), {{s(":k"), card}}).toString();
+}
+qint64 usesOf(const QString& card, const QString& service)
+{
+    const QVariant v = fx::scalar(s("select [剩余次数] from [计次卡消费] where [会员卡号]=:k and [服务项目]=:f"),
+                                  {{s(":k"), card}, {s(":f"), service}});
+    return v.isValid() ? v.toLongLong() : -1;
+}
+void addUses(const QString& card, const QString& service, int uses)
+{
+    fx::conn().execute(s("insert into [计次卡消费] values(:a,:b,:c)"), {{s(":a"), card}, {s(":b"), service}, {s(":c"), uses}});
+}
+void pointsSettings(bool on, int rule, double yuanPerPoint)
+{
+    fx::conn().execute(s("update [积分设置] set [启用积分]=:a,[积分规则]=:b,[消费积分]=:c"),
+                       {{s(":a"), on}, {s(":b"), rule}, {s(":c"), yuanPerPoint}});
+}
+// The member list open on the member, as the member management window leaves it.
+void selectMember(const QString& card)
+{
+    zelvoraDMForm->ADODS_hyxx.reopen();
+    cardops::selectListCard(card);
+    QCOMPARE(cardops::currentListCard(), card);
+}
+recharge::Result pay(const QString& card, const char* paid, const char* credited)
+{
+    return recharge::rechargeCard(fx::conn(), {card, d(paid), d(credited), s("超级用户"), QDateTime(QDate(2026, 12, 20), QTime(15, 30))});
+}
+QStringList texts(const ModalWatcher& w)
+{
+    QStringList out;
+    for (const auto& m : w.messages()) out << m.text;
+    return out;
+}
+// Every card window that opens without steps of its own is recorded and closed at once.
+void closeOthers(ModalWatcher& w)
+{
+    for (const char* name : {"hyxfForm", "hymmForm", "hyhkForm", "hykzzForm", "hykxxForm"})
+        w.onWindow(QString::fromLatin1(name), [](QWidget*) {});
+}
+// A trigger that makes one kind of write fail, to prove a half-done operation leaves nothing.
+void failOn(const char* tableAndWhen)
+{
+    fx::conn().execute(s("create trigger [boom] before %1 begin select raise(abort, 'disk full'); end").arg(s(tableAndWhen)));
+}
+} // namespace
+
+class TestCardOps : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { LoginSession::CurrentOperator = s("超级用户"); }
+
+    // ---- pure rules
+
+    void creditedAmountByScheme_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("factor");
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("credited");
+        QTest::newRow("bonus 1.2") << 1 << "1.2" << "100" << "120";
+        QTest::newRow("bonus 1 credits the payment") << 1 << "1" << "100" << "100";
+        QTest::newRow("exact half goes to even, up") << 1 << "0.35" << "10.10" << "3.54";
+        QTest::newRow("exact half goes to even, down") << 1 << "0.15" << "10.30" << "1.54";
+        QTest::newRow("conversion scheme ignores the factor") << 2 << "1.5" << "100" << "100";
+        QTest::newRow("count card") << 3 << "1" << "300" << "300";
+    }
+    void creditedAmountByScheme()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, factor);
+        QFETCH(QString, paid);
+        QFETCH(QString, credited);
+        QCOMPARE(recharge::creditedAmount(kind, Decimal::parse(factor), Decimal::parse(paid)).toString(2),
+                 Decimal::parse(credited).toString(2));
+    }
+
+    void rechargePointsTruncateAndNeedTheRechargeRule_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<qint64>("points");
+        QTest::newRow("95 at 10 per point") << true << 0 << "95" << "10" << qint64(9);
+        QTest::newRow("just under one point") << true << 0 << "9.99" << "10" << qint64(0);
+        QTest::newRow("fractional base") << true << 0 << "3.2" << "0.5" << qint64(6);
+        QTest::newRow("points at consumption") << true << 1 << "95" << "10" << qint64(0);
+        QTest::newRow("points off") << false << 0 << "95" << "10" << qint64(0);
+        QTest::newRow("base 0 gives none") << true << 0 << "95" << "0" << qint64(0);
+    }
+    void rechargePointsTruncateAndNeedTheRechargeRule()
+    {
+        QFETCH(bool, on);
+        QFETCH(int, rule);
+        QFETCH(QString, paid);
+        QFETCH(QString, base);
+        QFETCH(qint64, points);
+        QCOMPARE(recharge::rechargePoints(on, rule, Decimal::parse(paid), Decimal::parse(base)), points);
+    }
+
+    void countCardPaymentMustBeAWholeMultiple_data()
+    {
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("units");
+        QTest::newRow("three units") << "300" << "100" << true << qint64(3);
+        QTest::newRow("250 of 100") << "250" << "100" << false << qint64(0);
+        QTest::newRow("a fraction over") << "100.5" << "100" << false << qint64(0);
+        QTest::newRow("fractional price") << "201" << "100.5" << true << qint64(2);
+        QTest::newRow("price 0") << "300" << "0" << false << qint64(0);
+    }
+    void countCardPaymentMustBeAWholeMultiple()
+    {
+        QFETCH(QString, paid);
+        QFETCH(QString, price);
+        QFETCH(bool, ok);
+        QFETCH(qint64, units);
+        const auto u = recharge::countCardUnits(Decimal::parse(paid), Decimal::parse(price));
+        QCOMPARE(u.ok, ok);
+        if (ok) QCOMPARE(u.units, units);
+    }
+
+    void rechargeUpgradeTakesFirstDifferingLevelInTableOrder_data()
+    {
+        QTest::addColumn<qint64>("points");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("into silver") << qint64(120) << "普通会员" << "银卡会员";
+        QTest::newRow("range end included") << qint64(499) << "普通会员" << "银卡会员";
+        QTest::newRow("range start included") << qint64(500) << "银卡会员" << "金卡会员";
+        QTest::newRow("own level passed over, overlap found") << qint64(150) << "银卡会员" << "活动会员";
+        QTest::newRow("own level and nothing else") << qint64(300) << "银卡会员" << "";
+        QTest::newRow("no range holds the points") << qint64(-5) << "普通会员" << "";
+    }
+    void rechargeUpgradeTakesFirstDifferingLevelInTableOrder()
+    {
+        QFETCH(qint64, points);
+        QFETCH(QString, current);
+        QFETCH(QString, expected);
+        const QList<recharge::LevelRange> levels = {
+            {s("普通会员"), 0, 99}, {s("银卡会员"), 100, 499}, {s("活动会员"), 150, 200}, {s("金卡会员"), 500, 99999}};
+        QCOMPARE(recharge::upgradedLevel(levels, points, current), expected);
+    }
+
+    void schemeIsDescribedInWords_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("factor");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("bonus") << 1 << "1.2" << "实际款=所付存款*1.20";
+        QTest::newRow("no bonus") << 1 << "1" << "实际款=所付存款";
+        QTest::newRow("conversion") << 2 << "0" << "累计消费1000.00元 转换现金50.00元";
+        QTest::newRow("count card") << 3 << "0" << "服务金额：880.00元";
+    }
+    void schemeIsDescribedInWords()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, factor);
+        QFETCH(QString, text);
+        QCOMPARE(recharge::schemeDescription(kind, Decimal::parse(factor), Decimal(1000), Decimal(50), Decimal(880)), text);
+    }
+
+    void memberPasswordCheck_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("no password, nothing typed") << "" << "" << true;
+        QTest::newRow("no password, blanks typed") << "" << "  " << true;
+        QTest::newRow("no password, something typed") << "" << "1" << false;
+        QTest::newRow("right password") << "abc" << "abc" << true;
+        QTest::newRow("typed text is trimmed") << "abc" << " abc " << true;
+        QTest::newRow("wrong password") << "abc" << "abd" << false;
+        QTest::newRow("nothing typed for a password") << "abc" << "" << false;
+    }
+    void memberPasswordCheck()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, matches);
+        QCOMPARE(cardops::passwordMatches(typed, stored.isEmpty() ? QString() : password::hash(stored)), matches);
+    }
+
+    // ---- recharge
+
+    void bonusSchemeShowsCreditedAmountAndBooksTheBonus()
+    {
+        TestInstall t;
+        fx::addScheme({.code = "002", .name = "充值送两成", .kind = 1, .factor = 1.2});
+        fx::addMember({.card = "0001", .scheme = "充值送两成", .balance = 50});
+        selectMember("0001");
+        ModalWatcher w;
+        QString shown, description;
+        w.onWindow("hyxfForm", [&](QWidget*) {
+            description = hyxfForm->Label9->text();
+            hyxfForm->CurrencyEdit1->selectAll();
+            QTest::keyClicks(hyxfForm->CurrencyEdit1, "100");
+            shown = hyxfForm->CurrencyEdit2->text();
+            hyxfForm->BitBtn1->click();
+        });
+        QVERIFY(hyxfForm->ShowForCurrentMember());
+        QCOMPARE(description, s("实际款=所付存款*1.20"));
+        QCOMPARE(shown, s("120.00"));
+        QCOMPARE(memberValue("0001", "卡内金额"), Decimal(170));
+        QCOMPARE(fx::count(s("会员充值")), 1);
+        QCOMPARE(Decimal::fromVariant(fx::scalar(s("select [交费金额] from [会员充值]"))), Decimal(100));
+        QCOMPARE(Decimal::fromVariant(fx::scalar(s("select [优惠金额] from [会员充值]"))), Decimal(20));
+        QCOMPARE(fx::scalar(s("select [操作员] from [会员充值]")).toString(), s("超级用户"));
+        QCOMPARE(fx::scalar(s("select [优惠方式] from [会员充值]")).toString(), s("充值送两成"));
+        QCOMPARE(cardops::currentListCard(), s("0001"));
+    }
+
+    void creditedAmountChangedByHandBooksTheDifference()
+    {
+        TestInstall t;
+        fx::addScheme({.code = "002", .name = "充值送两成", .kind = 1, .factor = 1.2});
+        fx::addMember({.card = "0001", .scheme = "充值送两成", .balance = 0});
+        const auto r = pay("0001", "100", "110");
+        QCOMPARE(r.outcome, recharge::Outcome::Done);
+        QCOMPARE(memberValue("0001", "卡内金额"), Decimal(110));
+        QCOMPARE(Decimal::fromVariant(fx::scalar(s("select [优惠金额] from [会员充值]"))), Decimal(10));
+        QCOMPARE(fx::scalar(s("select [交费日期] from [会员充值]")).toString(), s("2026-12-20 15:30:00"));
+    }
+
+    void countCardRechargeAddsUsesToEveryServiceAndCreatesMissingRows()
+    {
+        TestInstall t;
+        fx::addScheme({.code = "004", .name = "护理卡", .kind = 3, .unitPrice = 100});
+        fx::addCountCardService("护理卡", "面部护理", 3);
+        fx::addCountCardService("护理卡", "肩颈按摩", 2);
+        fx::addMember({.card = "0001", .scheme = "护理卡", .balance = 4});
+        addUses("0001", "面部护理", 4);   // 肩颈按摩 was added to the card after the member joined
+        fx::addMember({.card = "0002", .scheme = "护理卡", .balance = 5});
+        addUses("0002", "面部护理", 5);
+        const auto r = pay("0001", "300", "300");
+        QCOMPARE(r.outcome, recharge::Outcome::Done);
+        QCOMPARE(r.usesAdded, qint64(15));
+        QCOMPARE(r.newBalance, Decimal(19));
+        QCOMPARE(usesOf("0001", s("面部护理")), qint64(13));
+        QCOMPARE(usesOf("0001", s("肩颈按摩")), qint64(6));
+        QCOMPARE(memberValue("0001", "卡内金额"), Decimal(19));
+        QCOMPARE(usesOf("0002", s("面部护理")), qint64(5));
+        QCOMPARE(usesOf("0002", s("肩颈按摩")), qint64(-1));
+        QCOMPARE(fx::count(s("会员充值")), 1);
+    }
+
+    void countCardPaymentNotAMultipleIsRefusedAndBooksNothing()
+    {
+        TestInstall t;
+        fx::addScheme({.code = "004", .name = "护理卡", .kind = 3, .unitPrice = 100});
+        fx::addCountCardService("护理卡", "面部护理", 3);
+        fx::addMember({.card = "0001", .scheme = "护理卡", .balance = 4});
+        addUses("0001", "面部护理", 4);
+        selectMember("0001");
+        ModalWatcher w;
+        QString balanceCaption, balanceText;
+        w.onWindow("hyxfForm", [&](QWidget*) {
+            balanceCaption = hyxfForm->Label4->text();
+            balanceText = hyxfForm->Label10->text();
+            hyxfForm->CurrencyEdit1->setText("250");
+            hyxfForm->BitBtn1->click();
+        });
+        QVERIFY(!hyxfForm->ShowForCurrentMember());
+        QCOMPARE(balanceCaption, s("余额次数："));
+        QCOMPARE(balanceText, s("4次"));
+        QCOMPARE(texts(w), QStringList{s("续费金额应为:100.00的倍数！")});
+        QCOMPARE(w.last().icon, QMessageBox::Warning);
+        QCOMPARE(fx::count(s("会员充值")), 0);
+        QCOMPARE(usesOf("0001", s("面部护理")), qint64(4));
+        QCOMPARE(memberValue("0001", "卡内金额"), Decimal(4));
+    }
+
+    void zeroPaymentIsRefused()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0001", .balance = 10});
+        selectMember("0001");
+        ModalWatcher w;
+        w.onWindow("hyxfForm", [&](QWidget*) { hyxfForm->BitBtn1->click(); });
+        QVERIFY(!hyxfForm->ShowForCurrentMember());
+        QCOMPARE(texts(w), QStringList{s("交费金额不能是零！")});
+        QCOMPARE(w.last().icon, QMessageBox::Critical);
+        QCOMPARE(fx::count(s("会员充值")), 0);
+    }
+
+    void lostCardCannotBeRecharged()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0001", .balance = 10, .state = "不可用"});
+        selectMember("0001");
+        ModalWatcher w;
+        closeOthers(w);
+        QVERIFY(!hyxfForm->ShowForCurrentMember());
+        QCOMPARE(texts(w), QStringList{s("该会员卡的状态是不可用，不能续费！")});
+        QVERIFY(!w.windowsSeen().contains(s("hyxfForm")));
+        QCOMPARE(pay("0001", "100", "100").outcome, recharge::Outcome::CardUnusable);
+        QCOMPARE(fx::count(s("会员充值")), 0);
+        QCOMPARE(memberValue("0001", "卡内金额"), Decimal(10));
+    }
+
+    void rechargePointsFollowTheSettings_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<double>("base");
+        QTest::addColumn<int>("points");
+        QTest::newRow("points at recharge") << true << 0 << 10.0 << 9;
+        QTest::newRow("points at consumption") << true << 1 << 10.0 << 0;
+        QTest::newRow("points off") << false << 0 << 10.0 << 0;
+        QTest::newRow("base 0") << true << 0 << 0.0 << 0;
+    }
+    void rechargePointsFollowTheSettings()
+    {
+        QFETCH(bool, on);
+        QFETCH(int, rule);
+        QFETCH(double, base);
+        QFETCH(int, points);
+        TestInstall t;
+        pointsSettings(on, rule, base);
+        fx::addMember({.card = "0001", .points = 3});
+        const auto r = pay("0001", "95", "95");
+        QCOMPARE(r.outcome, recharge::Outcome::Done);
+        QCOMPARE(memberValue("0001", "会员积分"), Decimal(3 + points));
+        QCOMPARE(memberValue("0001", "卡内金额"), Decimal(95));
+    }
+
+    void countCardRechargeNeverAddsPoints()
+    {
+        TestInstall t;
+        pointsSettings(true, 0, 10);
+        fx::addScheme({.code = "004", .name = "护理卡", .kind = 3, .unitPrice = 100});
+        fx::addCountCardService("护理卡", "面部护理", 1);
+        fx::addMember({.card = "0001", .scheme = "护理卡", .points = 3, .autoUpgrade = true});
+        QCOMPARE(pay("0001", "200", "200").outcome, recharge::Outcome::Done);
+        QCOMPARE(memberValue("0001", "会员积分"), Decimal(3));
+    }
+
+    void upgradeAfterRechargeReloadsListFromTheFirstMember()
+    {
+        TestInstall t;
+        pointsSettings(true, 0, 10);
+        fx::addLevel({.code = "002", .name = "银卡会员", .low = 100, .high = 499});
+        fx::addMember({.card = "0001", .name = "甲"});
+        fx::addMember({.card = "0002", .name = "乙", .points = 95, .autoUpgrade = true});
+        fx::addMember({.card = "0003", .name = "丙", .points = 95, .autoUpgrade = false});
+        selectMember("0002");
+        ModalWatcher w;
+        w.onWindow("hyxfForm", [&](QWidget*) {
+            hyxfForm->CurrencyEdit1->setText("100");
+            hyxfForm->BitBtn1->click();
+        });
+        QVERIFY(hyxfForm->ShowForCurrentMember());
+        QCOMPARE(memberText("0002", "会员等级"), s("银卡会员"));
+        QCOMPARE(memberValue("0002", "会员积分"), Decimal(105));
+        QCOMPARE(cardops::currentListCard(), s("0001"));
+        QCOMPARE(zelvoraDMForm->ADODS_hyxx.valueAt(1, s("会员等级")).toString(), s("银卡会员"));
+
+        QCOMPARE(pay("0003", "100", "100").newLevel, QString());
+        QCOMPARE(memberText("0003", "会员等级"), s("普通会员"));
+    }
+
+    void failedRechargeWriteLeavesNothingBooked()
+    {
+        TestInstall t;
+        fx::addScheme({.code = "004", .name = "护理卡", .kind = 3, .unitPrice = 100});
+        fx::addCountCardService("护理卡", "面部护理", 3);
+        fx::addMember({.card = "0001", .scheme = "护理卡", .balance = 4});
+        addUses("0001", "面部护理", 4);
+        fx::addMember({.card = "0002", .balance = 10});
+        failOn("update on [会员信息]");
+        QVERIFY_THROWS_EXCEPTION(db::DbError, pay("0001", "100", "100"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, pay("0002", "100", "100"));
+        QCOMPARE(fx::count(s("会员充值")), 0);
+        QCOMPARE(usesOf("0001", s("面部护理")), qint64(4));
+        QCOMPARE(memberValue("0001", "卡内金额"), Decimal(4));
+        QCOMPARE(memberValue("0002", "卡内金额"), Decimal(10));
+    }
+
+    // ---- loss report and password
+
+    void lossReportAndCancellationWithThePassword()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0001", .name = "张三"});
+        fx::addMember({.card = "0002", .name = "李四", .password = "8888"});
+        selectMember("0001");
+        {
+            ModalWatcher w;
+            QString caption, card, name, masked;
+            w.onWindow("hymmForm", [&](QWidget*) {
+                hymmForm->Edit3->setText("ab");
+                masked = hymmForm->Edit3->displayText();
+                hymmForm->Edit3->clear();
+                caption = hymmForm->windowTitle();
+                card = hymmForm->Edit1->text();
+                name = hymmForm->Edit2->text();
+                hymmForm->BitBtn1->click();   // empty password for a card without one
+            });
+            hymmForm->ReportCardLost();
+            QCOMPARE(caption, s("会员卡挂失"));
+            QCOMPARE(masked, s("**"));
+            QCOMPARE(card, s("0001"));
+            QCOMPARE(name, s("张三"));
+            QCOMPARE(texts(w), QStringList{s("会员卡挂失成功！")});
+            QCOMPARE(memberText("0001", "当前状态"), s("不可用"));
+        }
+        {
+            ModalWatcher w;
+            hymmForm->ReportCardLost();
+            QCOMPARE(texts(w), QStringList{s("该会员卡已挂失！")});
+            QCOMPARE(w.last().icon, QMessageBox::Warning);
+        }
+        selectMember("0002");
+        {
+            ModalWatcher w;
+            closeOthers(w);
+            hymmForm->CancelCardLoss();
+            QCOMPARE(texts(w), QStringList{s("该会员卡未被挂失！")});
+            QVERIFY(w.windowsSeen().isEmpty());
+        }
+        {
+            ModalWatcher w;
+            bool stayedOpen = false;
+            w.onWindow("hymmForm", [&](QWidget*) {
+                hymmForm->Edit3->setText("1234");
+                hymmForm->BitBtn1->click();
+                stayedOpen = hymmForm->isVisible();
+                hymmForm->Edit3->setText("8888");
+                hymmForm->BitBtn1->click();
+            });
+            hymmForm->ReportCardLost();
+            QVERIFY(stayedOpen);
+            QCOMPARE(texts(w), (QStringList{s("会员卡密码不正确！"), s("会员卡挂失成功！")}));
+            QCOMPARE(w.messages().first().icon, QMessageBox::Critical);
+            QCOMPARE(memberText("0002", "当前状态"), s("不可用"));
+        }
+        {
+            ModalWatcher w;
+            w.onWindow("hymmForm", [&](QWidget*) { hymmForm->BitBtn2->click(); });
+            hymmForm->CancelCardLoss();
+            QCOMPARE(memberText("0002", "当前状态"), s("不可用"));
+        }
+        {
+            ModalWatcher w;
+            QString caption;
+            w.onWindow("hymmForm", [&](QWidget*) {
+                caption = hymmForm->windowTitle();
+                hymmForm->Edit3->setText("8888");
+                hymmForm->BitBtn1->click();
+            });
+            hymmForm->CancelCardLoss();
+            QCOMPARE(caption, s("会员卡取消挂失"));
+            QCOMPARE(texts(w), QStringList{s("会员卡取消挂失成功！")});
+            QCOMPARE(memberText("0002", "当前状态"), s("可用"));
+        }
+    }
+
+    void passwordCheckForACallerWritesNothing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("right") << "8888" << true;
+        QTest::newRow("wrong, then cancelled") << "1111" << false;
+    }
+    void passwordCheckForACallerWritesNothing()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        TestInstall t;
+        fx::addMember({.card = "0002", .name = "李四", .password = "8888"});
+        ModalWatcher w;
+        QString caption;
+        w.onWindow("hymmForm", [&](QWidget*) {
+            caption = hymmForm->windowTitle();
+            hymmForm->Edit3->setText(typed);
+            hymmForm->BitBtn1->click();
+            if (hymmForm->isVisible()) hymmForm->BitBtn2->click();
+        });
+        QCOMPARE(hymmForm->VerifyPassword(s("0002"), s("李四")), accepted);
+        QCOMPARE(caption, s("验证密码"));
+        QCOMPARE(texts(w), accepted ? QStringList() : QStringList{s("会员卡密码不正确！")});
+        QCOMPARE(memberText("0002", "当前状态"), s("可用"));
+    }
+
+    // ---- card change
+
+    void cardChangeMovesTheMemberAndAllItsHistory()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0001", .name = "张三", .password = "old"});
+        fx::addMember({.card = "0009", .name = "别人"});
+        addUses("0001", "面部护理", 4);
+        fx::openVisit({.no = "20261219001", .card = "0001", .name = "张三", .settled = 1, .way = 1});
+        fx::openVisit({.no = "20261219002", .card = "0001", .name = "张三", .settled = 1, .way = 0});
+        fx::addLine({.visit = "20261219001"});
+        fx::conn().execute(s("insert into [挂帐] values('20261219002','2026-12-19 10:00:00','0001','张三',30,'')"));
+        fx::conn().execute(s("insert into [员工提成] ([员工姓名],[消费编号],[会员卡号]) values('王丽','20261219001','0001')"));
+        fx::conn().execute(s("insert into [会员充值] ([会员卡号],[会员姓名]) values('0001','张三')"));
+        fx::conn().execute(s("insert into [兑换商品记录] ([会员卡号],[会员姓名]) values('0001','张三')"));
+        fx::conn().execute(s("insert into [事件提醒] ([会员卡号],[会员姓名]) values('0001','张三')"));
+        addUses("0009", "面部护理", 1);
+        selectMember("0001");
+        ModalWatcher w;
+        QString shownCard;
+        w.onWindow("hyhkForm", [&](QWidget*) {
+            shownCard = hyhkForm->Label7->text();
+            hyhkForm->Edit1->setText(" 0100 ");
+            hyhkForm->Edit2->setText("old");
+            hyhkForm->BitBtn1->click();
+        });
+        QVERIFY(hyhkForm->ShowForCurrentMember());
+        QCOMPARE(shownCard, s("0001"));
+        QCOMPARE(texts(w), QStringList{s("会员换卡成功！")});
+        for (const char* table : {"会员信息", "计次卡消费", "挂帐", "会员充值", "兑换商品记录", "顾客消费", "消费商品",
+                                  "员工提成", "事件提醒"}) {
+            QCOMPARE(fx::count(s(table), s("[会员卡号]='0001'")), 0);
+            QVERIFY2(fx::count(s(table), s("[会员卡号]='0100'")) > 0, table);
+        }
+        QCOMPARE(fx::count(s("顾客消费"), s("[会员卡号]='0100'")), 2);
+        QCOMPARE(usesOf("0009", s("面部护理")), qint64(1));
+        QCOMPARE(memberText("0100", "会员姓名"), s("张三"));
+        QCOMPARE(memberText("0100", "会员密码"), QString());   // new password left empty
+        QCOMPARE(cardops::currentListCard(), s("0100"));
+    }
+
+    void cardChangeSetsTheNewPasswordHashed()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0001"});
+        const auto r = cardops::changeCard(fx::conn(), {s("0001"), s("0002"), s(""), s(" 6666 "), s("6666")});
+        QCOMPARE(r, cardops::ChangeOutcome::Done);
+        const QString stored = memberText("0002", "会员密码");
+        QVERIFY(stored != s("6666"));
+        QVERIFY(cardops::passwordMatches(s("6666"), stored));
+    }
+
+    void cardChangeRefusals_data()
+    {
+        QTest::addColumn<QString>("newCard");
+        QTest::addColumn<QString>("oldPassword");
+        QTest::addColumn<QString>("newPassword");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("empty number") << "  " << "old" << "" << "" << "会员卡号不能为空！" << "Edit1";
+        QTest::newRow("number in use") << "0009" << "old" << "" << "" << "会员卡号已存在！" << "Edit1";
+        QTest::newRow("own number") << "0001" << "old" << "" << "" << "会员卡号已存在！" << "Edit1";
+        QTest::newRow("wrong old password") << "0100" << "bad" << "" << "" << "输入的旧密码不正确，请重新输入！" << "Edit2";
+        QTest::newRow("passwords differ") << "0100" << "old" << "1" << "2" << "两次输入的会员密码不相同，请重新输入！" << "Edit3";
+    }
+    void cardChangeRefusals()
+    {
+        QFETCH(QString, newCard);
+        QFETCH(QString, oldPassword);
+        QFETCH(QString, newPassword);
+        QFETCH(QString, confirm);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        TestInstall t;
+        fx::addMember({.card = "0001", .password = "old"});
+        fx::addMember({.card = "0009"});
+        addUses("0001", "面部护理", 4);
+        selectMember("0001");
+        ModalWatcher w;
+        QString focused;
+        w.onWindow("hyhkForm", [&](QWidget*) {
+            hyhkForm->Edit1->setText(newCard);
+            hyhkForm->Edit2->setText(oldPassword);
+            hyhkForm->Edit3->setText(newPassword);
+            hyhkForm->Edit4->setText(confirm);
+            hyhkForm->BitBtn1->click();
+            focused = hyhkForm->focusWidget() ? hyhkForm->focusWidget()->objectName() : QString();
+            hyhkForm->BitBtn2->click();
+        });
+        QVERIFY(!hyhkForm->ShowForCurrentMember());
+        QCOMPARE(texts(w), QStringList{message});
+        QCOMPARE(focused, focus);
+        QCOMPARE(fx::count(s("会员信息"), s("[会员卡号]='0001'")), 1);
+        QCOMPARE(fx::count(s("计次卡消费"), s("[会员卡号]='0001'")), 1);
+        QVERIFY(cardops::passwordMatches(s("old"), memberText("0001", "会员密码")));
+    }
+
+    void cardChangeIsRefusedForALostCardOrAMemberInTheShop()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0001", .state = "不可用"});
+        fx::addMember({.card = "0002"});
+        fx::openVisit({.no = "20261220001", .card = "0002", .name = "张三"});
+        selectMember("0001");
+        {
+            ModalWatcher w;
+            closeOthers(w);
+            QVERIFY(!hyhkForm->ShowForCurrentMember());
+            QCOMPARE(texts(w), QStringList{s("该会员卡状态为不可用，不能换卡！")});
+            QVERIFY(w.windowsSeen().isEmpty());
+        }
+        selectMember("0002");
+        {
+            ModalWatcher w;
+            closeOthers(w);
+            QVERIFY(!hyhkForm->ShowForCurrentMember());
+            QCOMPARE(w.count(), 1);
+            QVERIFY(w.windowsSeen().isEmpty());
+        }
+        QCOMPARE(cardops::changeCard(fx::conn(), {s("0002"), s("0100"), {}, {}, {}}), cardops::ChangeOutcome::OpenVisit);
+        QCOMPARE(cardops::changeCard(fx::conn(), {s("0001"), s("0100"), {}, {}, {}}), cardops::ChangeOutcome::CardUnusable);
+        QCOMPARE(fx::count(s("会员信息"), s("[会员卡号]='0100'")), 0);
+        QCOMPARE(fx::count(s("顾客消费"), s("[会员卡号]='0002'")), 1);
+    }
+
+    void failedCardChangeLeavesTheOldNumberEverywhere()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0001"});
+        addUses("0001", "面部护理", 4);
+        fx::conn().execute(s("insert into [事件提醒] ([会员卡号],[会员姓名]) values('0001','张三')"));
+        failOn("update on [事件提醒]");
+        QVERIFY_THROWS_EXCEPTION(db::DbError, cardops::changeCard(fx::conn(), {s("0001"), s("0100"), {}, {}, {}}));
+        QCOMPARE(fx::count(s("会员信息"), s("[会员卡号]='0001'")), 1);
+        QCOMPARE(fx::count(s("计次卡消费"), s("[会员卡号]='0001'")), 1);
+    }
+
+    // ---- transfer
+
+    void transferMovesBalance_data()
+    {
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        using O = cardops::TransferOutcome;
+        QTest::newRow("whole balance") << true << "0" << int(O::Done) << "0" << "350";
+        QTest::newRow("given amount") << false << "80" << int(O::Done) << "170" << "180";
+        QTest::newRow("the whole balance given") << false << "250" << int(O::Done) << "0" << "350";
+        QTest::newRow("four decimals") << false << "0.1234" << int(O::Done) << "249.8766" << "100.1234";
+        QTest::newRow("more than the balance") << false << "300" << int(O::AmountTooLarge) << "250" << "100";
+        QTest::newRow("zero given") << false << "0" << int(O::ZeroAmount) << "250" << "100";
+        QTest::newRow("below four decimals is zero") << false << "0.00004" << int(O::ZeroAmount) << "250" << "100";
+    }
+    void transferMovesBalance()
+    {
+        QFETCH(bool, whole);
+        QFETCH(QString, amount);
+        QFETCH(int, outcome);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        TestInstall t;
+        fx::addMember({.card = "A", .balance = 250});
+        fx::addMember({.card = "B", .balance = 100});
+        const auto r = cardops::transfer(fx::conn(), {s("A"), s("B"), whole, Decimal::parse(amount)});
+        QCOMPARE(int(r.outcome), outcome);
+        QCOMPARE(memberValue("A", "卡内金额"), Decimal::parse(from));
+        QCOMPARE(memberValue("B", "卡内金额"), Decimal::parse(to));
+    }
+
+    void transferRefusals_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("outcome");
+        using O = cardops::TransferOutcome;
+        QTest::newRow("to itself") << "A" << "A" << int(O::SameCard);
+        QTest::newRow("no receiver") << "A" << "" << int(O::NoReceiver);
+        QTest::newRow("receiver gone") << "A" << "Z" << int(O::ReceiverMissing);
+        QTest::newRow("receiver count card") << "A" << "C" << int(O::ReceiverCountCard);
+        QTest::newRow("sender count card") << "C" << "A" << int(O::SourceCountCard);
+        QTest::newRow("sender empty") << "E" << "A" << int(O::NoSurplus);
+        QTest::newRow("sender lost") << "L" << "A" << int(O::SourceUnusable);
+    }
+    void transferRefusals()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, outcome);
+        TestInstall t;
+        fx::addScheme({.code = "004", .name = "护理卡", .kind = 3, .unitPrice = 100});
+        fx::addMember({.card = "A", .balance = 250});
+        fx::addMember({.card = "C", .scheme = "护理卡", .balance = 7});
+        fx::addMember({.card = "E", .balance = 0});
+        fx::addMember({.card = "L", .balance = 40, .state = "不可用"});
+        const auto r = cardops::transfer(fx::conn(), {from, to, true, {}});
+        QCOMPARE(int(r.outcome), outcome);
+        QCOMPARE(memberValue("A", "卡内金额"), Decimal(250));
+        QCOMPARE(memberValue("C", "卡内金额"), Decimal(7));
+        QCOMPARE(memberValue("L", "卡内金额"), Decimal(40));
+    }
+
+    void failedTransferWriteRestoresBothBalances()
+    {
+        TestInstall t;
+        fx::addMember({.card = "A", .balance = 250});
+        fx::addMember({.card = "B", .balance = 100});
+        failOn("update on [会员信息] when old.[会员卡号]='A'");   // the second write fails
+        QVERIFY_THROWS_EXCEPTION(db::DbError, cardops::transfer(fx::conn(), {s("A"), s("B"), true, {}}));
+        QCOMPARE(memberValue("A", "卡内金额"), Decimal(250));
+        QCOMPARE(memberValue("B", "卡内金额"), Decimal(100));
+    }
+
+    void transferDialogChoosesTheReceiverAndAsksThePassword()
+    {
+        TestInstall t;
+        fx::addScheme({.code = "004", .name = "护理卡", .kind = 3, .unitPrice = 100});
+        fx::addMember({.card = "1001", .name = "李四", .balance = 100});
+        fx::addMember({.card = "1002", .name = "张三", .balance = 250, .password = "8888", .total = 12});
+        fx::addMember({.card = "2001", .name = "王五", .scheme = "护理卡", .balance = 3});
+        selectMember("1002");
+        ModalWatcher w;
+        int listed = -1;
+        QStringList labels;
+        w.onWindow("hymmForm", [&](QWidget*) {
+            hymmForm->Edit3->setText("8888");
+            hymmForm->BitBtn1->click();
+        });
+        w.onWindow("hykzzForm", [&](QWidget*) {
+            labels << hykzzForm->Label11->text() << hykzzForm->Label13->text() << hykzzForm->Label14->text();
+            QVERIFY(!hykzzForm->CurrencyEdit1->isEnabled());
+            hykzzForm->BitBtn2->click();                 // no receiver yet
+            hykzzForm->Edit1->setText("100");
+            hykzzForm->BitBtn1->click();
+            listed = zelvoraDMForm->ADODS_zrhy.recordCount();
+            cardopsSelect(zelvoraDMForm->ADODS_zrhy, s("1002"));
+            hykzzForm->BitBtn4->click();                 // itself
+            cardopsSelect(zelvoraDMForm->ADODS_zrhy, s("1001"));
+            hykzzForm->BitBtn4->click();
+            labels << hykzzForm->Label15->text() << hykzzForm->Label17->text();
+            QVERIFY(!hykzzForm->Panel1->isVisible());
+            hykzzForm->RadioButton2->click();
+            QVERIFY(hykzzForm->CurrencyEdit1->isEnabled());
+            hykzzForm->CurrencyEdit1->setText("80");
+            hykzzForm->BitBtn2->click();
+        });
+        QVERIFY(hykzzForm->ShowForCurrentMember());
+        QCOMPARE(listed, 2);
+        QCOMPARE(labels, (QStringList{s("1002"), s("250.00元"), s("12.00元"), s("1001"), s("100.00元")}));
+        QCOMPARE(texts(w), (QStringList{s("请选择转入的会员卡号！"), s("转入会员卡不能是转出的会员卡！"), s("会员转帐成功！")}));
+        QCOMPARE(w.windowsSeen(), (QStringList{s("hykzzForm"), s("hymmForm")}));
+        QCOMPARE(memberValue("1002", "卡内金额"), Decimal(170));
+        QCOMPARE(memberValue("1001", "卡内金额"), Decimal(180));
+        QCOMPARE(cardops::currentListCard(), s("1001"));   // the list starts again at its first member
+        QVERIFY(!zelvoraDMForm->ADODS_zrhy.isOpen());
+    }
+
+    void transferStopsWhenThePasswordDialogIsCancelled()
+    {
+        TestInstall t;
+        fx::addMember({.card = "1001", .balance = 250, .password = "8888"});
+        fx::addMember({.card = "1002", .balance = 100});
+        selectMember("1001");
+        ModalWatcher w;
+        w.onWindow("hymmForm", [&](QWidget*) { hymmForm->BitBtn2->click(); });
+        w.onWindow("hykzzForm", [&](QWidget*) {
+            hykzzForm->BitBtn1->click();
+            cardopsSelect(zelvoraDMForm->ADODS_zrhy, s("1002"));
+            hykzzForm->BitBtn4->click();
+            hykzzForm->BitBtn2->click();
+            hykzzForm->BitBtn3->click();
+        });
+        QVERIFY(!hykzzForm->ShowForCurrentMember());
+        QCOMPARE(texts(w), QStringList{s("会员密码不正确，无法正常转帐！")});
+        QCOMPARE(memberValue("1001", "卡内金额"), Decimal(250));
+        QCOMPARE(memberValue("1002", "卡内金额"), Decimal(100));
+    }
+
+    void countCardsTakePartInNoTransfer()
+    {
+        TestInstall t;
+        fx::addScheme({.code = "004", .name = "护理卡", .kind = 3, .unitPrice = 100});
+        fx::addMember({.card = "1001", .balance = 250});
+        fx::addMember({.card = "2001", .scheme = "护理卡", .balance = 3});
+        fx::addMember({.card = "3001", .balance = 10, .state = "不可用"});
+        selectMember("2001");
+        {
+            ModalWatcher w;
+            closeOthers(w);
+            QVERIFY(!hykzzForm->ShowForCurrentMember());
+            QCOMPARE(texts(w), QStringList{s("该会员卡为计次卡，不能转帐！")});
+        }
+        selectMember("3001");
+        {
+            ModalWatcher w;
+            closeOthers(w);
+            QVERIFY(!hykzzForm->ShowForCurrentMember());
+            QCOMPARE(texts(w), QStringList{s("该会员卡状态为不可用，不能转帐！")});
+        }
+        selectMember("1001");
+        {
+            ModalWatcher w;
+            QString receiver;
+            w.onWindow("hykzzForm", [&](QWidget*) {
+                hykzzForm->BitBtn1->click();
+                cardopsSelect(zelvoraDMForm->ADODS_zrhy, s("2001"));
+                hykzzForm->BitBtn4->click();
+                receiver = hykzzForm->Label15->text();
+                hykzzForm->BitBtn3->click();
+            });
+            QVERIFY(!hykzzForm->ShowForCurrentMember());
+            QCOMPARE(texts(w), QStringList{s("转入会员卡是计次卡，不能接受转帐！")});
+            QCOMPARE(receiver, QString());
+        }
+        QCOMPARE(memberValue("2001", "卡内金额"), Decimal(3));
+    }
+
+    // ---- card information
+
+    void cardInformationShowsMoneyOrUses_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("money card") << "0012" << QStringList{s("0012"), s("李晓红"), s("银卡会员"), s("不优惠"), s("1280.50元"), s("3560.00元"), s("236"), s("13800001111")};
+        QTest::newRow("count card") << "0020" << QStringList{s("0020"), s("孙美玲"), s("普通会员"), s("护理卡"), s("7次"), s("3次"), s("0"), s("")};
+    }
+    void cardInformationShowsMoneyOrUses()
+    {
+        QFETCH(QString, card);
+        QFETCH(QStringList, shown);
+        TestInstall t;
+        fx::addLevel({.code = "002", .name = "银卡会员"});
+        fx::addScheme({.code = "004", .name = "护理卡", .kind = 3, .unitPrice = 880});
+        fx::addMember({.card = "0012", .name = "李晓红", .level = "银卡会员", .balance = 1280.5, .points = 236, .total = 3560});
+        fx::addMember({.card = "0020", .name = "孙美玲", .scheme = "护理卡", .balance = 7, .total = 3});
+        fx::conn().execute(s("update [会员信息] set [移动电话]='13800001111' where [会员卡号]='0012'"));
+        selectMember(card);
+        ModalWatcher w;
+        QStringList labels;
+        w.onWindow("hykxxForm", [&](QWidget*) {
+            for (QLabel* l : {hykxxForm->Label9, hykxxForm->Label10, hykxxForm->Label11, hykxxForm->Label12,
+                              hykxxForm->Label13, hykxxForm->Label14, hykxxForm->Label15, hykxxForm->Label16})
+                labels << l->text();
+            hykxxForm->BitBtn2->click();
+        });
+        hykxxForm->ShowForCurrentMember();
+        QCOMPARE(labels, shown);
+    }
+
+    void commandsDoNothingWithoutACurrentMember()
+    {
+        TestInstall t;
+        zelvoraDMForm->ADODS_hyxx.close();
+        ModalWatcher w;
+        closeOthers(w);
+        QVERIFY(!hyxfForm->ShowForCurrentMember());
+        QVERIFY(!hyhkForm->ShowForCurrentMember());
+        QVERIFY(!hykzzForm->ShowForCurrentMember());
+        hykxxForm->ShowForCurrentMember();
+        hymmForm->ReportCardLost();
+        zelvoraDMForm->ADODS_hyxx.open();   // open but empty
+        hymmForm->CancelCardLoss();
+        QVERIFY(!hyxfForm->ShowForCurrentMember());
+        QCOMPARE(w.count(), 0);
+        QVERIFY(w.windowsSeen().isEmpty());
+    }
+
+private:
+    static void cardopsSelect(db::Dataset& ds, const QString& card)
+    {
+        for (int i = 0; i < ds.recordCount(); ++i)
+            if (ds.valueAt(i, s("会员卡号")).toString() == card) { ds.setRecNo(i); return; }
+        QFAIL("card not listed");
+    }
+};
+
+QTEST_MAIN(TestCardOps)
+#include "tst_cardops.moc"

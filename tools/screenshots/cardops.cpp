@@ -1,0 +1,73 @@
+#include "app/zelvoraDM.h"
+#include "members/cardops.h"
+#include "members/hyhk.h"
+#include "members/hykxx.h"
+#include "members/hykzz.h"
+#include "members/hymm.h"
+#include "members/hyxf.h"
+#include "ui/moneyedit.h"
+#include "shots.h"
+
+#include <QLineEdit>
+
+namespace {
+// The member list on a sample member, as the member management window leaves it.
+void onMember(const char* card)
+{
+    zelvoraDMForm->ADODS_hyxx.reopen();
+    cardops::selectListCard(QString::fromLatin1(card));
+}
+} // namespace
+
+SHOT("hyxfForm")
+{
+    onMember("0012");
+    hyxfForm->PrepareForCurrentMember();
+    hyxfForm->CurrencyEdit1->setText(QStringLiteral("1000"));
+    return hyxfForm;
+}
+
+SHOT("hyxfForm-countcard")
+{
+    onMember("0020");
+    hyxfForm->PrepareForCurrentMember();
+    hyxfForm->CurrencyEdit1->setText(QStringLiteral("880"));
+    return hyxfForm;
+}
+
+SHOT("hymmForm")
+{
+    hymmForm->Prepare(QStringLiteral("0012"), QStringLiteral("李晓红"), QStringLiteral("会员卡挂失"), ThymmForm::ReportLost);
+    hymmForm->Edit3->setText(QStringLiteral("1234"));
+    return hymmForm;
+}
+
+SHOT("hyhkForm")
+{
+    onMember("0020");   // the other samples are in the shop
+    hyhkForm->PrepareForCurrentMember();
+    hyhkForm->Edit1->setText(QStringLiteral("0105"));
+    return hyhkForm;
+}
+
+SHOT("hykzzForm")
+{
+    onMember("0012");
+    hykzzForm->PrepareForCurrentMember();
+    return hykzzForm;
+}
+
+SHOT("hykzzForm-chooser")
+{
+    onMember("0012");
+    hykzzForm->PrepareForCurrentMember();
+    hykzzForm->BitBtn1Click();
+    return hykzzForm;
+}
+
+SHOT("hykxxForm")
+{
+    onMember("0020");
+    hykxxForm->PrepareForCurrentMember();
+    return hykxxForm;
+}
