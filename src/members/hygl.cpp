@@ -5,10 +5,8 @@
 #include "core/formats.h"
 #include "members/hyxx.h"
 #include "members/memberlist.h"
-#include "members/memberreport.h"
 #include "members/registration.h"
 #include "signin/rights.h"
-#include "stats/mypreview.h"
 #include "ui/dbgrid.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -239,9 +237,4 @@ void ThyglForm::done(int r)
 
 void ThyglForm::refreshMainWindow() {}
 
-void ThyglForm::SpeedButton8Click()
-{
-    auto& ds = zelvoraDMForm->ADODS_hyxx;
-    if (!ds.isOpen()) return;
-    previewReport(members::memberListReport(&ds), this);
-}
+void ThyglForm::SpeedButton8Click() {}

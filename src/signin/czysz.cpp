@@ -1,0 +1,162 @@
+#include "signin/czysz.h"
+
+#include "app/formregistry.h"
+#include "app/zelvoraDM.h"
+#include "signin/gzrysingle.h"
+#include "signin/operators.h"
+#include "ui/dbgrid.h"
+#include "ui/guard.h"
+#include "ui/messages.h"
+
+#include <QFrame>
+#include <QPushButton>
+
+REGISTER_FORM(TczszForm, czszForm);
+
+static const QString kRightField = QStringLiteral("操作权限");
+
+TczszForm::TczszForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("czszForm"));
+    setWindowTitle(QStringLiteral("操作人员权限设置"));
+    setModal(true);
+    setFixedSize(600, 351);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1->setGeometry(0, 0, 190, 351);
+
+    DBGrid1 = new ui::DBGrid(Panel1);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setGeometry(6, 6, 118, 339);
+    DBGrid1->setCellSelection(true);
+    DBGrid1->setDataset(&zelvoraDMForm->ADODS_gzry);
+
+    BitBtn1 = new QPushButton(QStringLiteral("增加"), Panel1);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn1->setGeometry(130, 40, 54, 120);
+    BitBtn2 = new QPushButton(QStringLiteral("删除"), Panel1);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+    BitBtn2->setGeometry(130, 190, 54, 120);
+
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFrameShape(QFrame::Panel);
+    Panel2->setFrameShadow(QFrame::Raised);
+    Panel2->setGeometry(190, 0, 410, 351);
+
+    DBGrid2 = new ui::DBGrid(Panel2);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setGeometry(6, 6, 398, 339);
+    DBGrid2->setCellSelection(true);
+    DBGrid2->setDataset(&zelvoraDMForm->ADOQ_czqx);
+
+    ui::onEvent(DBGrid1, &ui::DBGrid::cellClicked, this, &TczszForm::DBGrid1CellClick);
+    connect(DBGrid2, &ui::DBGrid::cellClicked, this, [this](int, int column) {
+        ui::guarded(this, [&] { DBGrid2CellClick(column); });
+    });
+    ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TczszForm::BitBtn1Click);
+    ui::onEvent(BitBtn2, &QPushButton::clicked, this, &TczszForm::BitBtn2Click);
+}
+
+void TczszForm::Prepare()
+{
+    db::Dataset& list = zelvoraDMForm->ADODS_gzry;
+    list.reopen();
+    if (list.isEmpty()) {
+        zelvoraDMForm->ADOQ_czqx.close();
+        layoutGrids();
+        return;
+    }
+    list.first();
+    showRightsOfCurrent();
+}
+
+int TczszForm::Open()
+{
+    Prepare();
+    return exec();
+}
+
+void TczszForm::showRightsOfCurrent()
+{
+    db::Dataset& rights = zelvoraDMForm->ADOQ_czqx;
+    rights.close();
+    rights.setParam(QStringLiteral(":czry"), zelvoraDMForm->ADODS_gzry.value(QStringLiteral("操作人员")));
+    rights.open();
+    layoutGrids();
+}
+
+void TczszForm::layoutGrids()
+{
+    DBGrid2->resetColumns();
+    if (zelvoraDMForm->ADOQ_czqx.isOpen()) {
+        DBGrid2->hideColumnAt(0);
+        DBGrid2->setColumn(1, 120);
+        DBGrid2->setColumn(2, 150);
+        DBGrid2->setColumn(3, 80);
+        DBGrid2->setCheckColumn(3);
+    }
+    DBGrid1->resetColumns();
+    if (zelvoraDMForm->ADODS_gzry.isOpen()) DBGrid1->setColumn(0, 80);
+}
+
+void TczszForm::DBGrid1CellClick()
+{
+    db::Dataset& list = zelvoraDMForm->ADODS_gzry;
+    if (!list.isOpen() || list.isEmpty() || list.recNo() < 0) return;
+    // Rights are written as they are toggled, so nothing is pending here.
+    showRightsOfCurrent();
+}
+
+void TczszForm::DBGrid2CellClick(int column)
+{
+    db::Dataset& rights = zelvoraDMForm->ADOQ_czqx;
+    if (!rights.isOpen() || rights.isEmpty() || rights.recNo() < 0) return;
+    if (column != rights.fieldIndex(kRightField)) return;
+    const bool granted = rights.value(kRightField).toLongLong() != 0;
+    rights.updateCurrent({{kRightField, !granted}});
+}
+
+void TczszForm::BitBtn1Click()
+{
+    if (gzrysingleForm->Open() != QDialog::Accepted) return;
+    db::Dataset& list = zelvoraDMForm->ADODS_gzry;
+    list.reopen();
+    list.first();
+    showRightsOfCurrent();
+}
+
+void TczszForm::BitBtn2Click()
+{
+    db::Dataset& list = zelvoraDMForm->ADODS_gzry;
+    if (!list.isOpen() || list.isEmpty() || list.recNo() < 0) return;
+    if (!ui::confirm(this, QStringLiteral("确定删除该操作人员吗？"), QStringLiteral("删除"))) return;
+    const int keep = list.recNo();
+    operators::deleteOperator(zelvoraDMForm->mainADOC, list.value(QStringLiteral("操作人员")).toString());
+    list.reopen();
+    if (list.isEmpty()) {
+        list.close();
+        zelvoraDMForm->ADOQ_czqx.close();
+        reject();
+        return;
+    }
+    list.setRecNo(std::min(keep, list.recordCount() - 1));
+    showRightsOfCurrent();
+}
+
+void TczszForm::FormClose()
+{
+    zelvoraDMForm->ADODS_gzry.close();
+    zelvoraDMForm->ADOQ_czqx.close();
+}
+
+void TczszForm::done(int r)
+{
+    ui::guarded(this, [this] { FormClose(); });
+    QDialog::done(r);
+}
