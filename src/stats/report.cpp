@@ -84,7 +84,7 @@ public:
         checkFields();
         const bool table = !m_r.columns.isEmpty();
         bool totals = !m_r.summaryCaption.isEmpty();
-        for (const Column& c : m_r.columns) totals = totals || c.total != Total::None;
+        for (const Column& c : m_r.columns) totals = totals || c.total != Total::None || !c.totalCaption.isEmpty();
         m_headerH = m_r.columnHeader.height > 0 ? m_r.columnHeader.height : (table ? px(25) : 0);
         m_detailH = m_r.detail.height > 0 ? m_r.detail.height : (table ? px(25) : 0);
         m_summaryH = m_r.summary.height > 0 ? m_r.summary.height : (table && totals ? px(25) : 0);
@@ -139,6 +139,7 @@ private:
         for (int c = 0; c < n; ++c) {
             const Column& col = m_r.columns.at(c);
             double w = std::max(m_body.width(col.caption), m_body.width(columnTotalText(col)));
+            if (c + 1 < n) w = std::max(w, m_body.width(m_r.columns.at(c + 1).totalCaption));
             for (int row = 0; row < rows; ++row) {
                 if (m_cells[row].isEmpty()) m_cells[row].resize(n);
                 m_cells[row][c] = formatted(col.format, m_r.dataset->valueAt(row, col.field));
@@ -297,6 +298,10 @@ private:
                 page.items.append(f);
             }
             if (!text.isEmpty()) page.items.append(cellText(kind, row, c, cell, text, col.align));
+            if (kind == BandKind::Summary && c > 0 && !col.totalCaption.isEmpty())
+                page.items.append(cellText(kind, -1, c - 1,
+                                           QRectF(cell.x() - m_widths[c - 1], cell.y(), m_widths[c - 1], cell.height()),
+                                           col.totalCaption, Qt::AlignRight));
         }
     }
 

@@ -109,6 +109,7 @@ struct Column {
     Formatter format;             // the value's text (plainText when empty); also the sum's
     Total total = Total::None;
     QString totalText;            // Total::Text: shown under the column in the summary
+    QString totalCaption;         // "数量合计：": right-aligned in the rectangle left of the total
     double width = 0;             // 0: sized to the content, sharing the band's free width
     Qt::Alignment align = Qt::AlignHCenter;
 };

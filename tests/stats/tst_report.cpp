@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QPointer>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -262,6 +263,23 @@ private slots:
         const report::Placed* caption = textItem(p, QStringLiteral("合计："));
         QVERIFY(caption);
         QVERIFY(caption->rect.left() >= 30 - kEps && caption->rect.right() <= f.at(2).rect.left() + kEps);
+    }
+
+    void aTotalCaptionStandsRightAlignedJustBeforeItsTotal()
+    {
+        TestInstall t;
+        auto ds = numberedRows(4);
+        report::Report r = numberedList(ds.get());
+        r.summaryCaption.clear();
+        r.columns[1].totalCaption = QStringLiteral("金额合计：");
+        const report::Page p = report::layout(r).pages.first();
+        QCOMPARE(p.texts(BandKind::Summary), (QStringList{"1.00", "金额合计："}));
+        const QList<report::Placed> f = framesOf(p, BandKind::Detail);
+        const report::Placed* caption = textItem(p, QStringLiteral("金额合计："));
+        QCOMPARE(caption->column, 0);
+        QCOMPARE(caption->align & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QVERIFY(caption->rect.left() >= f.at(0).rect.left() - kEps);
+        QVERIFY(qAbs(caption->rect.right() - (f.at(0).rect.right() - 1)) < 0.01);
     }
 
     void fixedWidthsAreKeptAndTheTableIsCentred()
@@ -752,6 +770,44 @@ private slots:
         QCOMPARE(watch.count(), 1);
         QCOMPARE(watch.last().icon, QMessageBox::Critical);
         QCOMPARE(watch.last().caption, QStringLiteral("提示信息"));
+    }
+
+    void theSetUpDialogChoosesThePrinterOnlyWhenAccepted_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("accepted") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void theSetUpDialogChoosesThePrinterOnlyWhenAccepted()
+    {
+        QFETCH(bool, accept);
+        TestInstall t;
+        auto ds = numberedRows(3);
+        std::unique_ptr<TMivoPreview> w(new TMivoPreview(report::layout(numberedList(ds.get()))));
+        ModalWatcher watch;
+        watch.onWindow(QStringLiteral("PrintDialog"), [&](QWidget* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("打印机和页面设置"));
+            static_cast<QDialog*>(d)->done(accept ? QDialog::Accepted : QDialog::Rejected);
+        });
+        toolButton(w.get(), "ToolButton10")->click();
+        QCOMPARE(watch.windowsSeen(), QStringList{"PrintDialog"});
+        QCOMPARE(w->printerChosen(), accept);
+        // The report's paper goes to the printer.
+        QCOMPARE(w->printer()->pageLayout().pageSize().id(), QPageSize::A4);
+    }
+
+    void printWithoutAnyPrinterAsksForOneFirst()
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull()) QSKIP("a default printer is installed here");
+        TestInstall t;
+        auto ds = numberedRows(3);
+        std::unique_ptr<TMivoPreview> w(new TMivoPreview(report::layout(numberedList(ds.get()))));
+        ModalWatcher watch;
+        watch.onWindow(QStringLiteral("PrintDialog"), [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
+        toolButton(w.get(), "ToolButton11")->click();
+        QCOMPARE(watch.windowsSeen(), QStringList{"PrintDialog"});
+        QCOMPARE(watch.count(), 0);
+        QVERIFY(!w->printerChosen());
     }
 
     void printPrintsTheChosenPagesOnTheChosenPrinter()
