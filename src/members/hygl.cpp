@@ -5,8 +5,10 @@
 #include "core/formats.h"
 #include "members/hyxx.h"
 #include "members/memberlist.h"
+#include "members/memberreport.h"
 #include "members/registration.h"
 #include "signin/rights.h"
+#include "stats/mypreview.h"
 #include "ui/dbgrid.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -237,4 +239,9 @@ void ThyglForm::done(int r)
 
 void ThyglForm::refreshMainWindow() {}
 
-void ThyglForm::SpeedButton8Click() {}
+void ThyglForm::SpeedButton8Click()
+{
+    auto& ds = zelvoraDMForm->ADODS_hyxx;
+    if (!ds.isOpen()) return;
+    previewReport(members::memberListReport(&ds), this);
+}

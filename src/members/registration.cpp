@@ -4,6 +4,7 @@
 #include "core/passwordhash.h"
 #include "db/dataset.h"
 #include "db/transaction.h"
+#include "settings/cards.h"
 
 #include <QDate>
 
@@ -47,24 +48,6 @@ Opening convertOpeningPayment(const Decimal& paid, const SchemeTerms& terms)
         break;
     }
     return o;
-}
-
-std::optional<QString> levelForPoints(const QList<LevelRange>& levels, qint64 points)
-{
-    for (const auto& l : levels)
-        if (l.low <= points && points <= l.high) return l.name;
-    return std::nullopt;
-}
-
-QList<LevelRange> readLevels(db::Connection& c)
-{
-    QList<LevelRange> out;
-    db::Dataset levels(&c, k("levels"),
-                       QStringLiteral("select [会员卡级别],[积分区间（上）],[积分区间（下）] from [储值卡等级] order by rowid"));
-    levels.open();
-    for (levels.first(); !levels.eof(); levels.next())
-        out.append({levels.value(0).toString(), levels.value(1).toLongLong(), levels.value(2).toLongLong()});
-    return out;
 }
 
 SchemeTerms readSchemeTerms(db::Connection& c, const QString& schemeName)
@@ -125,7 +108,8 @@ void rewardIntroducer(db::Connection& c, const QString& introducerCard)
     if (settings.isEmpty() || settings.value(0).toLongLong() == 0) return;
     const qint64 reward = settings.value(1).toLongLong();
 
-    db::Dataset introducer(&c, k("jsr"), QStringLiteral("select [会员积分],[自动升级] from [会员信息] where [会员卡号]=:hykh"));
+    db::Dataset introducer(&c, k("jsr"),
+                           QStringLiteral("select [会员积分],[自动升级],[会员等级] from [会员信息] where [会员卡号]=:hykh"));
     introducer.setParam(k(":hykh"), introducerCard);
     introducer.open();
     const qint64 points = (introducer.isEmpty() ? 0 : introducer.value(0).toLongLong()) + reward;
@@ -133,9 +117,11 @@ void rewardIntroducer(db::Connection& c, const QString& introducerCard)
     c.execute(QStringLiteral("update [会员信息] set [会员积分]=:hyjf where [会员卡号]=:hykh"),
               {{k(":hyjf"), points}, {k(":hykh"), introducerCard}});
     if (!autoUpgrade) return;
-    if (const auto level = levelForPoints(readLevels(c), points))
+    const QString current = introducer.value(2).toString();
+    const QString level = cards::upgradedLevel(cards::levelsInStoredOrder(), points, current);
+    if (level != current)
         c.execute(QStringLiteral("update [会员信息] set [会员等级]=:hydj where [会员卡号]=:hykh"),
-                  {{k(":hydj"), *level}, {k(":hykh"), introducerCard}});
+                  {{k(":hydj"), level}, {k(":hykh"), introducerCard}});
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <optional>
 
 namespace members {
 
@@ -40,15 +39,6 @@ struct Opening {
 // kind 3 the payment must be a whole multiple of the unit price; each service gets
 // units × its uses and the balance is units × the sum of the uses (units alone without services).
 Opening convertOpeningPayment(const Decimal& paid, const SchemeTerms& terms);
-
-struct LevelRange {
-    QString name;   // 会员卡级别
-    qint64 low = 0; // 积分区间（上）
-    qint64 high = 0;// 积分区间（下）
-};
-// The first level, in table order, whose range holds the points.
-std::optional<QString> levelForPoints(const QList<LevelRange>& levels, qint64 points);
-QList<LevelRange> readLevels(db::Connection& c);
 
 SchemeTerms readSchemeTerms(db::Connection& c, const QString& schemeName);
 

@@ -6,6 +6,8 @@
 #include "members/photo.h"
 #include "members/registration.h"
 #include "modalwatcher.h"
+#include "settings/cards.h"
+#include "stats/mypreview.h"
 #include "signin/session.h"
 #include "ui/dateedit.h"
 #include "ui/dbgrid.h"
@@ -168,15 +170,16 @@ private slots:
         QTest::newRow("range end") << qint64(499) << "银卡会员";
         QTest::newRow("next range") << qint64(500) << "金卡会员";
         QTest::newRow("overlap: the earlier row wins") << qint64(800) << "金卡会员";
-        QTest::newRow("in no range") << qint64(50) << "";
+        QTest::newRow("in no range: the level stays") << qint64(50) << "铜卡会员";
     }
     void levelForPointsTakesTheFirstRangeInTableOrder()
     {
         QFETCH(qint64, points);
         QFETCH(QString, level);
-        const QList<members::LevelRange> levels = {
+        // The rule the introducer's upgrade follows.
+        const QList<cards::LevelRange> levels = {
             {"普通会员", 0, 0}, {"银卡会员", 100, 499}, {"金卡会员", 500, 999}, {"钻石会员", 700, 99999}};
-        QCOMPARE(members::levelForPoints(levels, points).value_or(QString()), level);
+        QCOMPARE(cards::upgradedLevel(levels, points, "铜卡会员"), level);
     }
 
     // ---- registration
@@ -713,6 +716,45 @@ private slots:
         QCOMPARE(edit.last().text, QString("会员照片不存在！"));
         QCOMPARE(int(edit.last().icon), int(QMessageBox::Warning));
         QVERIFY(!edit.windowsSeen().contains("photoForm"));
+    }
+
+    // ---- printing
+
+    void printedListHoldsExactlyTheMembersShown()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0012", .name = "李晓红", .balance = 1280.5});
+        fx::addMember({.card = "0120", .name = "王五"});
+        fx::addMember({.card = "0300", .name = "赵六"});
+        ModalWatcher w;
+        QStringList title, header;
+        QList<QStringList> rows;
+        int details = -1;
+        w.onWindow("MivoPreview", [&](QWidget* d) {
+            const report::Document& doc = static_cast<TMivoPreview*>(d)->document();
+            title = doc.pages[0].texts(report::BandKind::Title);
+            header = doc.pages[0].texts(report::BandKind::ColumnHeader);
+            details = doc.pages[0].count(report::BandKind::Detail);
+            for (const report::Placed& p : doc.pages[0].items) {
+                if (p.band != report::BandKind::Detail || p.kind != report::Placed::Text || p.column < 0) continue;
+                while (rows.size() <= p.row) rows << QStringList(10);
+                rows[p.row][p.column] = p.text;
+            }
+        });
+        w.onWindow("hyglForm", [&](QWidget* g) {
+            setText(g, "Edit1", "12");
+            click(g, "SpeedButton7");
+            click(g, "SpeedButton8");
+        });
+        hyglForm->ShowMemberManagement();
+        QCOMPARE(title, QStringList{"会员情况统计报表"});
+        QCOMPARE(header, (QStringList{"会员卡号", "加入日期", "会员姓名", "性别", "会员等级", "优惠方式", "卡内余额", "累计消费",
+                                      "会员积分", "联系电话"}));
+        QCOMPARE(details, 2);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].mid(0, 3), (QStringList{"0012", "2026-01-01", "李晓红"}));
+        QCOMPARE(rows[0][6], QString("1280.5"));
+        QCOMPARE(rows[1][0], QString("0120"));
     }
 
     // ---- export

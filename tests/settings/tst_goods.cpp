@@ -9,6 +9,7 @@
 #include "settings/spsz.h"
 #include "settings/xtsz.h"
 #include "signin/session.h"
+#include "ui/dbgrid.h"
 #include "ui/moneyedit.h"
 
 #include <QComboBox>
@@ -77,6 +78,15 @@ void selectGoods(const QString& code)
     for (int r = 0; r < ds.recordCount(); ++r)
         if (ds.valueAt(r, QStringLiteral("商品编号")).toString() == code) { ds.setRecNo(r); return; }
     qFatal("goods %s not listed", qPrintable(code));
+}
+
+// The goods codes the goods list shows.
+QStringList listedCodes()
+{
+    db::Dataset& ds = zelvoraDMForm->ADODS_spxx;
+    QStringList codes;
+    for (int r = 0; r < ds.recordCount(); ++r) codes << ds.valueAt(r, QStringLiteral("商品编号")).toString();
+    return codes;
 }
 
 void selectCategory(const QString& name)
@@ -853,6 +863,97 @@ private slots:
         xtszForm->BitBtn19Click();
         QCOMPARE(w.count(), 0);
         QVERIFY(w.windowsSeen().isEmpty());
+    }
+
+    // ---- the category filter of the goods list ---------------------------------------------
+
+    void theCategoryFilterShowsOnlyGoodsOfExactlyThatCategory_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("all categories") << "所有类别" << QStringList{"P1", "P2", "P3", "S1"};
+        QTest::newRow("equality, not a prefix") << "美发" << QStringList{"P2"};
+        QTest::newRow("longer name") << "美发用品" << QStringList{"P1"};
+        QTest::newRow("quotes are plain text") << "护理'产品\"" << QStringList{"P3"};
+        QTest::newRow("services") << "服务类" << QStringList{"S1"};
+        QTest::newRow("a category without goods") << "空类别" << QStringList{};
+    }
+    void theCategoryFilterShowsOnlyGoodsOfExactlyThatCategory()
+    {
+        QFETCH(QString, category);
+        QFETCH(QStringList, codes);
+        TestInstall t;
+        for (const char* c : {"美发用品", "美发", "护理'产品\"", "空类别"}) fx::addCategory(QString::fromUtf8(c));
+        fx::addGoods({.code = "P1", .category = "美发用品"});
+        fx::addGoods({.code = "P2", .category = "美发"});
+        fx::addGoods({.code = "P3", .category = "护理'产品\""});
+        fx::addGoods({.code = "S1", .category = "服务类"});
+        xtszForm->prepare();
+        QComboBox* filter = xtszForm->ComboBox1;
+        QCOMPARE(filter->itemText(0), QStringLiteral("所有类别"));
+        filter->setCurrentIndex(filter->findText("美发用品"));
+        xtszForm->ComboBox1Change();
+        filter->setCurrentIndex(filter->findText(category));
+        emit filter->activated(filter->currentIndex());
+        QCOMPARE(listedCodes(), codes);
+    }
+
+    void theCategoryFilterStaysOnWhenTheGoodsListIsReadAgain()
+    {
+        TestInstall t;
+        fx::addCategory("美发用品");
+        fx::addGoods({.code = "P1", .stock = 2, .category = "美发用品"});
+        fx::addGoods({.code = "S1", .category = "服务类"});
+        xtszForm->prepare();
+        xtszForm->ComboBox1->setCurrentIndex(xtszForm->ComboBox1->findText("美发用品"));
+        xtszForm->ComboBox1Change();
+        ModalWatcher w;
+        w.onWindow("spszForm", [&](QWidget* d) {
+            auto* categories = child<QComboBox>(d, "ComboBox1");
+            categories->setCurrentIndex(categories->findText("服务类"));
+            child<QLineEdit>(d, "Edit1")->setText("S2");
+            child<QLineEdit>(d, "Edit2")->setText("烫发");
+            child<QPushButton>(d, "BitBtn1")->click();
+        });
+        w.onWindow("spjthForm", [&](QWidget* d) {
+            child<QLineEdit>(d, "Edit1")->setText("3");
+            child<QPushButton>(d, "BitBtn1")->click();
+        });
+        xtszForm->BitBtn16->click();
+        QCOMPARE(fx::count("商品信息", "[商品编号]='S2'"), 1);
+        QCOMPARE(listedCodes(), QStringList{"P1"});
+        xtszForm->BitBtn19->click();
+        QCOMPARE(listedCodes(), QStringList{"P1"});
+        QCOMPARE(stockOf("P1"), Decimal(5));
+        QVERIFY(xtszForm->DBGrid6->isColumnHidden(6));
+        xtszForm->ComboBox1->setCurrentIndex(0);
+        xtszForm->ComboBox1Change();
+        QCOMPARE(listedCodes(), (QStringList{"P1", "S1", "S2"}));
+        QCOMPARE(w.count(), 0);
+    }
+
+    void theGoodsPageKeepsItsGridSetUpAfterEveryChange()
+    {
+        TestInstall t;
+        fx::addCategory("美发用品");
+        fx::addGoods({.code = "P1", .category = "美发用品"});
+        fx::addGoods({.code = "P2", .category = "美发用品"});
+        goods::addExchangeGoods({.code = "D1", .name = "雨伞"});
+        goods::addExchangeGoods({.code = "D2", .name = "毛巾"});
+        xtszForm->prepare();
+        selectGoods("P1");
+        zelvoraDMForm->ADODS_dhsp.setRecNo(0);
+        selectCategory("美发用品");
+        ModalWatcher w;
+        xtszForm->BitBtn18->click();
+        xtszForm->BitBtn15->click();
+        xtszForm->BitBtn12->click();
+        QCOMPARE(w.count(), 3);
+        QCOMPARE(listedCodes(), QStringList{"P2"});
+        QVERIFY(xtszForm->DBGrid6->isColumnHidden(6));
+        QVERIFY(xtszForm->DBGrid6->isColumnHidden(9));
+        QCOMPARE(xtszForm->DBGrid5->columnWidth(1), 80);
+        QCOMPARE(xtszForm->DBGrid4->columnWidth(1), 160);
     }
 
     // ---- keyboard and layout --------------------------------------------------------------

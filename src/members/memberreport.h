@@ -1,0 +1,7 @@
+#pragma once
+// 会员情况统计报表: the printed member list, the rows of the list dataset as it is filtered.
+#include "stats/report.h"
+
+namespace members {
+report::Report memberListReport(db::Dataset* members);
+} // namespace members
