@@ -4,6 +4,9 @@
 #include "ui/fonts.h"
 #include "ui/guard.h"
 
+#include <QPalette>
+#include <QStyleFactory>
+
 LanxingApplication::LanxingApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool LanxingApplication::notify(QObject* receiver, QEvent* event)
@@ -20,5 +23,48 @@ bool LanxingApplication::notify(QObject* receiver, QEvent* event)
 
 void LanxingApplication::applyLook()
 {
+    // One look on every platform: Fusion with a calm blue-grey palette, and a few rules for
+    // the toolbar, buttons, tabs and grid titles. Edits and combo boxes keep the palette's own
+    // drawing, so the focus colours some dialogs give their edits still show.
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) setStyle(fusion);
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(238, 243, 250));
+    p.setColor(QPalette::WindowText, QColor(20, 20, 20));
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::AlternateBase, QColor(244, 248, 253));
+    p.setColor(QPalette::Text, Qt::black);
+    p.setColor(QPalette::Button, QColor(226, 234, 246));
+    p.setColor(QPalette::ButtonText, QColor(20, 20, 20));
+    p.setColor(QPalette::Highlight, QColor(58, 110, 165));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::ToolTipBase, QColor(255, 252, 220));
+    p.setColor(QPalette::ToolTipText, Qt::black);
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(130, 130, 130));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(130, 130, 130));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(130, 130, 130));
+    setPalette(p);
     setFont(fonts::songti(12));
+    setStyleSheet(QStringLiteral(
+        "QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fdfefe, stop:1 #d6e2f2);"
+        " border-bottom: 1px solid #9fb4d2; spacing: 1px; padding: 1px; }"
+        "QToolBar QToolButton { border: 1px solid transparent; border-radius: 4px; color: #1c3a70; }"
+        "QToolBar QToolButton:hover { border-color: #7a9cc6; background: #f4f8ff; }"
+        "QToolBar QToolButton:pressed { background: #c9daf0; }"
+        "QPushButton { border: 1px solid #7f9cc4; border-radius: 3px; padding: 2px 8px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbfdff, stop:1 #d9e5f4); }"
+        "QPushButton:hover { border-color: #3a6ea5; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e6f0fb); }"
+        "QPushButton:pressed { background: #c4d7ef; }"
+        "QPushButton:default { border: 1px solid #2c5a8c; }"
+        "QPushButton:disabled { color: #8a8a8a; border-color: #b8c6d8; background: #e9eef5; }"
+        "QTabBar::tab { border: 1px solid #9fb4d2; border-bottom: none; padding: 3px 14px; margin-right: 2px;"
+        " background: #e2eaf6; border-top-left-radius: 3px; border-top-right-radius: 3px; }"
+        "QTabBar::tab:selected { background: #ffffff; color: #1c3a70; font-weight: bold; }"
+        "QTabBar::tab:hover:!selected { background: #f0f5fc; }"
+        "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7faff, stop:1 #dbe5f3);"
+        " border: none; border-right: 1px solid #a9bcd8; border-bottom: 1px solid #a9bcd8; padding: 2px 4px; }"
+        "QMenuBar { background: #eef3fa; }"
+        "QMenuBar::item:selected { background: #c9daf0; color: #1c3a70; }"
+        "QStatusBar { background: #e2eaf6; }"
+        "QStatusBar::item { border: none; }"
+        "QGroupBox { color: #1c3a70; }"));
 }
