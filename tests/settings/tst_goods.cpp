@@ -1016,6 +1016,41 @@ private slots:
         QCOMPARE(!stillOpen, closes);
     }
 
+    void enterMovesToTheNextBoxInsteadOfClosingTheDialog_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("category") << "splbForm";
+        QTest::newRow("goods") << "spszForm";
+        QTest::newRow("purchase") << "spjthForm";
+        QTest::newRow("exchange") << "dhspForm";
+    }
+    void enterMovesToTheNextBoxInsteadOfClosingTheDialog()
+    {
+        QFETCH(QString, form);
+        TestInstall t;
+        QDialog* d = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == form) d = qobject_cast<QDialog*>(w);
+        QVERIFY(d);
+        ModalWatcher w;
+        QString focused;
+        bool stillOpen = false;
+        w.onWindow(form, [&](QWidget* dlg) {
+            auto* first = dlg->findChild<QLineEdit*>("Edit1");
+            first->setEnabled(true);
+            first->setFocus();
+            QTest::keyClick(first, Qt::Key_Return);
+            focused = dlg->focusWidget() ? dlg->focusWidget()->objectName() : QString();
+            stillOpen = dlg->isVisible();
+        });
+        d->exec();
+        QVERIFY(stillOpen);
+        QCOMPARE(w.count(), 0);
+        QCOMPARE(focused, QStringLiteral("Edit2"));
+        QCOMPARE(fx::count("商品类别"), 1);
+        QCOMPARE(fx::count("商品信息") + fx::count("兑换商品") + fx::count("商品进退单"), 0);
+    }
+
     void dialogsHaveTheirCaptionsAndSizes_data()
     {
         QTest::addColumn<QString>("form");
