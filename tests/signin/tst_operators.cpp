@@ -2,6 +2,7 @@
 #include "app/zelvoraDM.h"
 #include "core/protectedfunctions.h"
 #include "fixture.h"
+#include "mainwin/main.h"
 #include "modalwatcher.h"
 #include "signin/changemm.h"
 #include "signin/czysz.h"
@@ -912,10 +913,7 @@ private slots:
     void shopNameGoesToTheMainWindowCaptionAndStatusBar()
     {
         TestInstall t;
-        QWidget* main = forms::byClass(QStringLiteral("TmainForm"));
-        if (!main) QSKIP("the main window is not built into this program yet");
-        auto* panel = main->findChild<QLabel*>(QStringLiteral("StatusPanel3"));
-        QVERIFY(panel);
+        QVERIFY(mainForm);
         ModalWatcher w;
         w.onWindow(QStringLiteral("userinfoForm"), [&](QWidget* d) {
             auto* f = static_cast<TuserinfoForm*>(d);
@@ -923,8 +921,8 @@ private slots:
             f->BitBtn1->click();
         });
         userinfoForm->Open();
-        QCOMPARE(main->windowTitle(), QStringLiteral("澜星美容美发管理系统5.1版     用户名称：星光发廊"));
-        QCOMPARE(panel->text(), QStringLiteral(" 本软件使用单位：星光发廊"));
+        QCOMPARE(mainForm->windowTitle(), QStringLiteral("澜星美容美发管理系统5.1版     用户名称：星光发廊"));
+        QCOMPARE(mainForm->StatusPanel3->text(), QStringLiteral(" 本软件使用单位：星光发廊"));
     }
 
     void cancelLeavesTheShopInfoAsItWas()
