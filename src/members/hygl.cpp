@@ -3,6 +3,7 @@
 #include "app/formregistry.h"
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
+#include "mainwin/main.h"
 #include "members/hyxx.h"
 #include "members/memberlist.h"
 #include "members/memberreport.h"
@@ -192,7 +193,7 @@ void ThyglForm::SpeedButton4Click()
         return;
     members::Deletion d;
     refreshAfterWrite([&] { d = members::deleteMember(zelvoraDMForm->mainADOC, card); });
-    if (d.hadOpenVisit) refreshMainWindow();
+    if (!d.openVisits.isEmpty()) refreshMainWindow(d.openVisits);
 }
 
 void ThyglForm::SpeedButton7Click()
@@ -237,7 +238,12 @@ void ThyglForm::done(int r)
     QDialog::done(r);
 }
 
-void ThyglForm::refreshMainWindow() {}
+void ThyglForm::refreshMainWindow(const QStringList& goneVisits)
+{
+    if (!mainForm) return;
+    mainForm->RefreshCustomerLists();
+    if (goneVisits.contains(mainForm->CurrentVisitNo)) mainForm->ClearCustomerPanel();
+}
 
 void ThyglForm::SpeedButton8Click()
 {

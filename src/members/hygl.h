@@ -73,8 +73,9 @@ protected:
 
 private:
     void layOutGrid();
-    // A deleted member may have been in the shop: the main window drops it from its lists.
-    void refreshMainWindow();
+    // A deleted member may have been in the shop: the main window drops it from its lists and,
+    // when one of its visits was shown, empties the panel.
+    void refreshMainWindow(const QStringList& goneVisits);
 };
 
 extern ThyglForm* hyglForm;

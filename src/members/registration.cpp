@@ -210,8 +210,10 @@ Deletion deleteMember(db::Connection& c, const QString& card)
     Deletion d;
     db::Transaction tx(c);
     const db::Params p{{k(":hykh"), card}};
-    d.hadOpenVisit = c.scalar(QStringLiteral("select count(*) from [顾客消费] where [会员卡号]=:hykh and [是否结帐]=0"), p)
-                         .toLongLong() > 0;
+    db::Dataset open(&c, k("open"), QStringLiteral("select [消费编号] from [顾客消费] where [会员卡号]=:hykh and [是否结帐]=0"));
+    open.setParam(k(":hykh"), card);
+    open.open();
+    for (open.first(); !open.eof(); open.next()) d.openVisits << open.value(0).toString();
     for (const char16_t* table : {u"兑换商品记录", u"顾客消费", u"挂帐", u"会员充值", u"计次卡消费", u"消费商品", u"员工提成", u"会员信息"})
         c.execute(QStringLiteral("delete from [%1] where [会员卡号]=:hykh").arg(QString::fromUtf16(table)), p);
     tx.commit();

@@ -4,6 +4,7 @@
 #include "db/connection.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -78,7 +79,7 @@ RegistrationResult registerMember(db::Connection& c, const Registration& r);
 void editMember(db::Connection& c, const MemberDetails& m, const QString& newPassword);
 
 struct Deletion {
-    bool hadOpenVisit = false;     // the member was in the shop: the main window must refresh
+    QStringList openVisits;        // the member was in the shop: these visits left with it
 };
 // The member and every history row carrying its card number; its reminders stay.
 Deletion deleteMember(db::Connection& c, const QString& card);

@@ -1,6 +1,7 @@
 #include "app/zelvoraDM.h"
 #include "core/passwordhash.h"
 #include "fixture.h"
+#include "mainwin/main.h"
 #include "members/hygl.h"
 #include "members/hyxx.h"
 #include "members/photo.h"
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -609,6 +611,32 @@ private slots:
         }
         QCOMPARE(fx::count("事件提醒", "[会员卡号]='0002'"), 1);
         QCOMPARE(currentAfter, QString("0003"));
+    }
+
+    void deletingAnInStoreMemberLeavesNoTraceOnTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("visitAfter");
+        QTest::newRow("the deleted member was shown") << "会员0001" << "";
+        QTest::newRow("another customer was shown") << "会员0002" << "20261220002";
+    }
+    void deletingAnInStoreMemberLeavesNoTraceOnTheMainWindow()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, visitAfter);
+        TestInstall t;
+        for (const char* card : {"0001", "0002"}) fx::addMember({.card = card, .name = QString("会员") + card});
+        fx::openVisit({.no = "20261220001", .card = "0001", .name = "会员0001"});
+        fx::openVisit({.no = "20261220002", .card = "0002", .name = "会员0002"});
+        mainForm->RefreshCustomerLists();
+        mainForm->ShowCustomer(shown);
+        QCOMPARE(mainForm->ListView1->count(), 2);
+        ModalWatcher w;
+        w.onWindow("hyglForm", [](QWidget* g) { click(g, "SpeedButton4"); });
+        hyglForm->ShowMemberManagement();
+        QCOMPARE(mainForm->ListView1->count(), 1);
+        QCOMPARE(mainForm->ListView1->item(0)->text(), QString("会员0002"));
+        QCOMPARE(mainForm->CurrentVisitNo, visitAfter);
     }
 
     void aFailedDeletionRemovesNothingAndKeepsTheListAlive()
