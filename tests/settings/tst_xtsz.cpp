@@ -495,6 +495,7 @@ private slots:
         QStringList shown;
         for (int i = 0; i < d.recordCount(); ++i) shown << d.valueAt(i, u("商品编号")).toString();
         QCOMPARE(shown, codes);
+        QCOMPARE(x<ui::DBGrid>("DBGrid8")->columnWidth(1), 120);
     }
 
     void treeKeepsCodeAndNameWholeInEachGoodsNode()
@@ -607,6 +608,9 @@ private slots:
         click("SpeedButton2");
         QCOMPARE(fx::count(u("积分商品"), u("[商品编号]='P2' and [商品名称]='护手霜' and [所得积分]=6")), 2);
         QCOMPARE(zelvoraDMForm->ADODS_jfsp.recordCount(), 2);
+        // The list keeps its set-up when rows come and go.
+        QVERIFY(x<ui::DBGrid>("DBGrid7")->isColumnHidden(0));
+        QCOMPARE(x<ui::DBGrid>("DBGrid7")->columnWidth(2), 130);
         QCOMPARE(x<QLineEdit>("Edit5")->text(), u("6"));
 
         {
@@ -737,6 +741,7 @@ private slots:
         QCOMPARE(fx::count(u("员工信息")), 0);
         QCOMPARE(fx::count(u("员工提成"), u("[员工姓名]='王丽' and [消费金额]=30")), 1);
         QCOMPARE(zelvoraDMForm->ADODS_ygxx.recordCount(), 0);
+        QCOMPARE(x<ui::DBGrid>("DBGrid9")->columnWidth(3), 140);
     }
 
     void editAndDeleteOnAnEmptyEmployeeListDoNothing()
