@@ -8,6 +8,7 @@
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
+#include "ui/passwordedit.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -55,10 +56,7 @@ ThyhkForm::ThyhkForm(QWidget* parent) : QDialog(parent)
         auto* e = new QLineEdit(this);
         e->setObjectName(q(name));
         e->setGeometry(x, y, 112, 24);
-        if (secret) {
-            e->setEchoMode(QLineEdit::Password);
-            e->setStyleSheet(q("QLineEdit { lineedit-password-character: 42; }"));
-        }
+        if (secret) ui::maskWithStars(e);
         return e;
     };
     Label13 = label(this, "Label13", q("新的卡号："), 16, 122, 70);

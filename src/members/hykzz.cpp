@@ -10,6 +10,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/moneyedit.h"
+#include "ui/numberinput.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -253,13 +254,7 @@ void ThykzzForm::BitBtn2Click()
     r.to = Label15->text();
     r.wholeBalance = RadioButton1->isChecked();
     if (!r.wholeBalance) {
-        bool ok = false;
-        r.amount = CurrencyEdit1->value(&ok);
-        if (!ok) {
-            ui::showError(this, q("转帐金额不是有效的数字！"));
-            CurrencyEdit1->setFocus();
-            return;
-        }
+        if (!ui::readDecimal(this, CurrencyEdit1, q("转帐金额"), &r.amount)) return;
     }
 
     db::Connection& c = zelvoraDMForm->mainADOC;

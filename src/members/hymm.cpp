@@ -6,6 +6,7 @@
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
+#include "ui/passwordedit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -44,8 +45,7 @@ ThymmForm::ThymmForm(QWidget* parent) : QDialog(parent)
     Edit2->setEnabled(false);
     Label3 = label("Label3", "会员密码：", 90);
     Edit3 = edit("Edit3", 89);
-    Edit3->setEchoMode(QLineEdit::Password);
-    Edit3->setStyleSheet(q("QLineEdit { lineedit-password-character: 42; }"));
+    ui::maskWithStars(Edit3);
 
     BitBtn1 = new QPushButton(q("确定"), this);
     BitBtn1->setObjectName(q("BitBtn1"));

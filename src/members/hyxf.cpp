@@ -4,12 +4,14 @@
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
 #include "members/cardops.h"
+#include "members/hyxfreport.h"
 #include "members/recharge.h"
 #include "signin/session.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
 #include "ui/moneyedit.h"
+#include "ui/numberinput.h"
 
 #include <QDateTime>
 #include <QGroupBox>
@@ -140,24 +142,16 @@ void ThyxfForm::CurrencyEdit1Change()
 
 void ThyxfForm::BitBtn1Click()
 {
-    bool ok = false;
-    const Decimal paid = CurrencyEdit1->value(&ok).roundedToCents();
-    if (!ok) {
-        ui::showError(this, q("续费金额不是有效的数字！"));
-        CurrencyEdit1->setFocus();
-        return;
-    }
+    Decimal paid, credited;
+    if (!ui::readDecimal(this, CurrencyEdit1, q("续费金额"), &paid)) return;
+    paid = paid.roundedToCents();
     if (paid.isZero()) {
         ui::showError(this, q("交费金额不能是零！"));
         CurrencyEdit1->setFocus();
         return;
     }
-    const Decimal credited = CurrencyEdit2->value(&ok).roundedToCents();
-    if (!ok) {
-        ui::showError(this, q("实际续费不是有效的数字！"));
-        CurrencyEdit2->setFocus();
-        return;
-    }
+    if (!ui::readDecimal(this, CurrencyEdit2, q("实际续费"), &credited)) return;
+    credited = credited.roundedToCents();
 
     recharge::Request r;
     r.card = Label7->text();
@@ -190,6 +184,8 @@ void ThyxfForm::BitBtn1Click()
     // recharged member.
     cardops::reloadMemberList(res.newLevel.isEmpty() ? res.card : QString());
     accept();
+    hyxfreportForm->Fill(res, r.operatorName, r.when);
+    hyxfreportForm->QuickRep1Preview();
 }
 
 void ThyxfForm::BitBtn2Click() { reject(); }

@@ -3,6 +3,7 @@
 #include "core/formats.h"
 #include "db/dataset.h"
 #include "db/transaction.h"
+#include "settings/cards.h"
 
 namespace recharge {
 
@@ -30,23 +31,6 @@ Units countCardUnits(const Decimal& paid, const Decimal& unitPrice)
     const qint64 u = Decimal::divTrunc(paid, unitPrice);
     if (unitPrice * Decimal(u) != paid) return {false, u};
     return {true, u};
-}
-
-QString upgradedLevel(const QList<LevelRange>& levels, qint64 points, const QString& currentLevel)
-{
-    for (const LevelRange& l : levels)
-        if (l.low <= points && points <= l.high && l.name != currentLevel) return l.name;
-    return {};
-}
-
-QList<LevelRange> levelRanges(db::Connection& c)
-{
-    db::Dataset ds(&c, q("levels"), q("select [会员卡级别],[积分区间（上）],[积分区间（下）] from [储值卡等级] order by rowid"));
-    ds.open();
-    QList<LevelRange> out;
-    for (int i = 0; i < ds.recordCount(); ++i)
-        out.append({ds.valueAt(i, 0).toString(), ds.valueAt(i, 1).toLongLong(), ds.valueAt(i, 2).toLongLong()});
-    return out;
 }
 
 QString schemeDescription(int kind, const Decimal& factor, const Decimal& step, const Decimal& cash,
@@ -150,7 +134,8 @@ Result rechargeCard(db::Connection& c, const Request& r)
         c.execute(q("update [会员信息] set [会员积分]=:hyjf where [会员卡号]=:hykh"),
                   {{q(":hyjf"), newPoints}, {q(":hykh"), r.card}});
         if (autoUpgrade) {
-            res.newLevel = upgradedLevel(levelRanges(c), newPoints, level);
+            const QString upgraded = cards::upgradedLevel(cards::levelsInStoredOrder(), newPoints, level, true);
+            if (upgraded != level) res.newLevel = upgraded;
             if (!res.newLevel.isEmpty())
                 c.execute(q("update [会员信息] set [会员等级]=:hydj where [会员卡号]=:hykh"),
                           {{q(":hydj"), res.newLevel}, {q(":hykh"), r.card}});

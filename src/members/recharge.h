@@ -5,7 +5,6 @@
 #include "db/connection.h"
 
 #include <QDateTime>
-#include <QList>
 #include <QString>
 
 namespace recharge {
@@ -28,19 +27,6 @@ struct Units {
     qint64 units = 0;
 };
 Units countCardUnits(const Decimal& paid, const Decimal& unitPrice);
-
-struct LevelRange {
-    QString name;
-    qint64 low = 0;
-    qint64 high = 0;
-};
-// The level a recharge moves an auto-upgrading member to: the first level, in table order,
-// whose range holds the points (both ends included) and whose name differs from the current
-// level. Empty when there is none.
-QString upgradedLevel(const QList<LevelRange>& levels, qint64 points, const QString& currentLevel);
-
-// The levels of 储值卡等级 in table order.
-QList<LevelRange> levelRanges(db::Connection& c);
 
 // What the recharge dialog shows for a scheme: the description of 优惠方式 in words.
 QString schemeDescription(int kind, const Decimal& factor, const Decimal& step, const Decimal& cash,
@@ -77,7 +63,8 @@ struct Result {
 
 // Books the payment in 会员充值 and credits the card - balance, or the uses of every service of
 // the count card (creating a service row the member lacks) and the total uses - together with
-// points and an automatic upgrade, all in one transaction. Any outcome but Done writes nothing.
+// points and an automatic upgrade, all in one transaction. The upgrade takes the first level in
+// stored order whose range holds the new points and whose name is not the member's level. Any outcome but Done writes nothing.
 Result rechargeCard(db::Connection& c, const Request& r);
 
 } // namespace recharge

@@ -3,6 +3,7 @@
 #include "core/passwordhash.h"
 #include "fixture.h"
 #include "members/cardops.h"
+#include "members/hygl.h"
 #include "members/hyhk.h"
 #include "members/hykxx.h"
 #include "members/hykzz.h"
@@ -10,6 +11,8 @@
 #include "members/hyxf.h"
 #include "members/recharge.h"
 #include "modalwatcher.h"
+#include "settings/cards.h"
+#include "stats/mypreview.h"
 #include "signin/session.h"
 #include "ui/dbgrid.h"
 #include "ui/moneyedit.h"
@@ -66,6 +69,17 @@ QStringList texts(const ModalWatcher& w)
     for (const auto& m : w.messages()) out << m.text;
     return out;
 }
+// The texts of the recharge receipt previewed after a recharge; the preview is closed.
+QStringList receiptTexts(ModalWatcher& w)
+{
+    QStringList out;
+    w.onWindow(QStringLiteral("MivoPreview"), [&out](QWidget* p) {
+        out = static_cast<TMivoPreview*>(p)->document().pages.first().texts();
+        p->close();
+    });
+    if (!QTest::qWaitFor([&] { return !out.isEmpty(); }, 5000)) return {};
+    return out;
+}
 // Every card window that opens without steps of its own is recorded and closed at once.
 void closeOthers(ModalWatcher& w)
 {
@@ -83,6 +97,12 @@ class TestCardOps : public QObject {
     Q_OBJECT
 private slots:
     void init() { LoginSession::CurrentOperator = s("超级用户"); }
+    // Receipts a test did not look at are closed with it.
+    void cleanup()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TMivoPreview*>(w) && w->isVisible()) w->close();
+    }
 
     // ---- pure rules
 
@@ -165,17 +185,18 @@ private slots:
         QTest::newRow("range end included") << qint64(499) << "普通会员" << "银卡会员";
         QTest::newRow("range start included") << qint64(500) << "银卡会员" << "金卡会员";
         QTest::newRow("own level passed over, overlap found") << qint64(150) << "银卡会员" << "活动会员";
-        QTest::newRow("own level and nothing else") << qint64(300) << "银卡会员" << "";
-        QTest::newRow("no range holds the points") << qint64(-5) << "普通会员" << "";
+        QTest::newRow("own level and nothing else") << qint64(300) << "银卡会员" << "银卡会员";
+        QTest::newRow("no range holds the points") << qint64(-5) << "普通会员" << "普通会员";
     }
     void rechargeUpgradeTakesFirstDifferingLevelInTableOrder()
     {
         QFETCH(qint64, points);
         QFETCH(QString, current);
         QFETCH(QString, expected);
-        const QList<recharge::LevelRange> levels = {
+        const QList<cards::LevelRange> levels = {
             {s("普通会员"), 0, 99}, {s("银卡会员"), 100, 499}, {s("活动会员"), 150, 200}, {s("金卡会员"), 500, 99999}};
-        QCOMPARE(recharge::upgradedLevel(levels, points, current), expected);
+        // A recharge passes over a matching row named like the member's own level.
+        QCOMPARE(cards::upgradedLevel(levels, points, current, true), expected);
     }
 
     void schemeIsDescribedInWords_data()
@@ -235,6 +256,10 @@ private slots:
             hyxfForm->BitBtn1->click();
         });
         QVERIFY(hyxfForm->ShowForCurrentMember());
+        const QStringList receipt = receiptTexts(w);
+        QCOMPARE(receipt.mid(0, 7), (QStringList{s("会员续费"), s("会员卡号：0001"), s("会员姓名：张三"), s("续费金额：100元"),
+                                                 s("实际续费：120元"), s("卡内余额：170元"), s("收 款 人：超级用户")}));
+        QVERIFY(receipt.value(7).startsWith(s("续费时间：") + QDate::currentDate().toString(s("yy-MM-dd"))));
         QCOMPARE(description, s("实际款=所付存款*1.20"));
         QCOMPARE(shown, s("120.00"));
         QCOMPARE(memberValue("0001", "卡内金额"), Decimal(170));
@@ -280,6 +305,30 @@ private slots:
         QCOMPARE(fx::count(s("会员充值")), 1);
     }
 
+    void countCardReceiptShowsTheNewTotalUses()
+    {
+        TestInstall t;
+        fx::addScheme({.code = "004", .name = "护理卡", .kind = 3, .unitPrice = 100});
+        fx::addCountCardService("护理卡", "A", 3);
+        fx::addCountCardService("护理卡", "B", 2);
+        fx::addMember({.card = "0001", .name = "李四", .scheme = "护理卡", .balance = 2});
+        addUses("0001", "A", 2);
+        addUses("0001", "B", 0);
+        selectMember("0001");
+        ModalWatcher w;
+        w.onWindow("hyxfForm", [&](QWidget*) {
+            hyxfForm->CurrencyEdit1->setText("300");
+            hyxfForm->BitBtn1->click();
+        });
+        QVERIFY(hyxfForm->ShowForCurrentMember());
+        const QStringList receipt = receiptTexts(w);
+        QCOMPARE(receipt.mid(3, 3), (QStringList{s("续费金额：300元"), s("实际续费：300元"), s("可用次数：17次")}));
+        QCOMPARE(usesOf("0001", s("A")), qint64(11));
+        QCOMPARE(usesOf("0001", s("B")), qint64(6));
+        QCOMPARE(memberValue("0001", "卡内金额"), Decimal(17));
+        QVERIFY(texts(w).isEmpty());
+    }
+
     void countCardPaymentNotAMultipleIsRefusedAndBooksNothing()
     {
         TestInstall t;
@@ -317,6 +366,35 @@ private slots:
         QCOMPARE(texts(w), QStringList{s("交费金额不能是零！")});
         QCOMPARE(w.last().icon, QMessageBox::Critical);
         QCOMPARE(fx::count(s("会员充值")), 0);
+    }
+
+    void amountThatIsNoNumberIsRefused_data()
+    {
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("credited");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("payment") << "1.2.3" << "0" << "续费金额不是有效的数字！";
+        QTest::newRow("credited amount") << "100" << "1..0" << "实际续费不是有效的数字！";
+        QTest::newRow("payment rounds to zero") << "0.004" << "0" << "交费金额不能是零！";
+    }
+    void amountThatIsNoNumberIsRefused()
+    {
+        QFETCH(QString, paid);
+        QFETCH(QString, credited);
+        QFETCH(QString, message);
+        TestInstall t;
+        fx::addMember({.card = "0001", .balance = 10});
+        selectMember("0001");
+        ModalWatcher w;
+        w.onWindow("hyxfForm", [&](QWidget*) {
+            hyxfForm->CurrencyEdit1->setText(paid);
+            hyxfForm->CurrencyEdit2->setText(credited);
+            hyxfForm->BitBtn1->click();
+        });
+        QVERIFY(!hyxfForm->ShowForCurrentMember());
+        QCOMPARE(texts(w), QStringList{message});
+        QCOMPARE(fx::count(s("会员充值")), 0);
+        QCOMPARE(memberValue("0001", "卡内金额"), Decimal(10));
     }
 
     void lostCardCannotBeRecharged()
@@ -885,6 +963,68 @@ private slots:
         QVERIFY(!hyxfForm->ShowForCurrentMember());
         QCOMPARE(w.count(), 0);
         QVERIFY(w.windowsSeen().isEmpty());
+    }
+
+    // ---- the member list's commands
+
+    void memberListCommandsNeedTheirRights_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("window");
+        const QString noRecharge = s("对不起，您无权进行会员续费操作！");
+        const QString noOther = s("对不起，您无权进行会员其它操作！");
+        QTest::newRow("recharge refused") << 0 << "其它操作" << noRecharge << "";
+        QTest::newRow("recharge") << 0 << "会员续费" << "" << "hyxfForm";
+        QTest::newRow("loss report refused") << 1 << "会员续费" << noOther << "";
+        QTest::newRow("loss report") << 1 << "其它操作" << "" << "hymmForm";
+        QTest::newRow("loss cancel refused") << 2 << "会员续费" << noOther << "";
+        QTest::newRow("card change refused") << 3 << "会员续费" << noOther << "";
+        QTest::newRow("card change") << 3 << "其它操作" << "" << "hyhkForm";
+        QTest::newRow("transfer refused") << 4 << "会员续费" << noOther << "";
+        QTest::newRow("transfer") << 4 << "其它操作" << "" << "hykzzForm";
+        QTest::newRow("card information refused") << 5 << "会员续费" << noOther << "";
+        QTest::newRow("card information") << 5 << "其它操作" << "" << "hykxxForm";
+    }
+    void memberListCommandsNeedTheirRights()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, right);
+        QFETCH(QString, refusal);
+        QFETCH(QString, window);
+        TestInstall t;
+        fx::addOperator(s("小王"), s("1"), {right});
+        LoginSession::CurrentOperator = s("小王");
+        fx::addMember({.card = "0001", .state = "不可用"});
+        fx::addMember({.card = "0002"});
+        selectMember("0002");
+        ModalWatcher w;
+        closeOthers(w);
+        void (ThyglForm::*commands[])() = {&ThyglForm::SpeedButton5Click, &ThyglForm::N1Click, &ThyglForm::N2Click,
+                                        &ThyglForm::N3Click, &ThyglForm::N4Click, &ThyglForm::N5Click};
+        (hyglForm->*commands[command])();
+        QCOMPARE(texts(w), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        if (!refusal.isEmpty()) QCOMPARE(w.last().icon, QMessageBox::Critical);
+        QCOMPARE(w.windowsSeen(), window.isEmpty() ? QStringList() : QStringList{window});
+    }
+
+    void rechargeFromTheMemberListShowsTheNewBalanceOnTheSameMember()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0001", .balance = 5});
+        fx::addMember({.card = "0002", .balance = 5});
+        fx::addMember({.card = "0003", .balance = 5});
+        selectMember("0002");
+        ModalWatcher w;
+        w.onWindow("hyxfForm", [&](QWidget*) {
+            hyxfForm->CurrencyEdit1->setText("100");
+            hyxfForm->BitBtn1->click();
+        });
+        hyglForm->SpeedButton5Click();
+        QCOMPARE(cardops::currentListCard(), s("0002"));
+        QCOMPARE(Decimal::fromVariant(zelvoraDMForm->ADODS_hyxx.value(s("卡内余额/次数"))), Decimal(105));
+        QCOMPARE(hyglForm->DBGrid1->columnWidth(10), 100);
     }
 
 private:

@@ -5,6 +5,9 @@
 #include "members/hykzz.h"
 #include "members/hymm.h"
 #include "members/hyxf.h"
+#include "members/hyxfreport.h"
+#include "members/recharge.h"
+#include "stats/mypreview.h"
 #include "ui/moneyedit.h"
 #include "shots.h"
 
@@ -70,4 +73,20 @@ SHOT("hykxxForm")
     onMember("0020");
     hykxxForm->PrepareForCurrentMember();
     return hykxxForm;
+}
+
+SHOT("hyxfreportForm")
+{
+    recharge::Result r;
+    r.card = QStringLiteral("0012");
+    r.name = QStringLiteral("李晓红");
+    r.paid = Decimal(1000);
+    r.credited = Decimal(1100);
+    r.newBalance = Decimal::parse(QStringLiteral("2380.5"));
+    hyxfreportForm->Fill(r, QStringLiteral("超级用户"), QDateTime(QDate(2026, 12, 20), QTime(15, 30)));
+    auto* w = new TMivoPreview(report::layout(hyxfreportForm->QuickRep1));
+    w->setWindowState(Qt::WindowNoState);
+    w->resize(700, 480);
+    w->QRPreview1->setZoom(200);
+    return w;
 }

@@ -1,0 +1,40 @@
+#include "members/hyxfreport.h"
+
+#include "app/formregistry.h"
+#include "members/recharge.h"
+#include "stats/mypreview.h"
+
+REGISTER_FORM(ThyxfreportForm, hyxfreportForm);
+
+namespace {
+QString q(const char* s) { return QString::fromUtf8(s); }
+QString labelName(int n) { return QStringLiteral("QRLabel%1").arg(n); }
+}
+
+ThyxfreportForm::ThyxfreportForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(q("hyxfreportForm"));
+    setWindowTitle(q("会员充值"));
+
+    QuickRep1.name = q("会员充值");
+    QuickRep1.page = report::PageSetup::custom(58, 67.5, QMarginsF(5, 5, 8, 5));
+    QuickRep1.title.height = 56;
+    QuickRep1.title.items << report::centredLabel(2.5, q("会员续费"), report::songti(12, true), labelName(1));
+    const double tops[] = {10.6, 16.9, 23.3, 29.6, 36.0, 44.5, 50.8};
+    for (int i = 0; i < 7; ++i)
+        QuickRep1.title.items << report::label(0, tops[i], QString(), report::songti(9), labelName(i + 2));
+}
+
+void ThyxfreportForm::Fill(const recharge::Result& r, const QString& operatorName, const QDateTime& when)
+{
+    QuickRep1.setText(labelName(2), q("会员卡号：") + r.card);
+    QuickRep1.setText(labelName(3), q("会员姓名：") + r.name);
+    QuickRep1.setText(labelName(4), q("续费金额：") + r.paid.toString() + q("元"));
+    QuickRep1.setText(labelName(5), q("实际续费：") + r.credited.toString() + q("元"));
+    QuickRep1.setText(labelName(6), r.countCard ? q("可用次数：") + r.newBalance.toString() + q("次")
+                                                : q("卡内余额：") + r.newBalance.toString() + q("元"));
+    QuickRep1.setText(labelName(7), q("收 款 人：") + operatorName);
+    QuickRep1.setText(labelName(8), q("续费时间：") + when.toString(q("yy-MM-dd hh:mm")));
+}
+
+TMivoPreview* ThyxfreportForm::QuickRep1Preview() { return openReportPreview(QuickRep1); }

@@ -1,0 +1,25 @@
+#pragma once
+// 会员充值: the 58 mm recharge receipt, previewed after every recharge.
+#include "stats/report.h"
+
+#include <QDateTime>
+#include <QDialog>
+
+class TMivoPreview;
+namespace recharge { struct Result; }
+
+class ThyxfreportForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit ThyxfreportForm(QWidget* parent = nullptr);
+
+    // The receipt: 58 x 67.5 mm, one title band holding QRLabel1 to QRLabel8.
+    report::Report QuickRep1;
+
+    // Writes one recharge into the receipt's labels.
+    void Fill(const recharge::Result& r, const QString& operatorName, const QDateTime& when);
+    // Opens a new preview window on the receipt and returns at once.
+    TMivoPreview* QuickRep1Preview();
+};
+
+extern ThyxfreportForm* hyxfreportForm;
