@@ -142,6 +142,7 @@ QString ThyglForm::currentCard() const
 void ThyglForm::RefreshMemberList(const QString& selectCard)
 {
     auto& ds = zelvoraDMForm->ADODS_hyxx;
+    if (!ds.isOpen() && !isVisible()) return;  // nothing shows the list
     const QString keep = selectCard.isEmpty() ? currentCard() : selectCard;
     const int keepRow = ds.isOpen() ? ds.recNo() : -1;
     ds.reopen();

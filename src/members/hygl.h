@@ -23,6 +23,7 @@ public:
     // Reopens the member list (keeping the search in force) and redoes the grid's set-up;
     // called after every operation that may have changed members. The given member (else the
     // current one) stays current; when it is gone, the neighbouring row becomes current.
+    // Nothing happens while neither the window nor its list is open.
     void RefreshMemberList(const QString& selectCard = {});
     // 会员卡号 of the current row of the list; empty when the list is closed or empty.
     QString currentCard() const;

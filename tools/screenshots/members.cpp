@@ -28,6 +28,7 @@ QImage samplePortrait(int w, int h)
 SHOT("hyglForm")
 {
     zelvoraDMForm->ADODS_hyxx.setFiltered(false);
+    zelvoraDMForm->ADODS_hyxx.open();
     hyglForm->RefreshMemberList();
     hyglForm->Edit1->clear();
     return hyglForm;
