@@ -107,7 +107,8 @@ QString columnDdl(const Field& f)
 // Keys the program relies on, declared as well, and an index for every history lookup.
 const char16_t* const kIndexes[] = {
     u"create unique index [ix_操作人员] on [操作人员]([操作人员])",
-    u"create index [ix_工作人员操作权限] on [工作人员操作权限]([操作人员],[系统功能名称])",
+    // An operator's rights come back in the order of the function list.
+    u"create index [ix_工作人员操作权限] on [工作人员操作权限]([操作人员])",
     u"create unique index [ix_储值卡等级] on [储值卡等级]([会员卡编号])",
     u"create unique index [ix_储值卡_编号] on [储值卡]([会员卡编号])",
     u"create unique index [ix_储值卡_名称] on [储值卡]([会员卡名称])",
@@ -127,7 +128,8 @@ const char16_t* const kIndexes[] = {
     u"create index [ix_兑换商品记录_日期] on [兑换商品记录]([兑换日期])",
     u"create index [ix_兑换商品记录_卡号] on [兑换商品记录]([会员卡号])",
     u"create unique index [ix_顾客消费_编号] on [顾客消费]([消费编号])",
-    u"create index [ix_顾客消费_结帐] on [顾客消费]([是否结帐],[会员卡号])",
+    // The open visits come back in arrival order (index entries of one key are in rowid order).
+    u"create index [ix_顾客消费_结帐] on [顾客消费]([是否结帐])",
     u"create index [ix_顾客消费_名称] on [顾客消费]([顾客名称],[是否结帐])",
     u"create index [ix_顾客消费_卡号] on [顾客消费]([会员卡号],[消费时间])",
     u"create index [ix_顾客消费_时间] on [顾客消费]([消费时间])",

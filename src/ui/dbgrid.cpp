@@ -15,6 +15,9 @@ void DatasetModel::setDataset(db::Dataset* ds)
     m_ds = ds;
     if (ds) {
         connect(ds, &db::Dataset::reset, this, [this] { beginResetModel(); endResetModel(); });
+        connect(ds, &db::Dataset::currentChanged, this, [this] {
+            if (rowCount() > 0) emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+        });
         connect(ds, &db::Dataset::rowChanged, this, [this](int r) {
             emit dataChanged(index(r, 0), index(r, columnCount() - 1));
         });
@@ -90,6 +93,8 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) cons
         }
         if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
     }
+    if (o == Qt::Vertical && role == Qt::DisplayRole)  // the row indicator: the current row only
+        return m_ds && section == m_ds->recNo() ? QStringLiteral("▶") : QString();
     return QAbstractTableModel::headerData(section, o, role);
 }
 

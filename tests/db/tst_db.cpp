@@ -122,6 +122,19 @@ private slots:
         QCOMPARE(fx::count(QString("顾客消费"), QString("[是否结帐]<>0")), 1);
     }
 
+    void openVisitsComeBackInArrivalOrder()
+    {
+        TestInstall t(false);
+        fx::openVisit({.no = "20261220001", .card = "0012", .name = "李四"});
+        fx::openVisit({.no = "20261220002", .card = "", .name = "顾客20002"});
+        fx::openVisit({.no = "20261220003", .card = "0003", .name = "王五"});
+        db::Dataset& d = zelvoraDMForm->ADODS_listgk;
+        d.open();
+        QStringList names;
+        for (int r = 0; r < d.recordCount(); ++r) names << d.valueAt(r, "顾客名称").toString();
+        QCOMPARE(names, QStringList({"李四", "顾客20002", "王五"}));
+    }
+
     void aMissingParameterIsAnErrorNotANull()
     {
         TestInstall t(false);
