@@ -11,6 +11,12 @@
 #include "mainwin/instore.h"
 #include "mainwin/pictures.h"
 #include "mainwin/xtjs.h"
+#include "members/hygl.h"
+#include "settings/xtsz.h"
+#include "signin/changemm.h"
+#include "signin/czysz.h"
+#include "signin/session.h"
+#include "signin/userinfo.h"
 #include "signin/login.h"
 #include "signin/relogin.h"
 #include "signin/rights.h"
@@ -544,7 +550,7 @@ void TmainForm::ToolButton2Click()
 void TmainForm::ToolButton3Click()
 {
     if (!requireRight(this, QStringLiteral("会员管理"))) return;
-    // opens ThyglForm (wired with that window)
+    hyglForm->ShowMemberManagement();
 }
 
 void TmainForm::ToolButton4Click()
@@ -556,7 +562,7 @@ void TmainForm::ToolButton4Click()
 void TmainForm::ToolButton6Click()
 {
     if (!requireRight(this, QStringLiteral("系统设置"))) return;
-    // opens TxtszForm (wired with that window)
+    xtszForm->prepareAndShow();
 }
 
 void TmainForm::ToolButton13Click()
@@ -566,12 +572,14 @@ void TmainForm::ToolButton13Click()
 
 void TmainForm::ToolButton8Click()
 {
-    // no right needed; opens TchangemmForm for CurrentOperator (wired with that window)
+    // no right needed
+    changemmForm->Open(LoginSession::CurrentOperator);
 }
 
 void TmainForm::ToolButton9Click()
 {
-    // no right needed; opens TuserinfoForm filled from 用户信息 (wired with that window)
+    // no right needed
+    userinfoForm->Open();
 }
 
 void TmainForm::ToolButton10Click() { reloginForm->PrepareAndShow(); }
@@ -600,7 +608,7 @@ void TmainForm::N25Click() { ToolButton4Click(); }
 void TmainForm::N17Click()
 {
     if (!requireRight(this, QStringLiteral("操作权限"))) return;
-    // opens TczszForm (wired with that window)
+    czszForm->Open();
 }
 
 void TmainForm::N18Click()

@@ -465,6 +465,33 @@ private slots:
         QTest::newRow("换班登录") << "ToolButton10" << "reloginForm";
         QTest::newRow("版权信息") << "N22" << "bqxxForm";
         QTest::newRow("系统介绍") << "N24" << "xtjsForm";
+        QTest::newRow("更改密码") << "ToolButton8" << "changemmForm";
+        QTest::newRow("用户信息") << "ToolButton9" << "userinfoForm";
+    }
+
+    void aGrantedCommandOpensItsWindow_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("会员管理 toolbar") << "ToolButton3" << "会员管理" << "hyglForm";
+        QTest::newRow("会员管理 menu") << "N10" << "会员管理" << "hyglForm";
+        QTest::newRow("系统设置") << "ToolButton6" << "系统设置" << "xtszForm";
+        QTest::newRow("操作权限") << "N17" << "操作权限" << "czszForm";
+    }
+    void aGrantedCommandOpensItsWindow()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, right);
+        QFETCH(QString, window);
+        TestInstall t;
+        fx::addOperator("王丽", "8888", {right});
+        LoginSession::CurrentOperator = "王丽";
+        ModalWatcher w;
+        w.onWindow(window, [](QWidget*) {});
+        mainForm->findChild<QAction*>(command)->trigger();
+        QCOMPARE(w.windowsSeen(), QStringList{window});
+        QCOMPARE(w.count(), 0);
     }
     void theUnprotectedWindowsOpenForAnOperatorWithoutRights()
     {
