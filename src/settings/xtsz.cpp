@@ -12,6 +12,7 @@
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
+#include "ui/numberinput.h"
 #include "ui/moneyedit.h"
 
 #include <QCheckBox>
@@ -142,14 +143,9 @@ QIcon treeIcon()
 int wholeNumber(const QLineEdit* e) { return e->text().trimmed().toInt(); }
 
 // A money edit the key filter let through with a text that is no number (two points).
-bool readMoney(QWidget* parent, ui::MoneyEdit* e, Decimal& out)
+bool readMoney(QWidget* parent, ui::MoneyEdit* e, const QString& what, Decimal& out)
 {
-    bool ok = false;
-    out = e->value(&ok);
-    if (ok) return true;
-    ui::showError(parent, q("“") + e->text() + q("”不是有效的数值！"));
-    e->setFocus();
-    return false;
+    return ui::readDecimal(parent, e, what, &out);
 }
 
 } // namespace
@@ -512,7 +508,7 @@ void TxtszForm::BitBtn20Click()
 {
     if (Edit2->text().trimmed().isEmpty()) Edit2->setText(q("0"));
     settings::ReminderSettings s;
-    if (!readMoney(this, CurrencyEdit1, s.lowBalanceAmount)) return;
+    if (!readMoney(this, CurrencyEdit1, q("余额提醒金额"), s.lowBalanceAmount)) return;
     s.birthday = CheckBox1->isChecked();
     s.birthdayDays = wholeNumber(Edit2);
     s.lowBalance = CheckBox2->isChecked();
@@ -545,14 +541,14 @@ void TxtszForm::BitBtn21Click()
 void TxtszForm::BitBtn22Click()
 {
     settings::PointsRules r;
-    if (!readMoney(this, CurrencyEdit2, r.base)) return;
+    if (!readMoney(this, CurrencyEdit2, q("消费积分"), r.base)) return;
     r.enabled = CheckBox7->isChecked();
     if (settings::pointsBaseMissing(r)) {
         ui::showWarning(this, q("如果启用会员积分制，则积分基数不能是空或零！"));
         CurrencyEdit2->setFocus();
         return;
     }
-    if (!readMoney(this, CurrencyEdit3, r.threshold)) return;
+    if (!readMoney(this, CurrencyEdit3, q("累计积分"), r.threshold)) return;
     if (Edit3->text().trimmed().isEmpty()) Edit3->setText(q("0"));
     r.referral = CheckBox8->isChecked();
     r.referralPoints = wholeNumber(Edit3);
