@@ -461,8 +461,12 @@ void TxtszForm::setupGrid3()
 
 void TxtszForm::setupGrid4()
 {
+    // The row key is internal (like the points goods' key); the two widths go to the code and
+    // the name, so the name the operator looks for is not pushed out of the narrow grid.
     DBGrid4->resetColumns();
-    DBGrid4->setColumnWidths({100, 160});
+    DBGrid4->hideColumnAt(0);
+    DBGrid4->setColumn(1, 100);
+    DBGrid4->setColumn(2, 160);
 }
 
 void TxtszForm::setupGrid5()

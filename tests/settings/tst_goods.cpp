@@ -953,7 +953,9 @@ private slots:
         QVERIFY(xtszForm->DBGrid6->isColumnHidden(6));
         QVERIFY(xtszForm->DBGrid6->isColumnHidden(9));
         QCOMPARE(xtszForm->DBGrid5->columnWidth(1), 80);
-        QCOMPARE(xtszForm->DBGrid4->columnWidth(1), 160);
+        QVERIFY(xtszForm->DBGrid4->isColumnHidden(0));
+        QCOMPARE(xtszForm->DBGrid4->columnWidth(1), 100);
+        QCOMPARE(xtszForm->DBGrid4->columnWidth(2), 160);
     }
 
     // ---- keyboard and layout --------------------------------------------------------------
