@@ -1,0 +1,36 @@
+// The launcher's buttons of the exchange, stock, goods, comprehensive and commission statistics.
+#include "stats/tjbb.h"
+
+#include "signin/rights.h"
+
+#include <QString>
+
+void TtjbbForm::fcShapeBtn4Click()
+{
+    if (!requireRight(this, QStringLiteral("兑换商品统计"))) return;
+    // opens the window of the other statistics
+}
+
+void TtjbbForm::fcShapeBtn5Click()
+{
+    if (!requireRight(this, QStringLiteral("库存商品统计"))) return;
+    // opens the window of the other statistics
+}
+
+void TtjbbForm::fcShapeBtn6Click()
+{
+    if (!requireRight(this, QStringLiteral("商品消费统计"))) return;
+    // opens the window of the other statistics
+}
+
+void TtjbbForm::fcShapeBtn7Click()
+{
+    if (!requireRight(this, QStringLiteral("综合统计"))) return;
+    // opens the window of the other statistics
+}
+
+void TtjbbForm::fcShapeBtn8Click()
+{
+    if (!requireRight(this, QStringLiteral("员工提成统计"))) return;
+    // opens the window of the other statistics
+}
