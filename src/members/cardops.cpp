@@ -71,6 +71,16 @@ bool isCountCard(db::Connection& c, const QString& card, bool* found)
     return kind == recharge::CountCard;
 }
 
+QSet<QString> countCardSchemes(db::Connection& c)
+{
+    db::Dataset ds(&c, q("schemes"), q("select [会员卡名称] from [储值卡] where [优惠编号]=:yhbh"));
+    ds.setParam(q(":yhbh"), int(recharge::CountCard));
+    ds.open();
+    QSet<QString> names;
+    for (int row = 0; row < ds.recordCount(); ++row) names.insert(ds.valueAt(row, 0).toString());
+    return names;
+}
+
 LossOutcome setCardLost(db::Connection& c, const QString& card, const QString& typedPassword, bool lost)
 {
     const Card m = readCard(c, card);

@@ -4,6 +4,7 @@
 #include "core/decimal.h"
 #include "db/connection.h"
 
+#include <QSet>
 #include <QString>
 
 namespace cardops {
@@ -80,6 +81,9 @@ QString currentListCard();
 void selectListCard(const QString& card);
 // Reopens the list (its filter stays in force) and selects the card's row (first row when empty).
 void reloadMemberList(const QString& selectCard = {});
+
+// The names of the schemes whose cards hold uses instead of money.
+QSet<QString> countCardSchemes(db::Connection& c);
 
 // Whether a member's scheme is a count card; found is false when the member or the scheme
 // is missing.

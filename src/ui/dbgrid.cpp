@@ -33,6 +33,15 @@ void DatasetModel::setTitle(int col, const QString& title)
 
 void DatasetModel::setFormatter(int col, CellFormatter f)
 {
+    if (!f) {
+        setRowFormatter(col, {});
+        return;
+    }
+    setRowFormatter(col, [f = std::move(f)](const db::Dataset&, int, const QVariant& v) { return f(v); });
+}
+
+void DatasetModel::setRowFormatter(int col, RowFormatter f)
+{
     m_formatters[col] = std::move(f);
     emit dataChanged(index(0, col), index(rowCount() - 1, col));
 }
@@ -66,7 +75,7 @@ QString DatasetModel::displayText(int row, int col) const
     if (!m_ds) return {};
     const QVariant v = m_ds->valueAt(row, col);
     auto it = m_formatters.find(col);
-    return it != m_formatters.end() && *it ? (*it)(v) : defaultText(v);
+    return it != m_formatters.end() && *it ? (*it)(*m_ds, row, v) : defaultText(v);
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const

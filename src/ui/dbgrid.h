@@ -13,6 +13,9 @@
 namespace ui {
 
 using CellFormatter = std::function<QString(const QVariant&)>;
+// A formatter that also sees the cell's row (a visible row of the dataset), for a text that
+// depends on other fields of the row.
+using RowFormatter = std::function<QString(const db::Dataset& ds, int row, const QVariant& value)>;
 
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
@@ -23,6 +26,7 @@ public:
 
     void setTitle(int col, const QString& title);
     void setFormatter(int col, CellFormatter f);
+    void setRowFormatter(int col, RowFormatter f);
     void setCheckColumn(int col) { m_checkCol = col; }
     int checkColumn() const { return m_checkCol; }
     void clearColumnSettings();
@@ -39,7 +43,7 @@ public:
 private:
     QPointer<db::Dataset> m_ds;
     QMap<int, QString> m_titles;
-    QMap<int, CellFormatter> m_formatters;
+    QMap<int, RowFormatter> m_formatters;
     int m_checkCol = -1;
 };
 
@@ -65,6 +69,7 @@ public:
     void setColumn(int col, int width, const QString& title = {});
     void hideColumnAt(int col) { setColumnHidden(col, true); }
     void setFormatter(int col, CellFormatter f) { m_model.setFormatter(col, std::move(f)); }
+    void setRowFormatter(int col, RowFormatter f) { m_model.setRowFormatter(col, std::move(f)); }
     void setCheckColumn(int col) { m_model.setCheckColumn(col); }
     void resetColumns();   // all columns shown, default widths, titles = field names
     // Cells instead of rows are selected (rights grid).

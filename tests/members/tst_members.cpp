@@ -580,6 +580,34 @@ private slots:
         QVERIFY(!zelvoraDMForm->ADODS_hyxx.isOpen());  // closed with the window
     }
 
+    void memberListShowsMoneyWithCentsAndUsesOfCountCardsAsWholeNumbers()
+    {
+        TestInstall t;
+        fx::addScheme({.code = "009", .name = "剪发十次卡", .kind = 3, .unitPrice = 30});
+        fx::addScheme({.code = "003", .name = "存款八折", .kind = 1, .factor = 1.2});
+        fx::addMember({.card = "0001", .name = "甲", .balance = 1280.5, .total = 12});
+        fx::addMember({.card = "0002", .name = "乙", .scheme = "剪发十次卡", .balance = 7, .total = 3});
+        fx::addMember({.card = "0003", .name = "丙", .scheme = "存款八折", .balance = 0.1, .total = 99.99});
+        fx::addMember({.card = "0004", .name = "丁", .scheme = "已删除的方式", .balance = 5});
+        ModalWatcher w;
+        QStringList balances, totals, filtered;
+        w.onWindow("hyglForm", [&](QWidget* g) {
+            auto* grid = named<ui::DBGrid>(g, "DBGrid1");
+            for (int r = 0; r < grid->model()->rowCount(); ++r) {
+                balances << grid->model()->index(r, 6).data().toString();
+                totals << grid->model()->index(r, 7).data().toString();
+            }
+            // A search keeps each row's own kind.
+            setText(g, "Edit1", "乙");
+            click(g, "SpeedButton7");
+            filtered << grid->model()->index(0, 6).data().toString() << grid->model()->index(0, 7).data().toString();
+        });
+        hyglForm->ShowMemberManagement();
+        QCOMPARE(balances, (QStringList{"1280.50", "7", "0.10", "5.00"}));
+        QCOMPARE(totals, (QStringList{"12.00", "3", "99.99", "0.00"}));
+        QCOMPARE(filtered, (QStringList{"7", "3"}));
+    }
+
     void deletingAMemberRemovesItsHistoryButKeepsItsReminders()
     {
         TestInstall t;

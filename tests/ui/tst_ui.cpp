@@ -69,6 +69,31 @@ private slots:
         QVERIFY(grid.isColumnHidden(4));
     }
 
+    void aRowFormatterReadsOtherFieldsOfItsVisibleRow()
+    {
+        TestInstall t(false);
+        db::Dataset d(&zelvoraDMForm->mainADOC, QStringLiteral("rows"),
+                      QStringLiteral("select 'a' as [k], 3 as [n] union all select 'b', 4 union all select 'c', 5"));
+        d.open();
+        ui::DBGrid grid;
+        grid.setDataset(&d);
+        grid.setRowFormatter(1, [](const db::Dataset& ds, int row, const QVariant& v) {
+            return ds.valueAt(row, 0).toString() + QLatin1Char(':') + v.toString();
+        });
+        grid.setFormatter(0, [](const QVariant& v) { return v.toString().toUpper(); });
+        QCOMPARE(grid.model()->index(0, 1).data().toString(), QString("a:3"));
+        QCOMPARE(grid.model()->index(2, 1).data().toString(), QString("c:5"));
+        QCOMPARE(grid.model()->index(1, 0).data().toString(), QString("B"));
+        // With a filter the row is the visible one, not the stored one.
+        d.setContainsFilter({QStringLiteral("k")}, QStringLiteral("c"));
+        d.setFiltered(true);
+        QCOMPARE(grid.model()->rowCount(), 1);
+        QCOMPARE(grid.model()->index(0, 1).data().toString(), QString("c:5"));
+        grid.resetColumns();
+        QCOMPARE(grid.model()->index(0, 1).data().toString(), QString("5"));
+        QCOMPARE(grid.model()->index(0, 0).data().toString(), QString("c"));
+    }
+
     void numericEditsTakeOnlyTheirCharacters_data()
     {
         QTest::addColumn<bool>("decimals");
