@@ -63,12 +63,46 @@ bool hasOpenVisit(db::Connection& c, const QString& card)
                .toLongLong() > 0;
 }
 
-bool isCountCard(db::Connection& c, const QString& card, bool* found)
+bool MemberCard::usable() const { return state == kUsable; }
+
+bool MemberCard::countCard() const { return schemeFound && kind == recharge::CountCard; }
+
+MemberCard readMemberCard(const QString& card)
 {
-    const Card m = readCard(c, card);
-    const int kind = m.found ? schemeKind(c, m.scheme) : -1;
-    if (found) *found = kind >= 0;
-    return kind == recharge::CountCard;
+    MemberCard m;
+    db::Dataset& member = zelvoraDMForm->ADOQ_hykhxx;
+    member.close();
+    member.setParam(q(":hykh"), card);
+    member.open();
+    m.found = member.recordCount() > 0;
+    if (m.found) {
+        m.card = member.value(q("会员卡号")).toString();
+        m.name = member.value(q("会员姓名")).toString();
+        m.state = member.value(q("当前状态")).toString();
+        m.level = member.value(q("会员等级")).toString();
+        m.scheme = member.value(q("优惠方式")).toString();
+        m.phone = member.value(q("移动电话")).toString();
+        m.balance = member.value(q("卡内金额"));
+        m.total = member.value(q("累计消费"));
+        m.points = member.value(q("会员积分"));
+    }
+    member.close();
+    if (!m.found) return m;
+
+    db::Dataset& scheme = zelvoraDMForm->ADOQ_czkmcxx;
+    scheme.close();
+    scheme.setParam(q(":hykmc"), m.scheme);
+    scheme.open();
+    m.schemeFound = scheme.recordCount() > 0;
+    if (m.schemeFound) {
+        m.kind = int(scheme.value(q("优惠编号")).toLongLong());
+        m.factor = Decimal::fromVariant(scheme.value(q("优惠量")));
+        m.step = Decimal::fromVariant(scheme.value(q("累计消费")));
+        m.cash = Decimal::fromVariant(scheme.value(q("转换现金")));
+        m.unitPrice = Decimal::fromVariant(scheme.value(q("服务金额")));
+    }
+    scheme.close();
+    return m;
 }
 
 QSet<QString> countCardSchemes(db::Connection& c)
@@ -184,6 +218,12 @@ void selectListCard(const QString& card)
     for (int i = 0; i < list.recordCount(); ++i)
         if (list.valueAt(i, col).toString() == card) { list.setRecNo(i); return; }
     list.first();
+}
+
+MemberCard currentMemberCard()
+{
+    const QString card = currentListCard();
+    return card.isEmpty() ? MemberCard() : readMemberCard(card);
 }
 
 void reloadMemberList(const QString& selectCard)

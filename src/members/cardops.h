@@ -73,6 +73,22 @@ TransferResult checkTransfer(db::Connection& c, const TransferRequest& r);
 // Reads both balances and writes both in one transaction; every outcome but Done writes nothing.
 TransferResult transfer(db::Connection& c, const TransferRequest& r);
 
+// A member card as the card commands show it: the member (会员信息) with the kind and the
+// numbers of its scheme (储值卡).
+struct MemberCard {
+    bool found = false;        // the member exists
+    bool schemeFound = false;  // and so does its scheme
+    QString card, name, state, level, scheme, phone;
+    QVariant balance, total, points;   // 卡内金额, 累计消费, 会员积分 as stored
+    int kind = 0;                      // 优惠编号 of the scheme (recharge::SchemeKind)
+    Decimal factor, step, cash, unitPrice;   // 优惠量, 累计消费, 转换现金, 服务金额 of the scheme
+    bool usable() const;
+    bool countCard() const;
+};
+// Reads the member and its scheme through the data module's ADOQ_hykhxx and ADOQ_czkmcxx,
+// both closed again.
+MemberCard readMemberCard(const QString& card);
+
 // ---- the member list (zelvoraDMForm->ADODS_hyxx), whose current row is the member acted on
 
 // The card number of the list's current row; empty when the list is closed or empty.
@@ -81,12 +97,10 @@ QString currentListCard();
 void selectListCard(const QString& card);
 // Reopens the list (its filter stays in force) and selects the card's row (first row when empty).
 void reloadMemberList(const QString& selectCard = {});
+// The member of the list's current row; found is false when the list is closed or empty.
+MemberCard currentMemberCard();
 
 // The names of the schemes whose cards hold uses instead of money.
 QSet<QString> countCardSchemes(db::Connection& c);
-
-// Whether a member's scheme is a count card; found is false when the member or the scheme
-// is missing.
-bool isCountCard(db::Connection& c, const QString& card, bool* found);
 
 } // namespace cardops

@@ -90,39 +90,22 @@ bool ThyhkForm::ShowForCurrentMember()
 
 bool ThyhkForm::PrepareForCurrentMember()
 {
-    const QString card = cardops::currentListCard();
-    if (card.isEmpty()) return false;
-    db::Dataset& member = zelvoraDMForm->ADOQ_hykhxx;
-    member.close();
-    member.setParam(q(":hykh"), card);
-    member.open();
-    if (member.recordCount() == 0) { member.close(); return false; }
-    db::Dataset& scheme = zelvoraDMForm->ADOQ_czkmcxx;
-    scheme.close();
-    scheme.setParam(q(":hykmc"), member.value(q("优惠方式")));
-    scheme.open();
-    const bool schemeFound = scheme.recordCount() > 0;
-    const bool countCard = schemeFound && scheme.value(q("优惠编号")).toLongLong() == recharge::CountCard;
-    scheme.close();
-    if (!schemeFound) { member.close(); return false; }
-
-    if (member.value(q("当前状态")).toString() != q("可用")) {
-        member.close();
+    const cardops::MemberCard m = cardops::currentMemberCard();
+    if (!m.found || !m.schemeFound) return false;
+    if (!m.usable()) {
         ui::showWarning(this, q("该会员卡状态为不可用，不能换卡！"));
         return false;
     }
-    if (cardops::hasOpenVisit(zelvoraDMForm->mainADOC, card)) {
-        member.close();
+    if (cardops::hasOpenVisit(zelvoraDMForm->mainADOC, m.card)) {
         ui::showWarning(this, q(kOpenVisit));
         return false;
     }
-    Label7->setText(card);
-    Label8->setText(member.value(q("会员姓名")).toString());
-    Label9->setText(member.value(q("会员等级")).toString());
-    Label10->setText(member.value(q("优惠方式")).toString());
-    Label11->setText(fmt::balance(member.value(q("卡内金额")), countCard));
-    Label12->setText(fmt::balance(member.value(q("累计消费")), countCard));
-    member.close();
+    Label7->setText(m.card);
+    Label8->setText(m.name);
+    Label9->setText(m.level);
+    Label10->setText(m.scheme);
+    Label11->setText(fmt::balance(m.balance, m.countCard()));
+    Label12->setText(fmt::balance(m.total, m.countCard()));
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4}) e->clear();
     Edit1->setFocus();
     return true;

@@ -59,33 +59,16 @@ void ThykxxForm::ShowForCurrentMember()
 
 bool ThykxxForm::PrepareForCurrentMember()
 {
-    db::Dataset& list = zelvoraDMForm->ADODS_hyxx;
-    const QString card = cardops::currentListCard();
-    if (card.isEmpty()) return false;
-    db::Dataset& member = zelvoraDMForm->ADOQ_hykhxx;
-    member.close();
-    member.setParam(q(":hykh"), card);
-    member.open();
-    const bool found = member.recordCount() > 0;
-    member.close();
-    if (!found) return false;
-    db::Dataset& scheme = zelvoraDMForm->ADOQ_czkmcxx;
-    scheme.close();
-    scheme.setParam(q(":hykmc"), list.value(q("优惠方式")));
-    scheme.open();
-    const bool schemeFound = scheme.recordCount() > 0;
-    const bool countCard = schemeFound && scheme.value(q("优惠编号")).toLongLong() == recharge::CountCard;
-    scheme.close();
-    if (!schemeFound) return false;
-
-    Label9->setText(card);
-    Label10->setText(list.value(q("姓名")).toString());
-    Label11->setText(list.value(q("会员等级")).toString());
-    Label12->setText(list.value(q("优惠方式")).toString());
-    Label13->setText(fmt::balance(list.value(q("卡内余额/次数")), countCard));
-    Label14->setText(fmt::balance(list.value(q("累计消费")), countCard));
-    Label15->setText(list.value(q("会员积分")).toString());
-    Label16->setText(list.value(q("联系电话")).toString());
+    const cardops::MemberCard m = cardops::currentMemberCard();
+    if (!m.found || !m.schemeFound) return false;
+    Label9->setText(m.card);
+    Label10->setText(m.name);
+    Label11->setText(m.level);
+    Label12->setText(m.scheme);
+    Label13->setText(fmt::balance(m.balance, m.countCard()));
+    Label14->setText(fmt::balance(m.total, m.countCard()));
+    Label15->setText(m.points.toString());
+    Label16->setText(m.phone);
     return true;
 }
 

@@ -132,37 +132,21 @@ bool ThykzzForm::ShowForCurrentMember()
 
 bool ThykzzForm::PrepareForCurrentMember()
 {
-    const QString card = cardops::currentListCard();
-    if (card.isEmpty()) return false;
-    db::Dataset& member = zelvoraDMForm->ADOQ_hykhxx;
-    member.close();
-    member.setParam(q(":hykh"), card);
-    member.open();
-    if (member.recordCount() == 0) { member.close(); return false; }
-    db::Dataset& scheme = zelvoraDMForm->ADOQ_czkmcxx;
-    scheme.close();
-    scheme.setParam(q(":hykmc"), member.value(q("优惠方式")));
-    scheme.open();
-    const bool schemeFound = scheme.recordCount() > 0;
-    const bool countCard = schemeFound && scheme.value(q("优惠编号")).toLongLong() == recharge::CountCard;
-    scheme.close();
-    if (!schemeFound) { member.close(); return false; }
-    if (member.value(q("当前状态")).toString() != q("可用")) {
-        member.close();
+    const cardops::MemberCard m = cardops::currentMemberCard();
+    if (!m.found || !m.schemeFound) return false;
+    if (!m.usable()) {
         ui::showWarning(this, q("该会员卡状态为不可用，不能转帐！"));
         return false;
     }
-    if (countCard) {
-        member.close();
+    if (m.countCard()) {
         ui::showWarning(this, q("该会员卡为计次卡，不能转帐！"));
         return false;
     }
-    Label11->setText(card);
-    Label12->setText(member.value(q("会员姓名")).toString());
-    Label13->setText(fmt::yuan(member.value(q("卡内金额"))));
-    Label14->setText(fmt::yuan(member.value(q("累计消费"))));
-    SourceBalance = cardops::transferPrecision(Decimal::fromVariant(member.value(q("卡内金额"))));
-    member.close();
+    Label11->setText(m.card);
+    Label12->setText(m.name);
+    Label13->setText(fmt::yuan(m.balance));
+    Label14->setText(fmt::yuan(m.total));
+    SourceBalance = cardops::transferPrecision(Decimal::fromVariant(m.balance));
     Edit1->clear();
     CurrencyEdit1->setValue(Decimal());
     CurrencyEdit1->setEnabled(false);
@@ -207,29 +191,20 @@ void ThykzzForm::BitBtn4Click()
     db::Dataset& list = zelvoraDMForm->ADODS_zrhy;
     if (!list.isOpen() || list.isEmpty() || list.recNo() < 0) return;
     const QString to = list.value(q("会员卡号")).toString();
-    db::Dataset& member = zelvoraDMForm->ADOQ_hykhxx;
-    member.close();
-    member.setParam(q(":hykh"), to);
-    member.open();
-    if (member.recordCount() == 0) { member.close(); return; }
-    bool found = false;
-    const bool countCard = cardops::isCountCard(zelvoraDMForm->mainADOC, to, &found);
-    if (!found) { member.close(); return; }
-    if (countCard) {
-        member.close();
+    const cardops::MemberCard m = cardops::readMemberCard(to);
+    if (!m.found || !m.schemeFound) return;
+    if (m.countCard()) {
         ui::showWarning(this, q(kReceiverCountCard));
         return;
     }
     if (to == Label11->text()) {
-        member.close();
         ui::showWarning(this, q(kSameCard));
         return;
     }
     Label15->setText(to);
-    Label16->setText(member.value(q("会员姓名")).toString());
-    Label17->setText(fmt::yuan(member.value(q("卡内金额"))));
-    Label18->setText(fmt::yuan(member.value(q("累计消费"))));
-    member.close();
+    Label16->setText(m.name);
+    Label17->setText(fmt::yuan(m.balance));
+    Label18->setText(fmt::yuan(m.total));
     closeChooser();
     Edit1->clear();
     Edit1->setFocus();

@@ -82,47 +82,26 @@ bool ThymmForm::VerifyPassword(const QString& card, const QString& name, int use
     return AskPassword(card, name, q("验证密码"), use);
 }
 
-namespace {
-// The current member of the list with its name and state; false (nothing shown) when the list
-// is closed or empty or the member is gone.
-bool currentMember(QString* card, QString* name, QString* state)
-{
-    *card = cardops::currentListCard();
-    if (card->isEmpty()) return false;
-    db::Dataset& m = zelvoraDMForm->ADOQ_hykhxx;
-    m.close();
-    m.setParam(q(":hykh"), *card);
-    m.open();
-    const bool found = m.recordCount() > 0;
-    if (found) {
-        *name = m.value(q("会员姓名")).toString();
-        *state = m.value(q("当前状态")).toString();
-    }
-    m.close();
-    return found;
-}
-} // namespace
-
 void ThymmForm::ReportCardLost()
 {
-    QString card, name, state;
-    if (!currentMember(&card, &name, &state)) return;
-    if (state != q("可用")) {
+    const cardops::MemberCard m = cardops::currentMemberCard();
+    if (!m.found) return;
+    if (!m.usable()) {
         ui::showWarning(this, q("该会员卡已挂失！"));
         return;
     }
-    AskPassword(card, name, q("会员卡挂失"), ReportLost);
+    AskPassword(m.card, m.name, q("会员卡挂失"), ReportLost);
 }
 
 void ThymmForm::CancelCardLoss()
 {
-    QString card, name, state;
-    if (!currentMember(&card, &name, &state)) return;
-    if (state == q("可用")) {
+    const cardops::MemberCard m = cardops::currentMemberCard();
+    if (!m.found) return;
+    if (m.usable()) {
         ui::showWarning(this, q("该会员卡未被挂失！"));
         return;
     }
-    AskPassword(card, name, q("会员卡取消挂失"), CancelLoss);
+    AskPassword(m.card, m.name, q("会员卡取消挂失"), CancelLoss);
 }
 
 void ThymmForm::BitBtn1Click()

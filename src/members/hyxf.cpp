@@ -82,49 +82,29 @@ bool ThyxfForm::ShowForCurrentMember()
 
 bool ThyxfForm::PrepareForCurrentMember()
 {
-    db::Dataset& list = zelvoraDMForm->ADODS_hyxx;
-    const QString card = cardops::currentListCard();
-    if (card.isEmpty()) return false;
-
-    db::Dataset& member = zelvoraDMForm->ADOQ_hykhxx;
-    member.close();
-    member.setParam(q(":hykh"), card);
-    member.open();
-    if (member.recordCount() == 0) { member.close(); return false; }
-    const QString state = member.value(q("当前状态")).toString();
-    member.close();
-    if (state != q("可用")) {
+    const cardops::MemberCard m = cardops::currentMemberCard();
+    if (!m.found) return false;
+    if (!m.usable()) {
         ui::showWarning(this, q("该会员卡的状态是不可用，不能续费！"));
         return false;
     }
+    if (!m.schemeFound) return false;
+    Kind = m.kind;
+    UnitPrice = m.unitPrice;
+    Factor = Kind == recharge::DepositBonus ? m.factor : Decimal(1);
 
-    db::Dataset& scheme = zelvoraDMForm->ADOQ_czkmcxx;
-    scheme.close();
-    scheme.setParam(q(":hykmc"), list.value(q("优惠方式")));
-    scheme.open();
-    if (scheme.recordCount() == 0) { scheme.close(); return false; }
-    Factor = 1;
-    Kind = int(scheme.value(q("优惠编号")).toLongLong());
-    UnitPrice = Decimal::fromVariant(scheme.value(q("服务金额")));
-    const Decimal factor = Decimal::fromVariant(scheme.value(q("优惠量")));
-    const Decimal step = Decimal::fromVariant(scheme.value(q("累计消费")));
-    const Decimal cash = Decimal::fromVariant(scheme.value(q("转换现金")));
-    scheme.close();
-    if (Kind == recharge::DepositBonus) Factor = factor;
-
-    const QVariant balance = list.value(q("卡内余额/次数"));
-    Label9->setText(recharge::schemeDescription(Kind, Factor, step, cash, UnitPrice));
+    Label9->setText(recharge::schemeDescription(Kind, Factor, m.step, m.cash, UnitPrice));
     if (Kind == recharge::CountCard) {
         Label4->setText(q("余额次数："));
-        Label10->setText(fmt::times(balance));
+        Label10->setText(fmt::times(m.balance));
     } else {
         Label4->setText(q("卡内余额："));
-        Label10->setText(fmt::yuan(balance));
+        Label10->setText(fmt::yuan(m.balance));
     }
-    Label7->setText(card);
-    Label8->setText(list.value(q("姓名")).toString());
-    KeptLevel = list.value(q("会员等级")).toString();
-    KeptScheme = list.value(q("优惠方式")).toString();
+    Label7->setText(m.card);
+    Label8->setText(m.name);
+    KeptLevel = m.level;
+    KeptScheme = m.scheme;
     CurrencyEdit1->setValue(Decimal());
     CurrencyEdit2->setValue(Decimal());
     CurrencyEdit1->setFocus();

@@ -96,6 +96,46 @@ void failOn(const char* tableAndWhen)
 class TestCardOps : public QObject {
     Q_OBJECT
 private slots:
+    void aMemberCardIsReadWithItsSchemeKindAndNumbers()
+    {
+        TestInstall t;
+        fx::addScheme({.code = "009", .name = "剪发十次卡", .kind = 3, .unitPrice = 30});
+        fx::addScheme({.code = "003", .name = "存款优惠", .kind = 1, .factor = 1.2});
+        fx::addMember({.card = "0001", .name = "甲", .scheme = "剪发十次卡", .balance = 7, .points = 12, .state = "不可用", .total = 3});
+        fx::addMember({.card = "0002", .name = "乙", .scheme = "存款优惠", .level = "普通会员", .balance = 1280.5});
+        fx::addMember({.card = "0003", .name = "丙", .scheme = "已删除的方式"});
+        fx::conn().execute(s("update [会员信息] set [移动电话]='13800000000' where [会员卡号]='0002'"));
+
+        const cardops::MemberCard count = cardops::readMemberCard(s("0001"));
+        QVERIFY(count.found && count.schemeFound);
+        QVERIFY(count.countCard());
+        QVERIFY(!count.usable());
+        QCOMPARE(count.name, s("甲"));
+        QCOMPARE(count.unitPrice, d("30"));
+        QCOMPARE(fmt::balance(count.balance, count.countCard()), s("7次"));
+        QCOMPARE(fmt::balance(count.total, count.countCard()), s("3次"));
+        QCOMPARE(count.points.toString(), s("12"));
+
+        const cardops::MemberCard money = cardops::readMemberCard(s("0002"));
+        QVERIFY(money.found && money.schemeFound && money.usable() && !money.countCard());
+        QCOMPARE(money.kind, int(recharge::DepositBonus));
+        QCOMPARE(money.factor, d("1.2"));
+        QCOMPARE(Decimal::fromVariant(money.balance), d("1280.5"));
+        QCOMPARE(money.level, s("普通会员"));
+        QCOMPARE(money.phone, s("13800000000"));
+
+        const cardops::MemberCard orphan = cardops::readMemberCard(s("0003"));
+        QVERIFY(orphan.found && !orphan.schemeFound && !orphan.countCard());
+        QVERIFY(!cardops::readMemberCard(s("0404")).found);
+        // The data module's queries are left closed for the next command.
+        QVERIFY(!zelvoraDMForm->ADOQ_hykhxx.isOpen());
+        QVERIFY(!zelvoraDMForm->ADOQ_czkmcxx.isOpen());
+        // Without a list there is no current member.
+        QVERIFY(!cardops::currentMemberCard().found);
+        selectMember(s("0002"));
+        QCOMPARE(cardops::currentMemberCard().name, s("乙"));
+    }
+
     void init() { LoginSession::CurrentOperator = s("超级用户"); }
     // Receipts a test did not look at are closed with it.
     void cleanup()
