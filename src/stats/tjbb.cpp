@@ -2,6 +2,9 @@
 
 #include "app/formregistry.h"
 #include "signin/rights.h"
+#include "stats/hycztj.h"
+#include "stats/hyqktj.h"
+#include "stats/hyxftj.h"
 #include "ui/guard.h"
 #include "ui/widgets.h"
 
@@ -98,14 +101,17 @@ void TtjbbForm::Open() { exec(); }
 void TtjbbForm::fcShapeBtn1Click()
 {
     if (!requireRight(this, QStringLiteral("会员情况统计"))) return;
+    hyqktjForm->Open();
 }
 
 void TtjbbForm::fcShapeBtn2Click()
 {
     if (!requireRight(this, QStringLiteral("会员消费统计"))) return;
+    hyxftjForm->Open();
 }
 
 void TtjbbForm::fcShapeBtn3Click()
 {
     if (!requireRight(this, QStringLiteral("会员充值统计"))) return;
+    hycztjForm->Open();
 }

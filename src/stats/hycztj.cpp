@@ -1,0 +1,100 @@
+#include "stats/hycztj.h"
+
+#include "app/formregistry.h"
+#include "app/zelvoraDM.h"
+#include "core/formats.h"
+#include "stats/hycztjreport.h"
+#include "stats/memberstats.h"
+#include "stats/rowfilter.h"
+#include "ui/dateedit.h"
+#include "ui/dbgrid.h"
+#include "ui/flatbutton.h"
+#include "ui/fonts.h"
+#include "ui/gridexport.h"
+#include "ui/guard.h"
+#include "ui/widgets.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+REGISTER_FORM(ThycztjForm, hycztjForm);
+
+ThycztjForm::ThycztjForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("hycztjForm"));
+    setWindowTitle(QStringLiteral("会员充值统计"));
+    setModal(true);
+    setFixedSize(732, 506);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(fonts::pointFont({QStringLiteral("宋体"), QStringLiteral("SimSun")}, 9));
+
+    Panel1 = ui::panel(this, "Panel1", {0, 0, 732, 62});
+    Label1 = ui::label(Panel1, "Label1", QStringLiteral("会员卡号："), {8, 21, 64, 20});
+    Edit1 = ui::edit(Panel1, "Edit1", {72, 19, 110, 22});
+    Label2 = ui::label(Panel1, "Label2", QStringLiteral("充值日期："), {196, 21, 64, 20});
+    DateEdit1 = ui::place(new ui::DateEdit(Panel1), "DateEdit1", {260, 19, 110, 22});
+    Label3 = ui::label(Panel1, "Label3", QStringLiteral("至"), {374, 21, 14, 20});
+    DateEdit2 = ui::place(new ui::DateEdit(Panel1), "DateEdit2", {390, 19, 110, 22});
+    SpeedButton1 = ui::flatButton(Panel1, "SpeedButton1", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView, 540, 4);
+    SpeedButton2 = ui::flatButton(Panel1, "SpeedButton2", QStringLiteral("打印"), QStyle::SP_FileIcon, 600, 4);
+    SpeedButton3 = ui::flatButton(Panel1, "SpeedButton3", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, 660, 4);
+    DBGrid1 = ui::place(new ui::DBGrid(this), "DBGrid1", {0, 62, 732, 444});
+    DBGrid1->setDataset(&zelvoraDMForm->ADOQ_hycz);
+
+    ui::onEvent(SpeedButton1, &QToolButton::clicked, this, &ThycztjForm::SpeedButton1Click);
+    ui::onEvent(SpeedButton2, &QToolButton::clicked, this, &ThycztjForm::SpeedButton2Click);
+    ui::onEvent(SpeedButton3, &QToolButton::clicked, this, &ThycztjForm::SpeedButton3Click);
+    ui::onEvent(Edit1, &QLineEdit::returnPressed, this, &ThycztjForm::SpeedButton1Click);
+}
+
+void ThycztjForm::layOutGrid()
+{
+    DBGrid1->resetColumns();
+    DBGrid1->setColumnWidths({80, 80, 80, 80, 120, 80, 80, 80});
+}
+
+void ThycztjForm::Prepare()
+{
+    const QDate today = QDate::currentDate();
+    DateEdit1->setDate(today);
+    DateEdit2->setDate(today);
+    Edit1->clear();
+    auto& q = zelvoraDMForm->ADOQ_hycz;
+    q.setFiltered(false);
+    stats::openDayRange(q, today, today);
+    layOutGrid();
+}
+
+void ThycztjForm::Open()
+{
+    Prepare();
+    exec();
+}
+
+void ThycztjForm::SpeedButton1Click()
+{
+    auto& q = zelvoraDMForm->ADOQ_hycz;
+    q.setFiltered(false);
+    stats::openDayRange(q, DateEdit1->date(), DateEdit2->date());
+    // One search box for both: a fragment of a card number or of a name.
+    stats::RowConditions().contains({QStringLiteral("会员卡号"), QStringLiteral("会员姓名")}, Edit1->text()).applyTo(q);
+    layOutGrid();
+}
+
+void ThycztjForm::SpeedButton2Click()
+{
+    hycztjreportForm->SetDateText(stats::rangeText(QStringLiteral("充值时间："), DateEdit1->text(), DateEdit2->text()));
+    hycztjreportForm->QuickRep1Preview(this);
+}
+
+void ThycztjForm::SpeedButton3Click() { ui::exportGrid(this, *DBGrid1, QStringLiteral("会员充值统计")); }
+
+void ThycztjForm::done(int r)
+{
+    auto& q = zelvoraDMForm->ADOQ_hycz;
+    q.setFiltered(false);
+    q.close();
+    QDialog::done(r);
+}

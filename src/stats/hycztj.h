@@ -1,0 +1,45 @@
+#pragma once
+// 会员充值统计: the recharge records of a date range, searched by card number or name.
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+namespace ui { class DBGrid; class DateEdit; }
+
+class ThycztjForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit ThycztjForm(QWidget* parent = nullptr);
+
+    // The launcher's opening steps (after its right): today's recharges, an empty search, the
+    // grid laid out; Open() then shows the window modally.
+    void Prepare();
+    void Open();
+
+    QFrame* Panel1;
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QLabel* Label2;
+    ui::DateEdit* DateEdit1;
+    QLabel* Label3;
+    ui::DateEdit* DateEdit2;
+    QToolButton* SpeedButton1;   // 查询
+    QToolButton* SpeedButton2;   // 打印
+    QToolButton* SpeedButton3;   // 导出
+    ui::DBGrid* DBGrid1;
+
+public slots:
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+
+protected:
+    void done(int r) override;
+
+private:
+    void layOutGrid();
+};
+
+extern ThycztjForm* hycztjForm;

@@ -1,0 +1,21 @@
+#pragma once
+// 会员消费明细表: the consumed items of the details page with quantity and amount totals.
+// Created once at start-up and never shown; "打印" fills its labels and previews it.
+#include "stats/report.h"
+
+#include <QDialog>
+
+class ThyxfmxreportForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit ThyxfmxreportForm(QWidget* parent = nullptr);
+
+    // On zelvoraDMForm->ADOQ_hyxfmx: prints the rows the grid shows, in its order and with its filter.
+    report::Report QuickRep1;
+    // The subtitle line: "会员等级：" + the level at the left, the date range text at the right.
+    void SetSubtitles(const QString& level, const QString& dateText);
+    // Previews the report; returns when the preview window is closed.
+    void QuickRep1Preview(QWidget* parent);
+};
+
+extern ThyxfmxreportForm* hyxfmxreportForm;

@@ -1,0 +1,83 @@
+#include "stats/memberstats.h"
+
+#include "core/formats.h"
+#include "db/transaction.h"
+
+#include <QMap>
+
+namespace stats {
+
+void openDayRange(db::Dataset& query, const QDate& from, const QDate& to)
+{
+    query.close();
+    if (!from.isValid() || !to.isValid()) throw db::DbError(QStringLiteral("日期无效"));
+    query.setParam(QStringLiteral("time1"), fmt::dayStart(from));
+    query.setParam(QStringLiteral("time2"), fmt::dayEnd(to));
+    query.open();
+}
+
+QString rangeText(const QString& prefix, const QString& fromText, const QString& toText)
+{
+    return prefix + fromText + QStringLiteral(" 至 ") + toText;
+}
+
+QString chartStatement(ChartContent c)
+{
+    switch (c) {
+    case ChartContent::ByLevel:
+        return QStringLiteral("select [会员等级],count([会员卡号]) as [人数] from [会员信息] group by [会员等级]");
+    case ChartContent::ByScheme:
+        return QStringLiteral("select [优惠方式],count([会员卡号]) as [人数] from [会员信息] group by [优惠方式]");
+    case ChartContent::ByOccupation:
+        return QStringLiteral("select [单位职业],count([会员卡号]) as [人数] from [会员信息] group by [单位职业]");
+    case ChartContent::ByBirthYear: break;
+    }
+    return {};
+}
+
+QString chartLabelField(ChartContent c)
+{
+    switch (c) {
+    case ChartContent::ByLevel: return QStringLiteral("会员等级");
+    case ChartContent::ByScheme: return QStringLiteral("优惠方式");
+    case ChartContent::ByOccupation: return QStringLiteral("单位职业");
+    case ChartContent::ByBirthYear: return QStringLiteral("出生日期");
+    }
+    return {};
+}
+
+QString birthYearKey(const QVariant& birthDate)
+{
+    const QDate d = fmt::parseDbDate(birthDate);
+    return d.isValid() ? QString::number(d.year()) : QStringLiteral("未填");
+}
+
+int rebuildBirthYearCounts(db::Dataset& members)
+{
+    db::Connection& c = *members.connection();
+    members.reopen();
+    // Counted in memory and written once per year: the same table as one statement per member,
+    // without thousands of round trips.
+    QMap<QString, int> counts;
+    const int total = members.recordCount();
+    for (int row = 0; row < total; ++row) ++counts[birthYearKey(members.valueAt(row, QStringLiteral("出生日期")))];
+    members.close();
+
+    db::Transaction tx(c);
+    c.execute(QStringLiteral("delete from [出生日期统计]"));
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        c.execute(QStringLiteral("insert into [出生日期统计] ([出生日期],[人数]) values(:csrq,:rs)"),
+                  {{QStringLiteral(":csrq"), it.key()}, {QStringLiteral(":rs"), it.value()}});
+    tx.commit();
+    return total;
+}
+
+QList<Bar> barsOf(const db::Dataset& ds, const QString& labelField, const QString& valueField)
+{
+    QList<Bar> bars;
+    for (int row = 0; row < ds.recordCount(); ++row)
+        bars.append({ds.valueAt(row, labelField).toString(), ds.valueAt(row, valueField).toLongLong()});
+    return bars;
+}
+
+} // namespace stats

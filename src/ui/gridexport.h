@@ -1,0 +1,21 @@
+#pragma once
+// "导出" of a list: the rows the grid shows (its filter and order), its shown columns with their
+// titles and cell texts, as a UTF-8 CSV file with a byte-order mark so spreadsheet programs read
+// the Chinese text.
+#include <QString>
+
+class QWidget;
+
+namespace ui {
+
+class DBGrid;
+
+// Writes the file; it is replaced only when complete. False (with the reason) when it cannot.
+bool writeGridCsv(DBGrid& grid, const QString& fileName, QString* error = nullptr);
+// One CSV field, quoted when it holds a separator, a quote or a line break.
+QString csvQuoted(const QString& text);
+// Asks for the file (save dialog "SaveDialog1", the suggested name preset), writes it and
+// confirms. Does nothing while the grid's dataset is closed or when the dialog is cancelled.
+void exportGrid(QWidget* parent, DBGrid& grid, const QString& suggestedName);
+
+} // namespace ui
