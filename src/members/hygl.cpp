@@ -14,6 +14,7 @@
 #include "ui/dbgrid.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/widgets.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -38,21 +39,15 @@ ThyglForm::ThyglForm(QWidget* parent) : QDialog(parent)
     setModal(true);
     setFixedSize(792, 566);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->setFrameShadow(QFrame::Raised);
-    Panel1->setGeometry(0, 0, 792, 62);
+    Panel1 = ui::panel(this, "Panel1", {0, 0, 792, 62});
 
+    // The toolbar's buttons: an icon above the caption, flat until pointed at.
     auto button = [this](const char* name, const QString& caption, QStyle::StandardPixmap icon, int x) {
-        auto* b = new QToolButton(Panel1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
+        auto* b = ui::toolButton(Panel1, name, caption, {x, 4, 64, 54});
         b->setIcon(style()->standardIcon(icon));
         b->setIconSize(QSize(24, 24));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
-        b->setGeometry(x, 4, 64, 54);
         return b;
     };
     SpeedButton2 = button("SpeedButton2", QStringLiteral("添加会员"), QStyle::SP_FileDialogNewFolder, 4);
@@ -61,27 +56,19 @@ ThyglForm::ThyglForm(QWidget* parent) : QDialog(parent)
     SpeedButton5 = button("SpeedButton5", QStringLiteral("会员续费"), QStyle::SP_DialogApplyButton, 196);
     SpeedButton6 = button("SpeedButton6", QStringLiteral("其它操作"), QStyle::SP_FileDialogListView, 260);
 
-    Label1 = new QLabel(QStringLiteral("会员卡号或姓名："), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(334, 22, 110, 20);
-    Edit1 = new QLineEdit(Panel1);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(444, 20, 140, 24);
+    Label1 = ui::label(Panel1, "Label1", QStringLiteral("会员卡号或姓名："), {334, 22, 110, 20});
+    Edit1 = ui::edit(Panel1, "Edit1", {444, 20, 140, 24});
 
     SpeedButton7 = button("SpeedButton7", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView, 592);
     SpeedButton9 = button("SpeedButton9", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, 656);
     SpeedButton8 = button("SpeedButton8", QStringLiteral("打印"), QStyle::SP_FileIcon, 720);
 
-    Label2 = new QLabel(QStringLiteral("会员基本信息"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(0, 62, 792, 24);
+    Label2 = ui::label(this, "Label2", QStringLiteral("会员基本信息"), {0, 62, 792, 24});
     Label2->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     Label2->setIndent(8);
     Label2->setStyleSheet(QStringLiteral("background-color: rgb(70, 130, 180); color: white; font-weight: bold;"));
 
-    DBGrid1 = new ui::DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setGeometry(0, 86, 792, 480);
+    DBGrid1 = ui::place(new ui::DBGrid(this), "DBGrid1", {0, 86, 792, 480});
     DBGrid1->setDataset(&zelvoraDMForm->ADODS_hyxx);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
 

@@ -9,6 +9,7 @@
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
 #include "ui/passwordedit.h"
+#include "ui/widgets.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -29,51 +30,33 @@ ThyhkForm::ThyhkForm(QWidget* parent) : QDialog(parent)
     setModal(true);
     setFixedSize(405, 238);
 
-    GroupBox1 = new QGroupBox(q("会员卡信息"), this);
-    GroupBox1->setObjectName(q("GroupBox1"));
-    GroupBox1->setGeometry(8, 6, 389, 102);
-    auto label = [](QWidget* parent, const char* name, const QString& text, int x, int y, int w) {
-        auto* l = new QLabel(text, parent);
-        l->setObjectName(q(name));
-        l->setGeometry(x, y, w, 20);
-        return l;
-    };
-    Label1 = label(GroupBox1, "Label1", q("会员卡号："), 12, 22, 70);
-    Label7 = label(GroupBox1, "Label7", {}, 82, 22, 110);
-    Label2 = label(GroupBox1, "Label2", q("会员姓名："), 200, 22, 70);
-    Label8 = label(GroupBox1, "Label8", {}, 270, 22, 112);
-    Label3 = label(GroupBox1, "Label3", q("卡的类型："), 12, 48, 70);
-    Label9 = label(GroupBox1, "Label9", {}, 82, 48, 110);
-    Label4 = label(GroupBox1, "Label4", q("卡的名称："), 200, 48, 70);
-    Label10 = label(GroupBox1, "Label10", {}, 270, 48, 112);
-    Label5 = label(GroupBox1, "Label5", q("卡内余额/次数："), 12, 74, 98);
-    Label11 = label(GroupBox1, "Label11", {}, 110, 74, 86);
-    Label6 = label(GroupBox1, "Label6", q("累计消费："), 200, 74, 70);
-    Label12 = label(GroupBox1, "Label12", {}, 270, 74, 112);
-    for (QLabel* l : {Label7, Label8, Label9, Label10, Label11, Label12}) l->setStyleSheet(q("color: #0000c0;"));
+    GroupBox1 = ui::group(this, "GroupBox1", q("会员卡信息"), {8, 6, 389, 102});
+    Label1 = ui::label(GroupBox1, "Label1", q("会员卡号："), {12, 22, 70, 20});
+    Label7 = ui::label(GroupBox1, "Label7", {}, {82, 22, 110, 20});
+    Label2 = ui::label(GroupBox1, "Label2", q("会员姓名："), {200, 22, 70, 20});
+    Label8 = ui::label(GroupBox1, "Label8", {}, {270, 22, 112, 20});
+    Label3 = ui::label(GroupBox1, "Label3", q("卡的类型："), {12, 48, 70, 20});
+    Label9 = ui::label(GroupBox1, "Label9", {}, {82, 48, 110, 20});
+    Label4 = ui::label(GroupBox1, "Label4", q("卡的名称："), {200, 48, 70, 20});
+    Label10 = ui::label(GroupBox1, "Label10", {}, {270, 48, 112, 20});
+    Label5 = ui::label(GroupBox1, "Label5", q("卡内余额/次数："), {12, 74, 98, 20});
+    Label11 = ui::label(GroupBox1, "Label11", {}, {110, 74, 86, 20});
+    Label6 = ui::label(GroupBox1, "Label6", q("累计消费："), {200, 74, 70, 20});
+    Label12 = ui::label(GroupBox1, "Label12", {}, {270, 74, 112, 20});
+    ui::valueLabels({Label7, Label8, Label9, Label10, Label11, Label12});
 
-    auto edit = [this](const char* name, int x, int y, bool secret) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(q(name));
-        e->setGeometry(x, y, 112, 24);
-        if (secret) ui::maskWithStars(e);
-        return e;
-    };
-    Label13 = label(this, "Label13", q("新的卡号："), 16, 122, 70);
-    Edit1 = edit("Edit1", 86, 120, false);
-    Label14 = label(this, "Label14", q("旧卡密码："), 210, 122, 70);
-    Edit2 = edit("Edit2", 280, 120, true);
-    Label15 = label(this, "Label15", q("新卡密码："), 16, 156, 70);
-    Edit3 = edit("Edit3", 86, 154, true);
-    Label16 = label(this, "Label16", q("确认密码："), 210, 156, 70);
-    Edit4 = edit("Edit4", 280, 154, true);
+    Label13 = ui::label(this, "Label13", q("新的卡号："), {16, 122, 70, 20});
+    Edit1 = ui::edit(this, "Edit1", {86, 120, 112, 24});
+    Label14 = ui::label(this, "Label14", q("旧卡密码："), {210, 122, 70, 20});
+    Edit2 = ui::edit(this, "Edit2", {280, 120, 112, 24});
+    Label15 = ui::label(this, "Label15", q("新卡密码："), {16, 156, 70, 20});
+    Edit3 = ui::edit(this, "Edit3", {86, 154, 112, 24});
+    Label16 = ui::label(this, "Label16", q("确认密码："), {210, 156, 70, 20});
+    Edit4 = ui::edit(this, "Edit4", {280, 154, 112, 24});
+    for (QLineEdit* e : {Edit2, Edit3, Edit4}) ui::maskWithStars(e);
 
-    BitBtn1 = new QPushButton(q("确定"), this);
-    BitBtn1->setObjectName(q("BitBtn1"));
-    BitBtn1->setGeometry(110, 196, 80, 30);
-    BitBtn2 = new QPushButton(q("取消"), this);
-    BitBtn2->setObjectName(q("BitBtn2"));
-    BitBtn2->setGeometry(215, 196, 80, 30);
+    BitBtn1 = ui::button(this, "BitBtn1", q("确定"), {110, 196, 80, 30});
+    BitBtn2 = ui::button(this, "BitBtn2", q("取消"), {215, 196, 80, 30});
 
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &ThyhkForm::BitBtn1Click);
     ui::onEvent(BitBtn2, &QPushButton::clicked, this, &ThyhkForm::BitBtn2Click);

@@ -6,6 +6,7 @@
 #include "members/cardops.h"
 #include "members/recharge.h"
 #include "ui/guard.h"
+#include "ui/widgets.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -24,31 +25,21 @@ ThykxxForm::ThykxxForm(QWidget* parent) : QDialog(parent)
     setModal(true);
     setFixedSize(345, 248);
 
-    auto* panel = new QFrame(this);
-    panel->setObjectName(q("Panel1"));
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    panel->setGeometry(8, 8, 329, 184);
+    auto* panel = ui::panel(this, "Panel1", {8, 8, 329, 184}, QFrame::Sunken);
 
     const char* const captions[] = {"会员卡号：", "会员姓名：", "会员等级：", "会员类型：",
                                     "余额次数：", "累计消费：", "会员积分：", "联系电话："};
     QLabel** names[] = {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6, &Label7, &Label8};
     QLabel** values[] = {&Label9, &Label10, &Label11, &Label12, &Label13, &Label14, &Label15, &Label16};
     for (int i = 0; i < 8; ++i) {
-        auto* l = new QLabel(q(captions[i]), panel);
-        l->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-        l->setGeometry(40, 12 + i * 21, 72, 20);
-        *names[i] = l;
-        auto* v = new QLabel(panel);
-        v->setObjectName(QStringLiteral("Label%1").arg(i + 9));
-        v->setGeometry(114, 12 + i * 21, 200, 20);
-        v->setStyleSheet(q("color: #0000c0;"));
-        *values[i] = v;
+        const QByteArray name = "Label" + QByteArray::number(i + 1);
+        *names[i] = ui::label(panel, name.constData(), q(captions[i]), {40, 12 + i * 21, 72, 20});
+        const QByteArray value = "Label" + QByteArray::number(i + 9);
+        *values[i] = ui::label(panel, value.constData(), {}, {114, 12 + i * 21, 200, 20});
     }
+    ui::valueLabels({Label9, Label10, Label11, Label12, Label13, Label14, Label15, Label16});
 
-    BitBtn2 = new QPushButton(q("退出"), this);
-    BitBtn2->setObjectName(q("BitBtn2"));
-    BitBtn2->setGeometry(132, 206, 80, 30);
+    BitBtn2 = ui::button(this, "BitBtn2", q("退出"), {132, 206, 80, 30});
     ui::onEvent(BitBtn2, &QPushButton::clicked, this, &ThykxxForm::BitBtn2Click);
 }
 

@@ -11,6 +11,7 @@
 #include "ui/messages.h"
 #include "ui/moneyedit.h"
 #include "ui/numberinput.h"
+#include "ui/widgets.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -27,22 +28,6 @@ const char* const kSameCard = "转入会员卡不能是转出的会员卡！";
 const char* const kReceiverGone = "转入的会员卡不存在，请重新选择！";
 const char* const kReceiverCountCard = "转入会员卡是计次卡，不能接受转帐！";
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(q(name));
-    l->setGeometry(x, y, w, 20);
-    return l;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* text, const QRect& r)
-{
-    auto* b = new QPushButton(q(text), parent);
-    b->setObjectName(q(name));
-    b->setGeometry(r);
-    b->setAutoDefault(false);   // Enter in the card box does not press a button
-    return b;
-}
 } // namespace
 
 ThykzzForm::ThykzzForm(QWidget* parent) : QDialog(parent)
@@ -52,65 +37,48 @@ ThykzzForm::ThykzzForm(QWidget* parent) : QDialog(parent)
     setModal(true);
     setFixedSize(375, 320);
 
-    GroupBox1 = new QGroupBox(q("会员卡信息"), this);
-    GroupBox1->setObjectName(q("GroupBox1"));
-    GroupBox1->setGeometry(8, 4, 359, 74);
-    Label1 = label(GroupBox1, "Label1", q("会员卡号："), 12, 22, 70);
-    Label11 = label(GroupBox1, "Label11", {}, 82, 22, 100);
-    Label2 = label(GroupBox1, "Label2", q("会员姓名："), 186, 22, 70);
-    Label12 = label(GroupBox1, "Label12", {}, 256, 22, 98);
-    Label3 = label(GroupBox1, "Label3", q("卡内余额："), 12, 46, 70);
-    Label13 = label(GroupBox1, "Label13", {}, 82, 46, 100);
-    Label4 = label(GroupBox1, "Label4", q("累计消费："), 186, 46, 70);
-    Label14 = label(GroupBox1, "Label14", {}, 256, 46, 98);
+    GroupBox1 = ui::group(this, "GroupBox1", q("会员卡信息"), {8, 4, 359, 74});
+    Label1 = ui::label(GroupBox1, "Label1", q("会员卡号："), {12, 22, 70, 20});
+    Label11 = ui::label(GroupBox1, "Label11", {}, {82, 22, 100, 20});
+    Label2 = ui::label(GroupBox1, "Label2", q("会员姓名："), {186, 22, 70, 20});
+    Label12 = ui::label(GroupBox1, "Label12", {}, {256, 22, 98, 20});
+    Label3 = ui::label(GroupBox1, "Label3", q("卡内余额："), {12, 46, 70, 20});
+    Label13 = ui::label(GroupBox1, "Label13", {}, {82, 46, 100, 20});
+    Label4 = ui::label(GroupBox1, "Label4", q("累计消费："), {186, 46, 70, 20});
+    Label14 = ui::label(GroupBox1, "Label14", {}, {256, 46, 98, 20});
 
-    Label5 = label(this, "Label5", q("转入会员卡号："), 16, 92, 96);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(q("Edit1"));
-    Edit1->setGeometry(112, 90, 150, 24);
-    BitBtn1 = button(this, "BitBtn1", "查询", QRect(272, 89, 80, 26));
+    Label5 = ui::label(this, "Label5", q("转入会员卡号："), {16, 92, 96, 20});
+    Edit1 = ui::edit(this, "Edit1", {112, 90, 150, 24});
+    BitBtn1 = ui::button(this, "BitBtn1", q("查询"), {272, 89, 80, 26});
 
-    Label6 = label(this, "Label6", q("转入金额："), 16, 126, 70);
-    RadioButton1 = new QRadioButton(q("全部金额"), this);
-    RadioButton1->setObjectName(q("RadioButton1"));
-    RadioButton1->setGeometry(86, 124, 82, 22);
-    RadioButton2 = new QRadioButton(q("指定金额"), this);
-    RadioButton2->setObjectName(q("RadioButton2"));
-    RadioButton2->setGeometry(172, 124, 82, 22);
-    CurrencyEdit1 = new ui::MoneyEdit(this);
-    CurrencyEdit1->setObjectName(q("CurrencyEdit1"));
-    CurrencyEdit1->setGeometry(256, 123, 96, 24);
+    Label6 = ui::label(this, "Label6", q("转入金额："), {16, 126, 70, 20});
+    RadioButton1 = ui::radio(this, "RadioButton1", q("全部金额"), {86, 124, 82, 22});
+    RadioButton2 = ui::radio(this, "RadioButton2", q("指定金额"), {172, 124, 82, 22});
+    CurrencyEdit1 = ui::place(new ui::MoneyEdit(this), "CurrencyEdit1", {256, 123, 96, 24});
 
-    GroupBox2 = new QGroupBox(q("转入卡信息"), this);
-    GroupBox2->setObjectName(q("GroupBox2"));
-    GroupBox2->setGeometry(8, 158, 359, 74);
-    Label7 = label(GroupBox2, "Label7", q("会员卡号："), 12, 22, 70);
-    Label15 = label(GroupBox2, "Label15", {}, 82, 22, 100);
-    Label8 = label(GroupBox2, "Label8", q("会员姓名："), 186, 22, 70);
-    Label16 = label(GroupBox2, "Label16", {}, 256, 22, 98);
-    Label9 = label(GroupBox2, "Label9", q("卡内余额："), 12, 46, 70);
-    Label17 = label(GroupBox2, "Label17", {}, 82, 46, 100);
-    Label10 = label(GroupBox2, "Label10", q("累计消费："), 186, 46, 70);
-    Label18 = label(GroupBox2, "Label18", {}, 256, 46, 98);
-    for (QLabel* l : {Label11, Label12, Label13, Label14, Label15, Label16, Label17, Label18})
-        l->setStyleSheet(q("color: #0000c0;"));
+    GroupBox2 = ui::group(this, "GroupBox2", q("转入卡信息"), {8, 158, 359, 74});
+    Label7 = ui::label(GroupBox2, "Label7", q("会员卡号："), {12, 22, 70, 20});
+    Label15 = ui::label(GroupBox2, "Label15", {}, {82, 22, 100, 20});
+    Label8 = ui::label(GroupBox2, "Label8", q("会员姓名："), {186, 22, 70, 20});
+    Label16 = ui::label(GroupBox2, "Label16", {}, {256, 22, 98, 20});
+    Label9 = ui::label(GroupBox2, "Label9", q("卡内余额："), {12, 46, 70, 20});
+    Label17 = ui::label(GroupBox2, "Label17", {}, {82, 46, 100, 20});
+    Label10 = ui::label(GroupBox2, "Label10", q("累计消费："), {186, 46, 70, 20});
+    Label18 = ui::label(GroupBox2, "Label18", {}, {256, 46, 98, 20});
+    ui::valueLabels({Label11, Label12, Label13, Label14, Label15, Label16, Label17, Label18});
 
-    BitBtn2 = button(this, "BitBtn2", "确定", QRect(100, 272, 80, 30));
-    BitBtn3 = button(this, "BitBtn3", "取消", QRect(196, 272, 80, 30));
+    BitBtn2 = ui::button(this, "BitBtn2", q("确定"), {100, 272, 80, 30});
+    BitBtn3 = ui::button(this, "BitBtn3", q("取消"), {196, 272, 80, 30});
 
     // The receiving-card chooser, over the lower part of the dialog until a card is chosen.
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(q("Panel1"));
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1 = ui::panel(this, "Panel1", {8, 118, 359, 194});
     Panel1->setAutoFillBackground(true);
-    Panel1->setGeometry(8, 118, 359, 194);
-    DBGrid1 = new ui::DBGrid(Panel1);
-    DBGrid1->setObjectName(q("DBGrid1"));
-    DBGrid1->setGeometry(4, 4, 351, 150);
-    BitBtn4 = button(Panel1, "BitBtn4", "确定", QRect(96, 160, 75, 28));
-    BitBtn5 = button(Panel1, "BitBtn5", "取消", QRect(188, 160, 75, 28));
+    DBGrid1 = ui::place(new ui::DBGrid(Panel1), "DBGrid1", {4, 4, 351, 150});
+    BitBtn4 = ui::button(Panel1, "BitBtn4", q("确定"), {96, 160, 75, 28});
+    BitBtn5 = ui::button(Panel1, "BitBtn5", q("取消"), {188, 160, 75, 28});
     Panel1->hide();
+    // Enter in the card box does not press a button.
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5}) b->setAutoDefault(false);
 
     ui::onEvent(RadioButton1, &QRadioButton::clicked, this, &ThykzzForm::RadioButton1Click);
     ui::onEvent(RadioButton2, &QRadioButton::clicked, this, &ThykzzForm::RadioButton2Click);

@@ -7,6 +7,7 @@
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
 #include "ui/passwordedit.h"
+#include "ui/widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -25,34 +26,18 @@ ThymmForm::ThymmForm(QWidget* parent) : QDialog(parent)
     setModal(true);
     setFixedSize(214, 176);
 
-    auto label = [this](const char* name, const char* text, int y) {
-        auto* l = new QLabel(q(text), this);
-        l->setObjectName(q(name));
-        l->setGeometry(14, y, 70, 22);
-        return l;
-    };
-    auto edit = [this](const char* name, int y) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(q(name));
-        e->setGeometry(84, y, 116, 24);
-        return e;
-    };
-    Label1 = label("Label1", "会员卡号：", 18);
-    Edit1 = edit("Edit1", 17);
+    Label1 = ui::label(this, "Label1", q("会员卡号："), {14, 18, 70, 22});
+    Edit1 = ui::edit(this, "Edit1", {84, 17, 116, 24});
     Edit1->setEnabled(false);
-    Label2 = label("Label2", "会员姓名：", 54);
-    Edit2 = edit("Edit2", 53);
+    Label2 = ui::label(this, "Label2", q("会员姓名："), {14, 54, 70, 22});
+    Edit2 = ui::edit(this, "Edit2", {84, 53, 116, 24});
     Edit2->setEnabled(false);
-    Label3 = label("Label3", "会员密码：", 90);
-    Edit3 = edit("Edit3", 89);
+    Label3 = ui::label(this, "Label3", q("会员密码："), {14, 90, 70, 22});
+    Edit3 = ui::edit(this, "Edit3", {84, 89, 116, 24});
     ui::maskWithStars(Edit3);
 
-    BitBtn1 = new QPushButton(q("确定"), this);
-    BitBtn1->setObjectName(q("BitBtn1"));
-    BitBtn1->setGeometry(22, 132, 75, 28);
-    BitBtn2 = new QPushButton(q("取消"), this);
-    BitBtn2->setObjectName(q("BitBtn2"));
-    BitBtn2->setGeometry(117, 132, 75, 28);
+    BitBtn1 = ui::button(this, "BitBtn1", q("确定"), {22, 132, 75, 28});
+    BitBtn2 = ui::button(this, "BitBtn2", q("取消"), {117, 132, 75, 28});
 
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &ThymmForm::BitBtn1Click);
     ui::onEvent(BitBtn2, &QPushButton::clicked, this, &ThymmForm::BitBtn2Click);

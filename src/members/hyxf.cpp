@@ -12,6 +12,7 @@
 #include "ui/messages.h"
 #include "ui/moneyedit.h"
 #include "ui/numberinput.h"
+#include "ui/widgets.h"
 
 #include <QDateTime>
 #include <QGroupBox>
@@ -31,40 +32,24 @@ ThyxfForm::ThyxfForm(QWidget* parent) : QDialog(parent)
     setModal(true);
     setFixedSize(432, 228);
 
-    GroupBox1 = new QGroupBox(q("会员卡信息"), this);
-    GroupBox1->setObjectName(q("GroupBox1"));
-    GroupBox1->setGeometry(8, 6, 416, 102);
-    auto label = [](QWidget* parent, const char* name, const QString& text, int x, int y, int w) {
-        auto* l = new QLabel(text, parent);
-        l->setObjectName(q(name));
-        l->setGeometry(x, y, w, 20);
-        return l;
-    };
-    Label1 = label(GroupBox1, "Label1", q("会员卡号："), 14, 22, 70);
-    Label7 = label(GroupBox1, "Label7", {}, 84, 22, 120);
-    Label2 = label(GroupBox1, "Label2", q("会员姓名："), 214, 22, 70);
-    Label8 = label(GroupBox1, "Label8", {}, 284, 22, 124);
-    Label3 = label(GroupBox1, "Label3", q("优惠方式："), 14, 48, 70);
-    Label9 = label(GroupBox1, "Label9", {}, 84, 48, 324);
-    Label4 = label(GroupBox1, "Label4", q("卡内余额："), 14, 74, 70);
-    Label10 = label(GroupBox1, "Label10", {}, 84, 74, 200);
-    for (QLabel* l : {Label7, Label8, Label9, Label10}) l->setStyleSheet(q("color: #0000c0;"));
+    GroupBox1 = ui::group(this, "GroupBox1", q("会员卡信息"), {8, 6, 416, 102});
+    Label1 = ui::label(GroupBox1, "Label1", q("会员卡号："), {14, 22, 70, 20});
+    Label7 = ui::label(GroupBox1, "Label7", {}, {84, 22, 120, 20});
+    Label2 = ui::label(GroupBox1, "Label2", q("会员姓名："), {214, 22, 70, 20});
+    Label8 = ui::label(GroupBox1, "Label8", {}, {284, 22, 124, 20});
+    Label3 = ui::label(GroupBox1, "Label3", q("优惠方式："), {14, 48, 70, 20});
+    Label9 = ui::label(GroupBox1, "Label9", {}, {84, 48, 324, 20});
+    Label4 = ui::label(GroupBox1, "Label4", q("卡内余额："), {14, 74, 70, 20});
+    Label10 = ui::label(GroupBox1, "Label10", {}, {84, 74, 200, 20});
+    ui::valueLabels({Label7, Label8, Label9, Label10});
 
-    Label5 = label(this, "Label5", q("续费金额："), 22, 126, 70);
-    CurrencyEdit1 = new ui::MoneyEdit(this);
-    CurrencyEdit1->setObjectName(q("CurrencyEdit1"));
-    CurrencyEdit1->setGeometry(92, 124, 110, 24);
-    Label6 = label(this, "Label6", q("实际续费："), 222, 126, 70);
-    CurrencyEdit2 = new ui::MoneyEdit(this);
-    CurrencyEdit2->setObjectName(q("CurrencyEdit2"));
-    CurrencyEdit2->setGeometry(292, 124, 110, 24);
+    Label5 = ui::label(this, "Label5", q("续费金额："), {22, 126, 70, 20});
+    CurrencyEdit1 = ui::place(new ui::MoneyEdit(this), "CurrencyEdit1", {92, 124, 110, 24});
+    Label6 = ui::label(this, "Label6", q("实际续费："), {222, 126, 70, 20});
+    CurrencyEdit2 = ui::place(new ui::MoneyEdit(this), "CurrencyEdit2", {292, 124, 110, 24});
 
-    BitBtn1 = new QPushButton(q("确定"), this);
-    BitBtn1->setObjectName(q("BitBtn1"));
-    BitBtn1->setGeometry(120, 176, 80, 30);
-    BitBtn2 = new QPushButton(q("取消"), this);
-    BitBtn2->setObjectName(q("BitBtn2"));
-    BitBtn2->setGeometry(232, 176, 80, 30);
+    BitBtn1 = ui::button(this, "BitBtn1", q("确定"), {120, 176, 80, 30});
+    BitBtn2 = ui::button(this, "BitBtn2", q("取消"), {232, 176, 80, 30});
 
     ui::onEvent(CurrencyEdit1, &QLineEdit::textChanged, this, &ThyxfForm::CurrencyEdit1Change);
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &ThyxfForm::BitBtn1Click);

@@ -12,6 +12,8 @@
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
+#include "ui/passwordedit.h"
+#include "ui/widgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -65,121 +67,73 @@ ThyxxForm::ThyxxForm(QWidget* parent) : QDialog(parent)
     setModal(true);
     setFixedSize(575, 476);
 
-    int labelNo = 0;
-    auto label = [&](QWidget* parent, const QString& text, int x, int y, int w = 66) {
-        auto* l = new QLabel(text, parent);
-        l->setObjectName(QStringLiteral("Label%1").arg(++labelNo));
-        l->setGeometry(x, y + 2, w, 20);
-        return l;
-    };
-    auto edit = [](QWidget* parent, const char* name, int x, int y, int w) {
-        auto* e = new QLineEdit(parent);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setGeometry(x, y, w, 22);
-        return e;
-    };
-    auto combo = [](QWidget* parent, const char* name, int x, int y, int w) {
-        auto* c = new QComboBox(parent);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(false);
-        c->setGeometry(x, y, w, 22);
-        return c;
-    };
-    auto date = [](QWidget* parent, const char* name, int x, int y, int w) {
-        auto* d = new ui::DateEdit(parent);
-        d->setObjectName(QString::fromLatin1(name));
-        d->setNullable(true);
-        d->setGeometry(x, y, w, 22);
-        return d;
-    };
-
     // Required information: two columns of label and control.
-    GroupBox1 = new QGroupBox(QStringLiteral("会员信息（必填）"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(8, 4, 559, 182);
+    GroupBox1 = ui::group(this, "GroupBox1", QStringLiteral("会员信息（必填）"), {8, 4, 559, 182});
     const int lx = 12, cx = 80, rx = 290, rcx = 358, cw = 180, rcw = 188;
     auto row = [](int i) { return 20 + i * 26; };
-    label(GroupBox1, QStringLiteral("会员卡号："), lx, row(0));
-    Edit1 = edit(GroupBox1, "Edit1", cx, row(0), cw);
-    label(GroupBox1, QStringLiteral("会员姓名："), rx, row(0));
-    Edit2 = edit(GroupBox1, "Edit2", rcx, row(0), rcw);
-    label(GroupBox1, QStringLiteral("当前状态："), lx, row(1));
-    ComboBox1 = combo(GroupBox1, "ComboBox1", cx, row(1), cw);
-    label(GroupBox1, QStringLiteral("优惠方式："), rx, row(1));
-    ComboBox2 = combo(GroupBox1, "ComboBox2", rcx, row(1), rcw);
-    label(GroupBox1, QStringLiteral("会员等级："), lx, row(2));
-    ComboBox3 = combo(GroupBox1, "ComboBox3", cx, row(2), cw);
-    labelNo = 5;
-    Label6 = label(GroupBox1, QStringLiteral("卡内金额："), rx, row(2));
-    Edit3 = edit(GroupBox1, "Edit3", rcx, row(2), rcw);
-    label(GroupBox1, QStringLiteral("会员密码："), lx, row(3));
-    Edit4 = edit(GroupBox1, "Edit4", cx, row(3), cw);
-    Edit4->setEchoMode(QLineEdit::Password);
-    label(GroupBox1, QStringLiteral("确认密码："), rx, row(3));
-    Edit5 = edit(GroupBox1, "Edit5", rcx, row(3), rcw);
-    Edit5->setEchoMode(QLineEdit::Password);
-    label(GroupBox1, QStringLiteral("会员积分："), lx, row(4));
-    Edit6 = edit(GroupBox1, "Edit6", cx, row(4), cw);
-    CheckBox1 = new QCheckBox(QStringLiteral("此卡根据积分自动升级"), GroupBox1);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setGeometry(rx, row(4), 250, 22);
-    CheckBox2 = new QCheckBox(QStringLiteral("此会员卡的有效日期到"), GroupBox1);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox2->setGeometry(lx, row(5), 160, 22);
-    DateEdit1 = date(GroupBox1, "DateEdit1", 172, row(5), 108);
-    label(GroupBox1, QStringLiteral("备    注："), rx, row(5));
-    Edit7 = edit(GroupBox1, "Edit7", rcx, row(5), rcw);
+    ui::label(GroupBox1, "Label1", QStringLiteral("会员卡号："), {lx, row(0) + 2, 66, 20});
+    Edit1 = ui::edit(GroupBox1, "Edit1", {cx, row(0), cw, 22});
+    ui::label(GroupBox1, "Label2", QStringLiteral("会员姓名："), {rx, row(0) + 2, 66, 20});
+    Edit2 = ui::edit(GroupBox1, "Edit2", {rcx, row(0), rcw, 22});
+    ui::label(GroupBox1, "Label3", QStringLiteral("当前状态："), {lx, row(1) + 2, 66, 20});
+    ComboBox1 = ui::dropDown(GroupBox1, "ComboBox1", {cx, row(1), cw, 22});
+    ui::label(GroupBox1, "Label4", QStringLiteral("优惠方式："), {rx, row(1) + 2, 66, 20});
+    ComboBox2 = ui::dropDown(GroupBox1, "ComboBox2", {rcx, row(1), rcw, 22});
+    ui::label(GroupBox1, "Label5", QStringLiteral("会员等级："), {lx, row(2) + 2, 66, 20});
+    ComboBox3 = ui::dropDown(GroupBox1, "ComboBox3", {cx, row(2), cw, 22});
+    Label6 = ui::label(GroupBox1, "Label6", QStringLiteral("卡内金额："), {rx, row(2) + 2, 66, 20});
+    Edit3 = ui::edit(GroupBox1, "Edit3", {rcx, row(2), rcw, 22});
+    ui::label(GroupBox1, "Label7", QStringLiteral("会员密码："), {lx, row(3) + 2, 66, 20});
+    Edit4 = ui::edit(GroupBox1, "Edit4", {cx, row(3), cw, 22});
+    ui::maskWithStars(Edit4);
+    ui::label(GroupBox1, "Label8", QStringLiteral("确认密码："), {rx, row(3) + 2, 66, 20});
+    Edit5 = ui::edit(GroupBox1, "Edit5", {rcx, row(3), rcw, 22});
+    ui::maskWithStars(Edit5);
+    ui::label(GroupBox1, "Label9", QStringLiteral("会员积分："), {lx, row(4) + 2, 66, 20});
+    Edit6 = ui::edit(GroupBox1, "Edit6", {cx, row(4), cw, 22});
+    CheckBox1 = ui::check(GroupBox1, "CheckBox1", QStringLiteral("此卡根据积分自动升级"), {rx, row(4), 250, 22});
+    CheckBox2 = ui::check(GroupBox1, "CheckBox2", QStringLiteral("此会员卡的有效日期到"), {lx, row(5), 160, 22});
+    DateEdit1 = ui::place(new ui::DateEdit(GroupBox1), "DateEdit1", {172, row(5), 108, 22});
+    ui::label(GroupBox1, "Label10", QStringLiteral("备    注："), {rx, row(5) + 2, 66, 20});
+    Edit7 = ui::edit(GroupBox1, "Edit7", {rcx, row(5), rcw, 22});
 
     // Optional details, the photo at the right.
-    GroupBox2 = new QGroupBox(QStringLiteral("详细信息（可选）"), this);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    GroupBox2->setGeometry(8, 190, 559, 236);
+    GroupBox2 = ui::group(this, "GroupBox2", QStringLiteral("详细信息（可选）"), {8, 190, 559, 236});
     const int dcw = 110, drx = 200, drcx = 268, drcw = 160, wide = drcx + drcw - cx;
-    label(GroupBox2, QStringLiteral("会员性别："), lx, row(0));
-    ComboBox4 = combo(GroupBox2, "ComboBox4", cx, row(0), dcw);
-    label(GroupBox2, QStringLiteral("出生日期："), drx, row(0));
-    DateEdit2 = date(GroupBox2, "DateEdit2", drcx, row(0), drcw);
-    label(GroupBox2, QStringLiteral("单位职业："), lx, row(1));
-    Edit8 = edit(GroupBox2, "Edit8", cx, row(1), dcw);
-    label(GroupBox2, QStringLiteral("移动电话："), drx, row(1));
-    Edit9 = edit(GroupBox2, "Edit9", drcx, row(1), drcw);
-    label(GroupBox2, QStringLiteral("固定电话："), lx, row(2));
-    Edit10 = edit(GroupBox2, "Edit10", cx, row(2), dcw);
-    label(GroupBox2, QStringLiteral("电子邮件："), drx, row(2));
-    Edit11 = edit(GroupBox2, "Edit11", drcx, row(2), drcw);
-    label(GroupBox2, QStringLiteral("证件类型："), lx, row(3));
-    ComboBox5 = combo(GroupBox2, "ComboBox5", cx, row(3), dcw);
-    label(GroupBox2, QStringLiteral("证件号码："), drx, row(3));
-    Edit12 = edit(GroupBox2, "Edit12", drcx, row(3), drcw);
-    label(GroupBox2, QStringLiteral("联系地址："), lx, row(4));
-    Edit13 = edit(GroupBox2, "Edit13", cx, row(4), wide);
-    label(GroupBox2, QStringLiteral("其它信息："), lx, row(5));
-    Edit14 = edit(GroupBox2, "Edit14", cx, row(5), wide);
-    label(GroupBox2, QStringLiteral("加入日期："), lx, row(6));
-    DateEdit3 = date(GroupBox2, "DateEdit3", cx, row(6), dcw);
-    label(GroupBox2, QStringLiteral("介 绍 人："), lx, row(7));
-    Edit15 = edit(GroupBox2, "Edit15", cx, row(7), 200);
+    ui::label(GroupBox2, "Label11", QStringLiteral("会员性别："), {lx, row(0) + 2, 66, 20});
+    ComboBox4 = ui::dropDown(GroupBox2, "ComboBox4", {cx, row(0), dcw, 22});
+    ui::label(GroupBox2, "Label12", QStringLiteral("出生日期："), {drx, row(0) + 2, 66, 20});
+    DateEdit2 = ui::place(new ui::DateEdit(GroupBox2), "DateEdit2", {drcx, row(0), drcw, 22});
+    ui::label(GroupBox2, "Label13", QStringLiteral("单位职业："), {lx, row(1) + 2, 66, 20});
+    Edit8 = ui::edit(GroupBox2, "Edit8", {cx, row(1), dcw, 22});
+    ui::label(GroupBox2, "Label14", QStringLiteral("移动电话："), {drx, row(1) + 2, 66, 20});
+    Edit9 = ui::edit(GroupBox2, "Edit9", {drcx, row(1), drcw, 22});
+    ui::label(GroupBox2, "Label15", QStringLiteral("固定电话："), {lx, row(2) + 2, 66, 20});
+    Edit10 = ui::edit(GroupBox2, "Edit10", {cx, row(2), dcw, 22});
+    ui::label(GroupBox2, "Label16", QStringLiteral("电子邮件："), {drx, row(2) + 2, 66, 20});
+    Edit11 = ui::edit(GroupBox2, "Edit11", {drcx, row(2), drcw, 22});
+    ui::label(GroupBox2, "Label17", QStringLiteral("证件类型："), {lx, row(3) + 2, 66, 20});
+    ComboBox5 = ui::dropDown(GroupBox2, "ComboBox5", {cx, row(3), dcw, 22});
+    ui::label(GroupBox2, "Label18", QStringLiteral("证件号码："), {drx, row(3) + 2, 66, 20});
+    Edit12 = ui::edit(GroupBox2, "Edit12", {drcx, row(3), drcw, 22});
+    ui::label(GroupBox2, "Label19", QStringLiteral("联系地址："), {lx, row(4) + 2, 66, 20});
+    Edit13 = ui::edit(GroupBox2, "Edit13", {cx, row(4), wide, 22});
+    ui::label(GroupBox2, "Label20", QStringLiteral("其它信息："), {lx, row(5) + 2, 66, 20});
+    Edit14 = ui::edit(GroupBox2, "Edit14", {cx, row(5), wide, 22});
+    ui::label(GroupBox2, "Label21", QStringLiteral("加入日期："), {lx, row(6) + 2, 66, 20});
+    DateEdit3 = ui::place(new ui::DateEdit(GroupBox2), "DateEdit3", {cx, row(6), dcw, 22});
+    for (ui::DateEdit* d : {DateEdit1, DateEdit2, DateEdit3}) d->setNullable(true);
+    ui::label(GroupBox2, "Label22", QStringLiteral("介 绍 人："), {lx, row(7) + 2, 66, 20});
+    Edit15 = ui::edit(GroupBox2, "Edit15", {cx, row(7), 200, 22});
     Edit15->setReadOnly(true);
     Edit15->setStyleSheet(QStringLiteral("background-color: rgb(240, 251, 255);"));
     Edit15->setToolTip(QStringLiteral("请点击下面查找按钮进行确认"));
-    SpeedButton1 = new QToolButton(GroupBox2);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("查找"));
-    SpeedButton1->setGeometry(286, row(7), 60, 22);
-    SpeedButton2 = new QToolButton(GroupBox2);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setText(QStringLiteral("清除"));
-    SpeedButton2->setGeometry(350, row(7), 60, 22);
+    SpeedButton1 = ui::toolButton(GroupBox2, "SpeedButton1", QStringLiteral("查找"), {286, row(7), 60, 22});
+    SpeedButton2 = ui::toolButton(GroupBox2, "SpeedButton2", QStringLiteral("清除"), {350, row(7), 60, 22});
 
-    Panel1 = new QFrame(GroupBox2);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->setFrameShadow(QFrame::Sunken);
-    Panel1->setGeometry(440, 20, 108, 150);
+    Panel1 = ui::panel(GroupBox2, "Panel1", {440, 20, 108, 150}, QFrame::Sunken);
     Panel1->setToolTip(QStringLiteral("点击右键对会员照片进行操作"));
-    Image1 = new QLabel(Panel1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(2, 2, 104, 146);
+    Image1 = ui::label(Panel1, "Image1", {}, {2, 2, 104, 146});
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setScaledContents(true);
     Image1->setToolTip(Panel1->toolTip());
@@ -194,30 +148,16 @@ ThyxxForm::ThyxxForm(QWidget* parent) : QDialog(parent)
     N3->setObjectName(QStringLiteral("N3"));
 
     // The introducer finder, over the detail group while in use.
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFrameShape(QFrame::Panel);
-    Panel2->setFrameShadow(QFrame::Raised);
+    Panel2 = ui::panel(this, "Panel2", GroupBox2->geometry());
     Panel2->setAutoFillBackground(true);
-    Panel2->setGeometry(GroupBox2->geometry());
-    DBGrid1 = new ui::DBGrid(Panel2);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setGeometry(4, 4, 551, 192);
+    DBGrid1 = ui::place(new ui::DBGrid(Panel2), "DBGrid1", {4, 4, 551, 192});
     DBGrid1->setDataset(&zelvoraDMForm->ADODS_zrhy);
-    BitBtn7 = new QPushButton(QStringLiteral("确定"), Panel2);
-    BitBtn7->setObjectName(QStringLiteral("BitBtn7"));
-    BitBtn7->setGeometry(180, 202, 80, 26);
-    BitBtn8 = new QPushButton(QStringLiteral("取消"), Panel2);
-    BitBtn8->setObjectName(QStringLiteral("BitBtn8"));
-    BitBtn8->setGeometry(300, 202, 80, 26);
+    BitBtn7 = ui::button(Panel2, "BitBtn7", QStringLiteral("确定"), {180, 202, 80, 26});
+    BitBtn8 = ui::button(Panel2, "BitBtn8", QStringLiteral("取消"), {300, 202, 80, 26});
     Panel2->hide();
 
-    BitBtn5 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
-    BitBtn5->setGeometry(180, 438, 90, 28);
-    BitBtn6 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn6->setObjectName(QStringLiteral("BitBtn6"));
-    BitBtn6->setGeometry(305, 438, 90, 28);
+    BitBtn5 = ui::button(this, "BitBtn5", QStringLiteral("确定"), {180, 438, 90, 28});
+    BitBtn6 = ui::button(this, "BitBtn6", QStringLiteral("取消"), {305, 438, 90, 28});
 
     ui::allowDecimals(Edit3);
     ui::allowWholeNumbers(Edit6);

@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QRect>
 #include <QString>
+#include <QToolButton>
+#include <initializer_list>
 
 namespace ui {
 
@@ -36,6 +38,14 @@ inline QLineEdit* edit(QWidget* parent, const char* name, const QRect& r)
 inline QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& r)
 {
     return place(new QPushButton(text, parent), name, r);
+}
+
+// A speed button (SpeedButtonN): a tool button with a caption.
+inline QToolButton* toolButton(QWidget* parent, const char* name, const QString& text, const QRect& r)
+{
+    auto* b = place(new QToolButton(parent), name, r);
+    b->setText(text);
+    return b;
 }
 
 // A drop-down list that cannot be typed into.
@@ -68,6 +78,12 @@ inline QFrame* panel(QWidget* parent, const char* name, const QRect& r, QFrame::
     f->setFrameShape(QFrame::Panel);
     f->setFrameShadow(shadow);
     return f;
+}
+
+// Labels that show a read value rather than a caption: dark blue.
+inline void valueLabels(std::initializer_list<QLabel*> labels)
+{
+    for (QLabel* l : labels) l->setStyleSheet(QStringLiteral("color: #0000c0;"));
 }
 
 } // namespace ui
