@@ -2,35 +2,40 @@
 #include "stats/tjbb.h"
 
 #include "signin/rights.h"
+#include "stats/dhsptj.h"
+#include "stats/kcsptj.h"
+#include "stats/spxftj.h"
+#include "stats/ygtctj.h"
+#include "stats/zhtj.h"
 
 #include <QString>
 
 void TtjbbForm::fcShapeBtn4Click()
 {
     if (!requireRight(this, QStringLiteral("兑换商品统计"))) return;
-    // opens the window of the other statistics
+    dhsptjForm->Open();
 }
 
 void TtjbbForm::fcShapeBtn5Click()
 {
     if (!requireRight(this, QStringLiteral("库存商品统计"))) return;
-    // opens the window of the other statistics
+    kcsptjForm->Open();
 }
 
 void TtjbbForm::fcShapeBtn6Click()
 {
     if (!requireRight(this, QStringLiteral("商品消费统计"))) return;
-    // opens the window of the other statistics
+    spxftjForm->Open();
 }
 
 void TtjbbForm::fcShapeBtn7Click()
 {
     if (!requireRight(this, QStringLiteral("综合统计"))) return;
-    // opens the window of the other statistics
+    zhtjForm->Open();
 }
 
 void TtjbbForm::fcShapeBtn8Click()
 {
     if (!requireRight(this, QStringLiteral("员工提成统计"))) return;
-    // opens the window of the other statistics
+    ygtctjForm->Open();
 }

@@ -1,0 +1,50 @@
+#pragma once
+// 员工提成统计: each employee's commission over a day range, computed from the commission
+// records written at consumption time, and the records of one employee with their amounts.
+// The results go into the work tables 员工提成汇总 and 员工提成明细, which the grids and the
+// report show.
+#include "core/decimal.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class TzelvoraDMForm;
+
+namespace commission {
+
+// 提成类别 1 is a percentage of the line amount; every other kind is a fixed amount per unit.
+bool isPercent(int kind);
+// "按比例提成" or "按金额提成".
+QString kindText(int kind);
+// The line amount of a record: unit amount after discount times quantity, in cents.
+Decimal lineAmount(const Decimal& unitAmount, const Decimal& quantity);
+// One record's commission, in cents (half to even): amount x quantity x percent / 100, or
+// quantity x the amount per unit.
+Decimal recordCommission(int kind, const Decimal& unitAmount, const Decimal& quantity, const Decimal& rate);
+// The percentage shown in the details: the rate for a percentage, 0 for a fixed amount.
+Decimal shownRate(int kind, const Decimal& rate);
+
+struct Record {
+    QString employee;
+    int kind = 0;
+    Decimal unitAmount, quantity, rate;
+};
+struct Total {
+    QString employee;
+    Decimal amount;
+};
+// One total per employee, in the order the employees are first met; each total is the sum of
+// its records' (rounded) commissions, so it always equals the sum of the employee's details.
+QList<Total> totalsOf(const QList<Record>& records);
+
+// Empties both work tables (the window's opening).
+void clearWorkTables(TzelvoraDMForm& dm);
+// Rebuilds 员工提成汇总 from the records dated from `from` to `to`, both days included, in one
+// transaction. Answers the number of employees.
+int rebuildSummary(TzelvoraDMForm& dm, const QDate& from, const QDate& to);
+// Rebuilds 员工提成明细 with the records of one employee in the range, in one transaction.
+// Answers the number of records.
+int rebuildDetails(TzelvoraDMForm& dm, const QString& employee, const QDate& from, const QDate& to);
+
+} // namespace commission

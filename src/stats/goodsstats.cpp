@@ -1,0 +1,45 @@
+#include "stats/goodsstats.h"
+
+#include "db/dataset.h"
+#include "stats/memberstats.h"
+
+namespace goodsstats {
+
+namespace {
+QStringList firstColumn(db::Connection& c, const QString& sql)
+{
+    db::Dataset ds(&c, QStringLiteral("names"), sql);
+    ds.open();
+    QStringList out;
+    for (int row = 0; row < ds.recordCount(); ++row) out << ds.valueAt(row, 0).toString();
+    return out;
+}
+} // namespace
+
+QStringList categoryNames(db::Connection& c) { return firstColumn(c, QStringLiteral("select [类别名称] from [商品类别]")); }
+
+QStringList employeeNames(db::Connection& c) { return firstColumn(c, QStringLiteral("select [员工姓名] from [员工信息]")); }
+
+DayRange periodRange(Period p, const QDate& today, const QDate& first, const QDate& last)
+{
+    switch (p) {
+    case Period::ThisMonth: return {QDate(today.year(), today.month(), 1), today};
+    case Period::Range: return {first, last};
+    case Period::Today: break;
+    }
+    return {today, today};
+}
+
+QString periodText(const QString& prefix, Period p, const QDate& today, const QString& firstText,
+                   const QString& lastText)
+{
+    const QString day = today.toString(QStringLiteral("yyyy-MM-dd"));
+    switch (p) {
+    case Period::ThisMonth: return stats::rangeText(prefix, today.toString(QStringLiteral("yyyy-MM-01")), day);
+    case Period::Range: return stats::rangeText(prefix, firstText, lastText);
+    case Period::Today: break;
+    }
+    return prefix + day;
+}
+
+} // namespace goodsstats

@@ -1,0 +1,30 @@
+#pragma once
+// What the goods, stock, exchange, comprehensive and commission statistics need besides the
+// shared day range and row filter (memberstats, rowfilter): the names of their drop-down lists and the
+// periods of the comprehensive view.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace db { class Connection; }
+
+namespace goodsstats {
+
+// The category names of the category lists, in table order.
+QStringList categoryNames(db::Connection& c);
+// The employee names of the employee list, in table order.
+QStringList employeeNames(db::Connection& c);
+
+// The three periods of the comprehensive statistics.
+enum class Period { Today, ThisMonth, Range };
+struct DayRange {
+    QDate from, to;
+};
+// Today alone, the first of this month to today, or the two dates.
+DayRange periodRange(Period p, const QDate& today, const QDate& first, const QDate& last);
+// The date label of a printout for the period: one date for today, the month so far, or the
+// two date edits' texts.
+QString periodText(const QString& prefix, Period p, const QDate& today, const QString& firstText,
+                   const QString& lastText);
+
+} // namespace goodsstats

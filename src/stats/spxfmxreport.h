@@ -1,0 +1,21 @@
+#pragma once
+// 商品消费明细表: every consumed item line of a date range, with quantity and amount totals.
+// Created once at start-up and never shown; "打印" fills its labels and previews it.
+#include "stats/report.h"
+
+#include <QDialog>
+
+class TspxfmxreportForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TspxfmxreportForm(QWidget* parent = nullptr);
+
+    // On zelvoraDMForm->ADOQ_spxfmx: prints the rows the grid shows, in its order and with its filter.
+    report::Report QuickRep1;
+    // The subtitle line at the left (the date range text).
+    void SetDateText(const QString& dateText);
+    // Previews the report; returns when the preview window is closed.
+    void QuickRep1Preview(QWidget* parent);
+};
+
+extern TspxfmxreportForm* spxfmxreportForm;

@@ -1,0 +1,186 @@
+#include "stats/spxftj.h"
+
+#include "app/formregistry.h"
+#include "app/zelvoraDM.h"
+#include "core/formats.h"
+#include "stats/goodsstats.h"
+#include "stats/memberstats.h"
+#include "stats/rowfilter.h"
+#include "stats/spxfhzreport.h"
+#include "stats/spxfmxreport.h"
+#include "ui/dateedit.h"
+#include "ui/dbgrid.h"
+#include "ui/flatbutton.h"
+#include "ui/fonts.h"
+#include "ui/gridexport.h"
+#include "ui/guard.h"
+
+#include <QTabWidget>
+
+REGISTER_FORM(TspxftjForm, spxftjForm);
+
+namespace {
+const QList<int> kSummaryWidths = {130, 194, 130, 130, 130};
+const QList<int> kDetailWidths = {120, 70, 70, 100, 70, 70, 70, 70, 70};
+
+QString moneyCell(const QVariant& v) { return fmt::money(v); }
+
+void fillCategories(QComboBox* box, const QStringList& names)
+{
+    box->clear();
+    box->addItem(QStringLiteral("所有类别"));
+    box->addItems(names);
+    box->setCurrentIndex(0);
+}
+
+stats::RowConditions conditions(const QComboBox* category, const QLineEdit* name)
+{
+    stats::RowConditions c;
+    c.equalsUnlessAll(QStringLiteral("所属类别"), category->currentText(), category->currentIndex() <= 0)
+        .contains(QStringLiteral("商品名称"), name->text());
+    return c;
+}
+} // namespace
+
+TspxftjForm::TspxftjForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("spxftjForm"));
+    setWindowTitle(QStringLiteral("商品消费统计"));
+    setModal(true);
+    setFixedSize(772, 506);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(fonts::pointFont({QStringLiteral("宋体"), QStringLiteral("SimSun")}, 9));
+
+    PageControl1 = ui::place(new QTabWidget(this), "PageControl1", {0, 0, 772, 506});
+    TabSheet1 = ui::place(new QWidget, "TabSheet1", {});
+    TabSheet2 = ui::place(new QWidget, "TabSheet2", {});
+    PageControl1->addTab(TabSheet1, QStringLiteral("商品消费汇总"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("商品消费明细"));
+
+    Panel1 = ui::panel(TabSheet1, "Panel1", {0, 0, 766, 62});
+    Label1 = ui::label(Panel1, "Label1", QStringLiteral("所属类别："), {6, 21, 62, 20});
+    ComboBox1 = ui::dropDown(Panel1, "ComboBox1", {66, 19, 92, 22});
+    Label2 = ui::label(Panel1, "Label2", QStringLiteral("统计日期："), {164, 21, 62, 20});
+    DateEdit1 = ui::place(new ui::DateEdit(Panel1), "DateEdit1", {224, 19, 100, 22});
+    Label3 = ui::label(Panel1, "Label3", QStringLiteral("至"), {328, 21, 14, 20});
+    DateEdit2 = ui::place(new ui::DateEdit(Panel1), "DateEdit2", {344, 19, 100, 22});
+    Label4 = ui::label(Panel1, "Label4", QStringLiteral("商品名称："), {450, 21, 62, 20});
+    Edit1 = ui::edit(Panel1, "Edit1", {510, 19, 76, 22});
+    SpeedButton1 = ui::flatButton(Panel1, "SpeedButton1", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView, 588, 4);
+    SpeedButton2 = ui::flatButton(Panel1, "SpeedButton2", QStringLiteral("打印"), QStyle::SP_FileIcon, 646, 4);
+    SpeedButton3 = ui::flatButton(Panel1, "SpeedButton3", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, 704, 4);
+    DBGrid1 = ui::place(new ui::DBGrid(TabSheet1), "DBGrid1", {0, 62, 766, 418});
+    DBGrid1->setDataset(&zelvoraDMForm->ADOQ_spxfhz);
+
+    Panel2 = ui::panel(TabSheet2, "Panel2", {0, 0, 766, 62});
+    Label5 = ui::label(Panel2, "Label5", QStringLiteral("所属类别："), {6, 21, 62, 20});
+    ComboBox2 = ui::dropDown(Panel2, "ComboBox2", {66, 19, 92, 22});
+    Label6 = ui::label(Panel2, "Label6", QStringLiteral("统计日期："), {164, 21, 62, 20});
+    DateEdit3 = ui::place(new ui::DateEdit(Panel2), "DateEdit3", {224, 19, 100, 22});
+    Label7 = ui::label(Panel2, "Label7", QStringLiteral("至"), {328, 21, 14, 20});
+    DateEdit4 = ui::place(new ui::DateEdit(Panel2), "DateEdit4", {344, 19, 100, 22});
+    Label8 = ui::label(Panel2, "Label8", QStringLiteral("商品名称："), {450, 21, 62, 20});
+    Edit2 = ui::edit(Panel2, "Edit2", {510, 19, 76, 22});
+    SpeedButton4 = ui::flatButton(Panel2, "SpeedButton4", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView, 588, 4);
+    SpeedButton5 = ui::flatButton(Panel2, "SpeedButton5", QStringLiteral("打印"), QStyle::SP_FileIcon, 646, 4);
+    SpeedButton6 = ui::flatButton(Panel2, "SpeedButton6", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, 704, 4);
+    DBGrid2 = ui::place(new ui::DBGrid(TabSheet2), "DBGrid2", {0, 62, 766, 418});
+    DBGrid2->setDataset(&zelvoraDMForm->ADOQ_spxfmx);
+
+    ui::onEvent(SpeedButton1, &QToolButton::clicked, this, &TspxftjForm::SpeedButton1Click);
+    ui::onEvent(SpeedButton2, &QToolButton::clicked, this, &TspxftjForm::SpeedButton2Click);
+    ui::onEvent(SpeedButton3, &QToolButton::clicked, this, &TspxftjForm::SpeedButton3Click);
+    ui::onEvent(SpeedButton4, &QToolButton::clicked, this, &TspxftjForm::SpeedButton4Click);
+    ui::onEvent(SpeedButton5, &QToolButton::clicked, this, &TspxftjForm::SpeedButton5Click);
+    ui::onEvent(SpeedButton6, &QToolButton::clicked, this, &TspxftjForm::SpeedButton6Click);
+    ui::onEvent(Edit1, &QLineEdit::returnPressed, this, &TspxftjForm::SpeedButton1Click);
+    ui::onEvent(Edit2, &QLineEdit::returnPressed, this, &TspxftjForm::SpeedButton4Click);
+}
+
+void TspxftjForm::layOutSummary()
+{
+    DBGrid1->resetColumns();
+    DBGrid1->setColumnWidths(kSummaryWidths);
+    DBGrid1->setFormatter(4, moneyCell);
+}
+
+void TspxftjForm::layOutDetails()
+{
+    DBGrid2->resetColumns();
+    DBGrid2->setColumnWidths(kDetailWidths);
+    DBGrid2->setFormatter(4, moneyCell);
+    DBGrid2->setFormatter(7, moneyCell);
+}
+
+void TspxftjForm::Prepare()
+{
+    const QStringList categories = goodsstats::categoryNames(zelvoraDMForm->mainADOC);
+    fillCategories(ComboBox1, categories);
+    fillCategories(ComboBox2, categories);
+    const QDate today = QDate::currentDate();
+    for (ui::DateEdit* d : {DateEdit1, DateEdit2, DateEdit3, DateEdit4}) d->setDate(today);
+    Edit1->clear();
+    Edit2->clear();
+    zelvoraDMForm->ADOQ_spxfhz.setFiltered(false);
+    zelvoraDMForm->ADOQ_spxfmx.setFiltered(false);
+    stats::openDayRange(zelvoraDMForm->ADOQ_spxfhz, today, today);
+    stats::openDayRange(zelvoraDMForm->ADOQ_spxfmx, today, today);
+    layOutSummary();
+    layOutDetails();
+    PageControl1->setCurrentWidget(TabSheet1);
+}
+
+void TspxftjForm::Open()
+{
+    Prepare();
+    exec();
+}
+
+void TspxftjForm::SpeedButton1Click()
+{
+    auto& ds = zelvoraDMForm->ADOQ_spxfhz;
+    ds.setFiltered(false);
+    stats::openDayRange(ds, DateEdit1->date(), DateEdit2->date());
+    conditions(ComboBox1, Edit1).applyTo(ds);
+    layOutSummary();
+}
+
+void TspxftjForm::SpeedButton4Click()
+{
+    auto& ds = zelvoraDMForm->ADOQ_spxfmx;
+    ds.setFiltered(false);
+    stats::openDayRange(ds, DateEdit3->date(), DateEdit4->date());
+    conditions(ComboBox2, Edit2).applyTo(ds);
+    layOutDetails();
+}
+
+void TspxftjForm::SpeedButton2Click()
+{
+    spxfhzreportForm->SetDateText(stats::rangeText(QStringLiteral("统计时间："), DateEdit1->text(), DateEdit2->text()));
+    spxfhzreportForm->QuickRep1Preview(this);
+}
+
+void TspxftjForm::SpeedButton5Click()
+{
+    spxfmxreportForm->SetDateText(stats::rangeText(QStringLiteral("统计时间："), DateEdit3->text(), DateEdit4->text()));
+    spxfmxreportForm->QuickRep1Preview(this);
+}
+
+void TspxftjForm::SpeedButton3Click() { ui::exportGrid(this, *DBGrid1, QStringLiteral("商品消费汇总")); }
+
+void TspxftjForm::SpeedButton6Click() { ui::exportGrid(this, *DBGrid2, QStringLiteral("商品消费明细")); }
+
+void TspxftjForm::FormClose()
+{
+    for (db::Dataset* ds : {&zelvoraDMForm->ADOQ_spxfhz, &zelvoraDMForm->ADOQ_spxfmx}) {
+        ds->setFiltered(false);
+        ds->close();
+    }
+}
+
+void TspxftjForm::done(int r)
+{
+    ui::guarded(this, [this] { FormClose(); });
+    QDialog::done(r);
+}

@@ -1,0 +1,26 @@
+#include "stats/ygtctjreport.h"
+
+#include "app/formregistry.h"
+#include "app/zelvoraDM.h"
+#include "stats/mypreview.h"
+
+REGISTER_FORM(TygtctjreportForm, ygtctjreportForm);
+
+using report::Column;
+using report::Total;
+
+TygtctjreportForm::TygtctjreportForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ygtctjreportForm"));
+    setWindowTitle(QStringLiteral("员工提成统计表"));
+    QuickRep1 = report::listReport(QStringLiteral("员工提成统计表"), 51.5, &zelvoraDMForm->ADODS_ygtchz, report::Subtitle::Left);
+    QuickRep1.columns = {
+        Column{.caption = QStringLiteral("员工姓名"), .field = QStringLiteral("员工姓名")},
+        Column{.caption = QStringLiteral("提成金额"), .field = QStringLiteral("提成金额"), .format = report::moneyText, .total = Total::Sum},
+    };
+    QuickRep1.summaryCaption = QStringLiteral("合计：");
+}
+
+void TygtctjreportForm::SetDateText(const QString& dateText) { QuickRep1.setText(report::kSubtitle, dateText); }
+
+void TygtctjreportForm::QuickRep1Preview(QWidget* parent) { previewReport(QuickRep1, parent); }

@@ -1,0 +1,169 @@
+#include "stats/zhtj.h"
+
+#include "app/formregistry.h"
+#include "app/zelvoraDM.h"
+#include "core/formats.h"
+#include "stats/hycztjreport.h"
+#include "stats/memberstats.h"
+#include "stats/spxfmxreport.h"
+#include "ui/dateedit.h"
+#include "ui/dbgrid.h"
+#include "ui/flatbutton.h"
+#include "ui/fonts.h"
+#include "ui/gridexport.h"
+#include "ui/guard.h"
+
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabWidget>
+
+REGISTER_FORM(TzhtjForm, zhtjForm);
+
+namespace {
+const QList<int> kLineWidths = {120, 70, 70, 100, 70, 70, 70, 70, 70};
+const QList<int> kRechargeWidths = {80, 80, 90, 90, 131, 80, 80, 80};
+
+QString moneyCell(const QVariant& v) { return fmt::money(v); }
+} // namespace
+
+TzhtjForm::TzhtjForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("zhtjForm"));
+    setWindowTitle(QStringLiteral("综合统计"));
+    setModal(true);
+    setFixedSize(772, 506);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(fonts::pointFont({QStringLiteral("宋体"), QStringLiteral("SimSun")}, 9));
+
+    Panel1 = ui::panel(this, "Panel1", {0, 0, 772, 62});
+    RadioButton1 = ui::radio(Panel1, "RadioButton1", QStringLiteral("当日数据"), {12, 20, 80, 22});
+    RadioButton2 = ui::radio(Panel1, "RadioButton2", QStringLiteral("当月数据"), {100, 20, 80, 22});
+    RadioButton3 = ui::radio(Panel1, "RadioButton3", QStringLiteral("从"), {188, 20, 40, 22});
+    DateEdit1 = ui::place(new ui::DateEdit(Panel1), "DateEdit1", {230, 20, 100, 22});
+    Label1 = ui::label(Panel1, "Label1", QStringLiteral("至"), {336, 21, 14, 20});
+    DateEdit2 = ui::place(new ui::DateEdit(Panel1), "DateEdit2", {354, 20, 100, 22});
+    SpeedButton1 = ui::flatButton(Panel1, "SpeedButton1", QStringLiteral("统计"), QStyle::SP_BrowserReload, 584, 4);
+    SpeedButton2 = ui::flatButton(Panel1, "SpeedButton2", QStringLiteral("打印"), QStyle::SP_FileIcon, 644, 4);
+    SpeedButton3 = ui::flatButton(Panel1, "SpeedButton3", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, 704, 4);
+
+    PageControl1 = ui::place(new QTabWidget(this), "PageControl1", {0, 62, 772, 444});
+    TabSheet1 = ui::place(new QWidget, "TabSheet1", {});
+    TabSheet2 = ui::place(new QWidget, "TabSheet2", {});
+    PageControl1->addTab(TabSheet1, QStringLiteral("消费记录"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("充值记录"));
+    DBGrid1 = ui::place(new ui::DBGrid(TabSheet1), "DBGrid1", {0, 0, 766, 418});
+    DBGrid1->setDataset(&zelvoraDMForm->ADOQ_spxfmx);
+    DBGrid2 = ui::place(new ui::DBGrid(TabSheet2), "DBGrid2", {0, 0, 766, 418});
+    DBGrid2->setDataset(&zelvoraDMForm->ADOQ_hycz);
+
+    ui::onEvent(RadioButton1, &QRadioButton::clicked, this, &TzhtjForm::RadioButton1Click);
+    ui::onEvent(RadioButton2, &QRadioButton::clicked, this, &TzhtjForm::RadioButton2Click);
+    ui::onEvent(RadioButton3, &QRadioButton::clicked, this, &TzhtjForm::RadioButton3Click);
+    ui::onEvent(SpeedButton1, &QToolButton::clicked, this, &TzhtjForm::SpeedButton1Click);
+    ui::onEvent(SpeedButton2, &QToolButton::clicked, this, &TzhtjForm::SpeedButton2Click);
+    ui::onEvent(SpeedButton3, &QToolButton::clicked, this, &TzhtjForm::SpeedButton3Click);
+}
+
+goodsstats::Period TzhtjForm::chosenPeriod() const
+{
+    if (RadioButton2->isChecked()) return goodsstats::Period::ThisMonth;
+    if (RadioButton3->isChecked()) return goodsstats::Period::Range;
+    return goodsstats::Period::Today;
+}
+
+void TzhtjForm::layOutGrids()
+{
+    DBGrid1->resetColumns();
+    DBGrid1->setColumnWidths(kLineWidths);
+    DBGrid1->setFormatter(4, moneyCell);
+    DBGrid1->setFormatter(7, moneyCell);
+    DBGrid2->resetColumns();
+    DBGrid2->setColumnWidths(kRechargeWidths);
+    DBGrid2->setFormatter(5, moneyCell);
+    DBGrid2->setFormatter(6, moneyCell);
+}
+
+void TzhtjForm::openFor(const goodsstats::DayRange& range)
+{
+    for (db::Dataset* ds : {&zelvoraDMForm->ADOQ_spxfmx, &zelvoraDMForm->ADOQ_hycz}) {
+        // The views of the goods and recharge statistics may have left a filter on them.
+        ds->setFiltered(false);
+        stats::openDayRange(*ds, range.from, range.to);
+    }
+    layOutGrids();
+}
+
+void TzhtjForm::Prepare()
+{
+    RadioButton1->setChecked(true);
+    const QDate today = QDate::currentDate();
+    DateEdit1->setDate(today);
+    DateEdit2->setDate(today);
+    DateEdit1->setEnabled(false);
+    DateEdit2->setEnabled(false);
+    openFor({today, today});
+    PageControl1->setCurrentWidget(TabSheet1);
+}
+
+void TzhtjForm::Open()
+{
+    Prepare();
+    exec();
+}
+
+void TzhtjForm::RadioButton1Click()
+{
+    DateEdit1->setEnabled(false);
+    DateEdit2->setEnabled(false);
+}
+
+void TzhtjForm::RadioButton2Click()
+{
+    DateEdit1->setEnabled(false);
+    DateEdit2->setEnabled(false);
+}
+
+void TzhtjForm::RadioButton3Click()
+{
+    DateEdit1->setEnabled(true);
+    DateEdit2->setEnabled(true);
+}
+
+void TzhtjForm::SpeedButton1Click()
+{
+    openFor(goodsstats::periodRange(chosenPeriod(), QDate::currentDate(), DateEdit1->date(), DateEdit2->date()));
+}
+
+void TzhtjForm::SpeedButton2Click()
+{
+    const QDate today = QDate::currentDate();
+    const auto text = [&](const QString& prefix) {
+        return goodsstats::periodText(prefix, chosenPeriod(), today, DateEdit1->text(), DateEdit2->text());
+    };
+    if (PageControl1->currentWidget() == TabSheet2) {
+        hycztjreportForm->SetDateText(text(QStringLiteral("充值时间：")));
+        hycztjreportForm->QuickRep1Preview(this);
+    } else {
+        spxfmxreportForm->SetDateText(text(QStringLiteral("统计时间：")));
+        spxfmxreportForm->QuickRep1Preview(this);
+    }
+}
+
+void TzhtjForm::SpeedButton3Click()
+{
+    if (PageControl1->currentWidget() == TabSheet2) ui::exportGrid(this, *DBGrid2, QStringLiteral("充值记录"));
+    else ui::exportGrid(this, *DBGrid1, QStringLiteral("消费记录"));
+}
+
+void TzhtjForm::FormClose()
+{
+    zelvoraDMForm->ADOQ_spxfmx.close();
+    zelvoraDMForm->ADOQ_hycz.close();
+}
+
+void TzhtjForm::done(int r)
+{
+    ui::guarded(this, [this] { FormClose(); });
+    QDialog::done(r);
+}

@@ -1,0 +1,575 @@
+#include "app/zelvoraDM.h"
+#include "core/formats.h"
+#include "fixture.h"
+#include "modalwatcher.h"
+#include "signin/session.h"
+#include "stats/commission_stats.h"
+#include "stats/dhspreport.h"
+#include "stats/dhsptj.h"
+#include "stats/goodsstats.h"
+#include "stats/hycztjreport.h"
+#include "stats/kcsptj.h"
+#include "stats/mypreview.h"
+#include "stats/spjthreport.h"
+#include "stats/spkcreport.h"
+#include "stats/spxfhzreport.h"
+#include "stats/spxfmxreport.h"
+#include "stats/spxftj.h"
+#include "stats/tjbb.h"
+#include "stats/ygtctj.h"
+#include "stats/ygtctjreport.h"
+#include "stats/zhtj.h"
+#include "ui/dateedit.h"
+#include "ui/dbgrid.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using goodsstats::Period;
+using report::BandKind;
+
+Q_DECLARE_METATYPE(Period)
+
+namespace {
+
+Decimal dec(const char* s) { return Decimal::parse(QString::fromUtf8(s)); }
+QString day(const QDate& d) { return d.toString("yyyy-MM-dd"); }
+
+const QDate kToday = QDate::currentDate();
+
+void addCommission(const QString& employee, const QDate& date, int kind, double rate, double qty, double unit,
+                   const QString& customer = "顾客")
+{
+    fx::conn().execute("insert into [员工提成] ([员工姓名],[提成比例],[日期],[消费编号],[会员卡号],[顾客名称],[数量],"
+                       "[消费金额],[提成类别],[标记编号]) values(:a,:b,:c,'V',:d,:e,:f,:g,:h,1)",
+                       {{":a", employee}, {":b", rate}, {":c", fmt::dbDate(date)}, {":d", "C" + employee},
+                        {":e", customer}, {":f", qty}, {":g", unit}, {":h", kind}});
+}
+
+void addExchange(const QString& card, const QString& name, const QDate& date, int qty)
+{
+    fx::conn().execute("insert into [兑换商品记录] ([会员卡号],[会员姓名],[兑换日期],[商品编号],[商品名称],[数量],[兑换积分])"
+                       " values(:a,:b,:c,'D01','毛巾',:d,100)",
+                       {{":a", card}, {":b", name}, {":c", fmt::dbDate(date)}, {":d", qty}});
+}
+
+void addPurchase(const QString& code, const QDate& date, double qty)
+{
+    fx::conn().execute("insert into [商品进退单] ([日期],[商品编号],[数量],[操作员]) values(:a,:b,:c,'超级用户')",
+                       {{":a", fmt::dbDate(date)}, {":b", code}, {":c", qty}});
+}
+
+void addRecharge(const QString& card, const QDate& date, double amount)
+{
+    fx::conn().execute("insert into [会员充值] ([会员卡号],[会员姓名],[交费日期],[交费金额]) values(:a,'张三',:b,:c)",
+                       {{":a", card}, {":b", fmt::dbDateTime(QDateTime(date, QTime(9, 30)))}, {":c", amount}});
+}
+
+// A consumption line at a moment of a day.
+void addLineAt(const QString& visit, const QDate& d, const QString& time, const QString& code, const QString& name,
+               const QString& category, double price, double qty)
+{
+    fx::addLine({.visit = visit, .goods = code, .name = name, .category = category, .price = price, .qty = qty,
+                 .time = day(d) + " " + time});
+}
+
+// Column texts of a grid, row by row, as it shows them.
+QStringList gridColumn(ui::DBGrid* g, int col)
+{
+    QStringList out;
+    for (int r = 0; r < g->datasetModel()->rowCount(); ++r) out << g->datasetModel()->displayText(r, col);
+    return out;
+}
+
+struct Printed {
+    QStringList title;
+    QList<QStringList> rows;
+    QStringList summary;
+    int pages = 0;
+};
+
+// Presses the print button and reads the preview that opens.
+Printed printThrough(QAbstractButton* button)
+{
+    Printed out;
+    ModalWatcher w;
+    w.onWindow("MivoPreview", [&](QWidget* p) {
+        const report::Document& doc = static_cast<TMivoPreview*>(p)->document();
+        out.pages = doc.pageCount();
+        for (const report::Page& page : doc.pages) {
+            out.title << page.texts(BandKind::Title);
+            out.summary << page.texts(BandKind::Summary);
+            for (const report::Placed& it : page.items) {
+                if (it.band != BandKind::Detail || it.kind != report::Placed::Text || it.column < 0) continue;
+                while (out.rows.size() <= it.row) out.rows << QStringList();
+                while (out.rows[it.row].size() <= it.column) out.rows[it.row] << QString();
+                out.rows[it.row][it.column] = it.text;
+            }
+        }
+    });
+    button->click();
+    return out;
+}
+
+QString summaryEmployees()
+{
+    db::Dataset ds(&fx::conn(), "s", "select [员工姓名],[提成金额] from [员工提成汇总] order by rowid");
+    ds.open();
+    QStringList out;
+    for (int r = 0; r < ds.recordCount(); ++r)
+        out << ds.valueAt(r, 0).toString() + "=" + Decimal::fromVariant(ds.valueAt(r, 1)).toString(2);
+    return out.join(';');
+}
+
+} // namespace
+
+class TestGoodsStats : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { LoginSession::CurrentOperator = "超级用户"; }
+
+    // ---- commission of one record ----
+
+    void recordCommission_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<Decimal>("unit");
+        QTest::addColumn<Decimal>("qty");
+        QTest::addColumn<Decimal>("rate");
+        QTest::addColumn<Decimal>("expected");
+        QTest::newRow("percent of the line amount") << 1 << dec("50") << dec("2") << dec("10") << dec("10");
+        QTest::newRow("fixed amount per unit") << 2 << dec("50") << dec("2") << dec("5") << dec("10");
+        QTest::newRow("kind 0 is a fixed amount too") << 0 << dec("80") << dec("3") << dec("4") << dec("12");
+        QTest::newRow("half cent up to the even cent") << 1 << dec("10.10") << dec("1") << dec("35") << dec("3.54");
+        QTest::newRow("half cent down to the even cent") << 1 << dec("10.30") << dec("1") << dec("15") << dec("1.54");
+        QTest::newRow("fractional quantity fixed") << 2 << dec("0") << dec("1.5") << dec("3.33") << dec("5.00");
+        QTest::newRow("returned quantity earns back") << 1 << dec("20") << dec("-1") << dec("10") << dec("-2");
+    }
+    void recordCommission()
+    {
+        QFETCH(int, kind);
+        QFETCH(Decimal, unit);
+        QFETCH(Decimal, qty);
+        QFETCH(Decimal, rate);
+        QFETCH(Decimal, expected);
+        QCOMPARE(commission::recordCommission(kind, unit, qty, rate).toString(2), expected.toString(2));
+    }
+
+    void totalsFollowFirstMeetingAndAddRoundedRecords()
+    {
+        // Each 0.005 record rounds to 0.00 on its own; the total is the sum the details show.
+        const QList<commission::Record> records = {
+            {"李四", 1, dec("0.05"), dec("1"), dec("10")},
+            {"王丽", 2, dec("0"), dec("2"), dec("5")},
+            {"李四", 1, dec("0.05"), dec("1"), dec("10")},
+            {"李四", 1, dec("50"), dec("2"), dec("10")},
+        };
+        const QList<commission::Total> t = commission::totalsOf(records);
+        QCOMPARE(t.size(), 2);
+        QCOMPARE(t[0].employee, QString("李四"));
+        QCOMPARE(t[0].amount.toString(2), QString("10.00"));
+        QCOMPARE(t[1].employee, QString("王丽"));
+        QCOMPARE(t[1].amount.toString(2), QString("10.00"));
+    }
+
+    // ---- the commission work tables ----
+
+    void summaryCoversBothEndDaysAndKeepsDeletedEmployees()
+    {
+        TestInstall t;
+        fx::addEmployee("王丽");
+        const QDate from = kToday.addDays(-3), to = kToday.addDays(-1);
+        addCommission("王丽", from, 1, 10, 2, 50);            // 10
+        addCommission("已离职", to, 2, 5, 2, 0);              // 10, no row in 员工信息
+        addCommission("王丽", to, 2, 1.5, 3, 0);              // 4.5
+        addCommission("王丽", from.addDays(-1), 1, 10, 1, 100);   // before the range
+        addCommission("王丽", to.addDays(1), 1, 10, 1, 100);      // after it
+        QCOMPARE(commission::rebuildSummary(*zelvoraDMForm, from, to), 2);
+        QCOMPARE(summaryEmployees(), QString("王丽=14.50;已离职=10.00"));
+        // A second query starts from an empty table.
+        QCOMPARE(commission::rebuildSummary(*zelvoraDMForm, from, from), 1);
+        QCOMPARE(summaryEmployees(), QString("王丽=10.00"));
+    }
+
+    void failedSummaryRebuildKeepsThePreviousResult()
+    {
+        TestInstall t;
+        addCommission("王丽", kToday, 1, 10, 2, 50);
+        commission::rebuildSummary(*zelvoraDMForm, kToday, kToday);
+        addCommission("坏账", kToday, 1, 10, 1, 10);
+        fx::conn().execute("create trigger [拒收] before insert on [员工提成汇总] when new.[员工姓名]='坏账' "
+                           "begin select raise(abort, '拒收'); end");
+        QVERIFY_THROWS_EXCEPTION(db::DbError, commission::rebuildSummary(*zelvoraDMForm, kToday, kToday));
+        QCOMPARE(summaryEmployees(), QString("王丽=10.00"));
+    }
+
+    void detailsShowKindRateAndAmount()
+    {
+        TestInstall t;
+        addCommission("王丽", kToday, 1, 10, 2, 50, "张三");
+        addCommission("王丽", kToday, 2, 5, 2, 30, "李四");
+        addCommission("李四", kToday, 1, 10, 2, 50);
+        QCOMPARE(commission::rebuildDetails(*zelvoraDMForm, "王丽", kToday, kToday), 2);
+        db::Dataset ds(&fx::conn(), "d", "select * from [员工提成明细] order by rowid");
+        ds.open();
+        QCOMPARE(ds.recordCount(), 2);
+        QCOMPARE(ds.valueAt(0, "顾客名称").toString(), QString("张三"));
+        QCOMPARE(ds.valueAt(0, "提成类型").toString(), QString("按比例提成"));
+        QCOMPARE(Decimal::fromVariant(ds.valueAt(0, "消费总额")), dec("100"));
+        QCOMPARE(Decimal::fromVariant(ds.valueAt(0, "提成比例")), dec("10"));
+        QCOMPARE(Decimal::fromVariant(ds.valueAt(0, "提成金额")), dec("10"));
+        QCOMPARE(ds.valueAt(1, "提成类型").toString(), QString("按金额提成"));
+        QCOMPARE(Decimal::fromVariant(ds.valueAt(1, "消费总额")), dec("60"));
+        QCOMPARE(Decimal::fromVariant(ds.valueAt(1, "提成比例")), dec("0"));
+        QCOMPARE(Decimal::fromVariant(ds.valueAt(1, "提成金额")), dec("10"));
+        QCOMPARE(ds.valueAt(1, "日期").toString(), fmt::dbDate(kToday));
+        ds.close();
+        QCOMPARE(commission::rebuildDetails(*zelvoraDMForm, "XXXYYYZZZ", kToday, kToday), 0);
+        QCOMPARE(fx::count("员工提成明细"), 0);
+    }
+
+    // ---- the commission window ----
+
+    void commissionWindowFiltersByEmployeeAndFollowsTheClickedRow()
+    {
+        TestInstall t;
+        fx::addEmployee("王丽");
+        fx::addEmployee("李四");
+        addCommission("李四", kToday, 1, 10, 2, 50, "甲");
+        addCommission("王丽", kToday, 2, 5, 2, 0, "乙");
+        addCommission("王丽", kToday, 2, 5, 1, 0, "丙");
+        // Leftovers of an earlier query are gone when the window is prepared.
+        fx::conn().execute("insert into [员工提成汇总] ([员工姓名],[提成金额]) values('旧',1)");
+        ygtctjForm->Prepare();
+        QCOMPARE(ygtctjForm->ComboBox1->itemText(0), QString("所有员工"));
+        QCOMPARE(ygtctjForm->ComboBox1->count(), 3);
+        QCOMPARE(ygtctjForm->DBGrid1->datasetModel()->rowCount(), 0);
+        QCOMPARE(ygtctjForm->DBGrid2->datasetModel()->rowCount(), 0);
+
+        ygtctjForm->SpeedButton1->click();
+        QCOMPARE(gridColumn(ygtctjForm->DBGrid1, 0), QStringList({"李四", "王丽"}));
+        QCOMPARE(gridColumn(ygtctjForm->DBGrid1, 1), QStringList({"10.00", "15.00"}));
+        // The first employee's records until another row is clicked.
+        QCOMPARE(gridColumn(ygtctjForm->DBGrid2, 2), QStringList({"甲"}));
+        emit ygtctjForm->DBGrid1->cellClicked(1, 0);
+        QCOMPARE(gridColumn(ygtctjForm->DBGrid2, 2), QStringList({"乙", "丙"}));
+        QCOMPARE(gridColumn(ygtctjForm->DBGrid2, 5), QStringList({"0", "0"}));
+
+        ygtctjForm->ComboBox1->setCurrentIndex(ygtctjForm->ComboBox1->findText("王丽"));
+        ygtctjForm->SpeedButton1->click();
+        QCOMPARE(gridColumn(ygtctjForm->DBGrid1, 0), QStringList({"王丽"}));
+        QCOMPARE(gridColumn(ygtctjForm->DBGrid2, 2), QStringList({"乙", "丙"}));
+
+        const Printed p = printThrough(ygtctjForm->SpeedButton2);
+        QVERIFY(p.title.contains("统计时间：" + day(kToday) + " 至 " + day(kToday)));
+        QCOMPARE(p.rows, QList<QStringList>({{"王丽", "15.00"}}));
+        QVERIFY(p.summary.contains("15.00"));
+        ygtctjForm->FormClose();
+    }
+
+    void commissionWindowWithNobodyInRangeShowsNoDetails()
+    {
+        TestInstall t;
+        fx::addEmployee("王丽");
+        addCommission("李四", kToday, 1, 10, 2, 50);
+        ygtctjForm->Prepare();
+        ygtctjForm->ComboBox1->setCurrentIndex(ygtctjForm->ComboBox1->findText("王丽"));
+        ygtctjForm->SpeedButton1->click();
+        QCOMPARE(ygtctjForm->DBGrid1->datasetModel()->rowCount(), 0);
+        QCOMPARE(ygtctjForm->DBGrid2->datasetModel()->rowCount(), 0);
+        const Printed p = printThrough(ygtctjForm->SpeedButton2);
+        QCOMPARE(p.pages, 1);
+        QVERIFY(p.rows.isEmpty());
+        QVERIFY(p.summary.contains("0.00"));
+        ygtctjForm->FormClose();
+    }
+
+    // ---- goods consumption ----
+
+    void goodsConsumptionOpensOnTodayAndGroupsByCodeNameAndCategory()
+    {
+        TestInstall t;
+        fx::addCategory("产品类");
+        fx::openVisit({.no = "V1", .time = day(kToday) + " 09:00:00"});                  // walk-in, open
+        fx::openVisit({.no = "V2", .time = day(kToday.addDays(-1)) + " 09:00:00", .settled = 1, .way = 2});
+        addLineAt("V1", kToday, "00:00:00", "P01", "洗发水", "产品类", 48, 1);
+        addLineAt("V1", kToday, "23:59:59", "P01", "洗发水", "服务类", 48, 2);   // category changed meanwhile
+        addLineAt("V1", kToday, "12:00:00", "S01", "洗剪吹", "服务类", 30, 1);
+        addLineAt("V2", kToday.addDays(-1), "23:59:59", "P01", "洗发水", "产品类", 48, 5);
+        spxftjForm->Prepare();
+        QCOMPARE(spxftjForm->ComboBox1->itemText(0), QString("所有类别"));
+        QVERIFY(spxftjForm->ComboBox2->findText("产品类") > 0);
+        QCOMPARE(gridColumn(spxftjForm->DBGrid1, 0), QStringList({"P01", "P01", "S01"}));
+        QCOMPARE(gridColumn(spxftjForm->DBGrid1, 2), QStringList({"产品类", "服务类", "服务类"}));
+        QCOMPARE(gridColumn(spxftjForm->DBGrid1, 3), QStringList({"1", "2", "1"}));
+        QCOMPARE(gridColumn(spxftjForm->DBGrid1, 4), QStringList({"48.00", "96.00", "30.00"}));
+        // The details list the walk-in's unsettled lines by time.
+        QCOMPARE(gridColumn(spxftjForm->DBGrid2, 3), QStringList({"洗发水", "洗剪吹", "洗发水"}));
+
+        spxftjForm->DateEdit1->setDate(kToday.addDays(-1));
+        spxftjForm->ComboBox1->setCurrentIndex(spxftjForm->ComboBox1->findText("产品类"));
+        spxftjForm->SpeedButton1->click();
+        QCOMPARE(gridColumn(spxftjForm->DBGrid1, 3), QStringList({"6"}));
+        QCOMPARE(gridColumn(spxftjForm->DBGrid1, 4), QStringList({"288.00"}));
+
+        const Printed p = printThrough(spxftjForm->SpeedButton2);
+        QVERIFY(p.title.contains("统计时间：" + day(kToday.addDays(-1)) + " 至 " + day(kToday)));
+        QCOMPARE(p.rows, QList<QStringList>({{"P01", "洗发水", "产品类", "6", "288.00"}}));
+        QVERIFY(p.summary.contains("合计栏："));
+        QVERIFY(p.summary.contains("288.00"));
+        spxftjForm->FormClose();
+    }
+
+    void goodsNameFilterIsLiteralAndConditionsDoNotPileUp()
+    {
+        TestInstall t;
+        fx::openVisit({.no = "V1", .time = day(kToday) + " 09:00:00"});
+        addLineAt("V1", kToday, "10:00:00", "S01", "烫发100%", "服务类", 100, 1);
+        addLineAt("V1", kToday, "11:00:00", "S02", "烫发1000", "服务类", 200, 1);
+        spxftjForm->Prepare();
+        spxftjForm->PageControl1->setCurrentWidget(spxftjForm->TabSheet2);
+        spxftjForm->Edit2->setText(" 100% ");
+        spxftjForm->SpeedButton4->click();
+        QCOMPARE(gridColumn(spxftjForm->DBGrid2, 3), QStringList({"烫发100%"}));
+        spxftjForm->Edit2->clear();
+        spxftjForm->SpeedButton4->click();
+        QCOMPARE(gridColumn(spxftjForm->DBGrid2, 3), QStringList({"烫发100%", "烫发1000"}));
+
+        spxftjForm->Edit2->setText("1000");
+        spxftjForm->SpeedButton4->click();
+        const Printed p = printThrough(spxftjForm->SpeedButton5);
+        QCOMPARE(p.rows.size(), 1);
+        QCOMPARE(p.rows[0].value(2), QString("烫发1000"));
+        QVERIFY(p.summary.contains("200.00"));
+        spxftjForm->FormClose();
+    }
+
+    // ---- stock, purchases and returns ----
+
+    void stockQueryFiltersTheListReadAtOpening()
+    {
+        TestInstall t;
+        fx::addCategory("产品类");
+        fx::addGoods({.code = "P01", .name = "洗发水", .price = 48, .cost = 0.35, .stock = 10.1, .category = "产品类"});
+        fx::addGoods({.code = "S01", .name = "洗剪吹", .price = 30, .cost = 0, .stock = 0});
+        kcsptjForm->Prepare();
+        QCOMPARE(gridColumn(kcsptjForm->DBGrid1, 0), QStringList({"P01", "S01"}));
+        // 0.35 x 10.1 is exactly 3.535: the even cent, not the double's 3.53.
+        QCOMPARE(gridColumn(kcsptjForm->DBGrid1, 5).value(0), QString("3.54"));
+
+        fx::conn().execute("update [商品信息] set [数量]=99 where [商品编号]='P01'");
+        kcsptjForm->ComboBox1->setCurrentIndex(kcsptjForm->ComboBox1->findText("产品类"));
+        kcsptjForm->SpeedButton1->click();
+        QCOMPARE(gridColumn(kcsptjForm->DBGrid1, 0), QStringList({"P01"}));
+        QCOMPARE(gridColumn(kcsptjForm->DBGrid1, 4), QStringList({"10.1"}));
+
+        const Printed p = printThrough(kcsptjForm->SpeedButton2);
+        QCOMPARE(p.rows.size(), 1);
+        QCOMPARE(p.rows[0].value(0), QString("P01"));
+        QVERIFY(p.title.contains("商品库存情况表"));
+        kcsptjForm->FormClose();
+    }
+
+    void returnsLowerThePurchaseTotalsOverBothEndDays()
+    {
+        TestInstall t;
+        fx::addGoods({.code = "P01", .name = "洗发水", .price = 48, .cost = 20, .category = "服务类"});
+        const QDate from = kToday.addDays(-2);
+        addPurchase("P01", from, 10);
+        addPurchase("P01", kToday, -3);
+        addPurchase("P01", from.addDays(-1), 100);
+        kcsptjForm->Prepare();
+        QCOMPARE(gridColumn(kcsptjForm->DBGrid2, 5), QStringList({"-3"}));
+        QVERIFY(kcsptjForm->DBGrid2->isColumnHidden(0));
+
+        kcsptjForm->PageControl1->setCurrentWidget(kcsptjForm->TabSheet2);
+        kcsptjForm->DateEdit1->setDate(from);
+        kcsptjForm->SpeedButton4->click();
+        QCOMPARE(gridColumn(kcsptjForm->DBGrid2, 5), QStringList({"10", "-3"}));
+        QCOMPARE(gridColumn(kcsptjForm->DBGrid2, 6), QStringList({"200.00", "-60.00"}));
+
+        const Printed p = printThrough(kcsptjForm->SpeedButton5);
+        QVERIFY(p.title.contains("统计时间：" + day(from) + " 至 " + day(kToday)));
+        QCOMPARE(p.rows.size(), 2);
+        QVERIFY(p.summary.contains("7"));
+        QVERIFY(p.summary.contains("140.00"));
+
+        // The export leaves the hidden date column out.
+        QTemporaryDir dir;
+        const QString file = dir.filePath("jth.csv");
+        ModalWatcher w;
+        w.onWindow("SaveDialog1", [&](QWidget* d) {
+            auto* fd = qobject_cast<QFileDialog*>(d);
+            fd->selectFile(file);
+            QMetaObject::invokeMethod(fd, "accept", Qt::DirectConnection);
+        });
+        kcsptjForm->SpeedButton6->click();
+        QCOMPARE(w.lastText(), QString("恭喜，您已经成功导出数据！"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].startsWith("商品编号,商品名称,进价"));
+        QVERIFY(lines[2].startsWith("P01,洗发水,20.00,48.00,-3,-60.00"));
+        kcsptjForm->FormClose();
+    }
+
+    // ---- exchanges ----
+
+    void exchangeSearchMatchesCardOrNameOverTheRange()
+    {
+        TestInstall t;
+        addExchange("0012", "王芳", kToday.addDays(-1), 1);
+        addExchange("0300", "李12", kToday, 2);
+        addExchange("0400", "赵六", kToday, 4);
+        addExchange("0012", "王芳", kToday.addDays(-2), 8);
+        dhsptjForm->Prepare();
+        QCOMPARE(gridColumn(dhsptjForm->DBGrid1, 0), QStringList({"0300", "0400"}));
+        QCOMPARE(gridColumn(dhsptjForm->DBGrid1, 2).value(0), day(kToday));
+        dhsptjForm->DateEdit1->setDate(kToday.addDays(-1));
+        dhsptjForm->Edit1->setText("12");
+        dhsptjForm->SpeedButton1->click();
+        QCOMPARE(gridColumn(dhsptjForm->DBGrid1, 0), QStringList({"0012", "0300"}));
+        const Printed p = printThrough(dhsptjForm->SpeedButton2);
+        QVERIFY(p.title.contains("兑换时间：" + day(kToday.addDays(-1)) + " 至 " + day(kToday)));
+        QVERIFY(p.summary.contains("数量合计："));
+        QVERIFY(p.summary.contains("3"));
+        dhsptjForm->FormClose();
+    }
+
+    // ---- comprehensive statistics ----
+
+    void periodRange_data()
+    {
+        QTest::addColumn<Period>("period");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        const QDate d1(2026, 3, 2), d2(2026, 5, 9);
+        QTest::newRow("today") << Period::Today << QDate(2026, 12, 20) << QDate(2026, 12, 20) << QDate(2026, 12, 20);
+        QTest::newRow("this month") << Period::ThisMonth << QDate(2026, 12, 20) << QDate(2026, 12, 1) << QDate(2026, 12, 20);
+        QTest::newRow("first of the month is today alone")
+            << Period::ThisMonth << QDate(2026, 2, 1) << QDate(2026, 2, 1) << QDate(2026, 2, 1);
+        QTest::newRow("range") << Period::Range << QDate(2026, 12, 20) << d1 << d2;
+    }
+    void periodRange()
+    {
+        QFETCH(Period, period);
+        QFETCH(QDate, today);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        const goodsstats::DayRange r = goodsstats::periodRange(period, today, QDate(2026, 3, 2), QDate(2026, 5, 9));
+        QCOMPARE(r.from, from);
+        QCOMPARE(r.to, to);
+    }
+
+    void periodText_data()
+    {
+        QTest::addColumn<Period>("period");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("today: one date") << Period::Today << "充值时间：2026-12-20";
+        QTest::newRow("this month") << Period::ThisMonth << "充值时间：2026-12-01 至 2026-12-20";
+        QTest::newRow("range: the edits' texts") << Period::Range << "充值时间：2026-03-02 至 2026-05-09";
+    }
+    void periodText()
+    {
+        QFETCH(Period, period);
+        QFETCH(QString, text);
+        QCOMPARE(goodsstats::periodText("充值时间：", period, QDate(2026, 12, 20), "2026-03-02", "2026-05-09"), text);
+    }
+
+    void comprehensiveRecomputesOnlyOnCompute()
+    {
+        TestInstall t;
+        const QDate earlier = kToday.addDays(-40);
+        fx::openVisit({.no = "V1", .time = day(kToday) + " 09:00:00"});
+        addLineAt("V1", kToday, "10:00:00", "S01", "洗剪吹", "服务类", 30, 1);
+        addLineAt("V1", earlier, "10:00:00", "S02", "染发", "服务类", 200, 1);
+        addRecharge("0012", kToday, 100);
+        addRecharge("0013", earlier, 300);
+        zhtjForm->Prepare();
+        QVERIFY(zhtjForm->RadioButton1->isChecked());
+        QVERIFY(!zhtjForm->DateEdit1->isEnabled());
+        QCOMPARE(gridColumn(zhtjForm->DBGrid1, 3), QStringList({"洗剪吹"}));
+        QCOMPARE(gridColumn(zhtjForm->DBGrid2, 0), QStringList({"0012"}));
+
+        zhtjForm->RadioButton3->click();
+        QVERIFY(zhtjForm->DateEdit1->isEnabled());
+        zhtjForm->DateEdit1->setDate(earlier);
+        QCOMPARE(gridColumn(zhtjForm->DBGrid1, 3), QStringList({"洗剪吹"}));   // not yet computed
+        zhtjForm->SpeedButton1->click();
+        QCOMPARE(gridColumn(zhtjForm->DBGrid1, 3), QStringList({"染发", "洗剪吹"}));
+        QCOMPARE(gridColumn(zhtjForm->DBGrid2, 5), QStringList({"300.00", "100.00"}));
+
+        zhtjForm->RadioButton1->click();
+        zhtjForm->SpeedButton1->click();
+        zhtjForm->PageControl1->setCurrentWidget(zhtjForm->TabSheet2);
+        const Printed recharges = printThrough(zhtjForm->SpeedButton2);
+        QVERIFY(recharges.title.contains("充值时间：" + day(kToday)));
+        QCOMPARE(recharges.rows.size(), 1);
+        zhtjForm->PageControl1->setCurrentWidget(zhtjForm->TabSheet1);
+        const Printed lines = printThrough(zhtjForm->SpeedButton2);
+        QVERIFY(lines.title.contains("统计时间：" + day(kToday)));
+        QCOMPARE(lines.rows.size(), 1);
+        QVERIFY(lines.summary.contains("30.00"));
+        zhtjForm->FormClose();
+    }
+
+    // ---- the launcher's buttons ----
+
+    void launcherButtonsCheckTheirRight_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("exchanges") << "fcShapeBtn4" << "兑换商品统计" << "dhsptjForm";
+        QTest::newRow("stock") << "fcShapeBtn5" << "库存商品统计" << "kcsptjForm";
+        QTest::newRow("goods") << "fcShapeBtn6" << "商品消费统计" << "spxftjForm";
+        QTest::newRow("comprehensive") << "fcShapeBtn7" << "综合统计" << "zhtjForm";
+        QTest::newRow("commission") << "fcShapeBtn8" << "员工提成统计" << "ygtctjForm";
+    }
+    void launcherButtonsCheckTheirRight()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, function);
+        QFETCH(QString, window);
+        TestInstall t;
+        fx::addOperator("王丽", "1", {});
+        fx::addOperator("李四", "1", {function});
+        auto* b = tjbbForm->findChild<QPushButton*>(button);
+        QVERIFY(b);
+        {
+            LoginSession::CurrentOperator = "王丽";
+            ModalWatcher w;
+            b->click();
+            QCOMPARE(w.count(), 1);
+            QCOMPARE(w.last().text, "对不起，您无权进行" + function + "！");
+            QCOMPARE(w.last().icon, QMessageBox::Critical);
+            QVERIFY(!w.windowsSeen().contains(window));
+        }
+        for (const QString op : {"李四", "超级用户"}) {
+            LoginSession::CurrentOperator = op;
+            ModalWatcher w;
+            bool opened = false;
+            w.onWindow(window, [&](QWidget* d) {
+                opened = true;
+                static_cast<QDialog*>(d)->reject();
+            });
+            b->click();
+            QVERIFY2(opened, qPrintable(op));
+            QCOMPARE(w.count(), 0);
+        }
+    }
+};
+
+QTEST_MAIN(TestGoodsStats)
+#include "tst_goodsstats.moc"
