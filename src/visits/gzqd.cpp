@@ -1,0 +1,102 @@
+#include "visits/gzqd.h"
+
+#include "app/formregistry.h"
+#include "app/zelvoraDM.h"
+#include "mainwin/main.h"
+#include "ui/dbgrid.h"
+#include "ui/guard.h"
+#include "ui/messages.h"
+#include "ui/widgets.h"
+#include "visits/gkjz.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+
+REGISTER_FORM(TgzqdForm, gzqdForm);
+
+namespace {
+QString q(const char* s) { return QString::fromUtf8(s); }
+db::Dataset& bills() { return zelvoraDMForm->ADOQ_gzqd; }
+} // namespace
+
+TgzqdForm::TgzqdForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(q("gzqdForm"));
+    setWindowTitle(q("挂帐取单"));
+    setModal(true);
+    setFixedSize(532, 378);
+
+    GroupBox1 = ui::group(this, "GroupBox1", q("挂帐记录"), {8, 6, 516, 318});
+    DBGrid1 = ui::place(new ui::DBGrid(GroupBox1), "DBGrid1", {8, 20, 500, 290});
+    DBGrid1->setDataset(&bills());
+    BitBtn1 = ui::button(this, "BitBtn1", q("取单"), {130, 334, 80, 30});
+    BitBtn2 = ui::button(this, "BitBtn2", q("删除"), {226, 334, 80, 30});
+    BitBtn3 = ui::button(this, "BitBtn3", q("退出"), {322, 334, 80, 30});
+
+    ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TgzqdForm::BitBtn1Click);
+    ui::onEvent(BitBtn2, &QPushButton::clicked, this, &TgzqdForm::BitBtn2Click);
+    ui::onEvent(BitBtn3, &QPushButton::clicked, this, &TgzqdForm::BitBtn3Click);
+    ui::onEvent(DBGrid1, &ui::DBGrid::cellDoubleClicked, this, &TgzqdForm::BitBtn1Click);
+}
+
+void TgzqdForm::layoutGrid() { DBGrid1->setColumnWidths({80, 65, 65, 65, 65, 120}); }
+
+void TgzqdForm::PrepareForMember(const QString& card)
+{
+    bills().close();
+    bills().setParam(q(":hykh"), card);
+    bills().open();
+    layoutGrid();
+}
+
+void TgzqdForm::ShowForShownMember()
+{
+    const QString card = mainForm->Label14->text();
+    if (card.isEmpty()) {
+        ui::showWarning(mainForm, q("不能挂帐取单，请选择会员！"));
+        return;
+    }
+    PrepareForMember(card);
+    exec();
+}
+
+void TgzqdForm::BitBtn1Click()
+{
+    if (!bills().isOpen() || bills().isEmpty() || bills().recNo() < 0) return;
+    const QString billNo = bills().value(q("单号")).toString();
+    const QString card = bills().value(q("会员卡号")).toString();
+    const QString remark = bills().value(q("备注")).toString();
+    // A settled bill has left the account, and this window with it.
+    if (gkjzForm->SettleBill(billNo, card, remark)) BitBtn3Click();
+}
+
+void TgzqdForm::BitBtn2Click()
+{
+    if (!bills().isOpen() || bills().isEmpty() || bills().recNo() < 0) return;
+    if (!ui::confirm(this, q("确定删除该挂帐信息吗？"), q("删除"))) return;
+    bills().deleteCurrent();
+    layoutGrid();
+}
+
+void TgzqdForm::BitBtn3Click()
+{
+    bills().close();
+    accept();
+}
+
+void TgzqdForm::FormClose() { bills().close(); }
+
+void TgzqdForm::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TgzqdForm::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        ui::guarded(this, [this] { BitBtn2Click(); });
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

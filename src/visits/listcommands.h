@@ -1,0 +1,16 @@
+#pragma once
+// The main window's consumption-list commands on the visit it shows: "退单", "赠单", "顾客退单"
+// (its right is checked by the main window first) and "挂帐取单". Each asks, writes through
+// listops and redraws the main window's list and total.
+namespace listcommands {
+
+// "退单": the selected line, its commission rows and a count card's uses go back.
+void ReturnLine();
+// "赠单": the selected line becomes free; a line given free already is refused.
+void GiveLineFree();
+// "顾客退单": every line goes and the customer leaves the shop without paying.
+void CancelVisit();
+// "挂帐取单": the shown member's bills on account.
+void TakeBillFromAccount();
+
+} // namespace listcommands
