@@ -21,13 +21,6 @@ REGISTER_FORM(TjckxfForm, jckxfForm);
 
 namespace {
 QString q(const char* s) { return QString::fromUtf8(s); }
-
-QToolButton* speedButton(QWidget* parent, const char* name, const QString& text, const QRect& r)
-{
-    auto* b = ui::place(new QToolButton(parent), name, r);
-    b->setText(text);
-    return b;
-}
 } // namespace
 
 TjckxfForm::TjckxfForm(QWidget* parent) : QDialog(parent)
@@ -44,7 +37,7 @@ TjckxfForm::TjckxfForm(QWidget* parent) : QDialog(parent)
     Label4 = ui::label(GroupBox1, "Label4", {}, {82, 22, 140, 20});
     Label2 = ui::label(GroupBox1, "Label2", q("会员姓名："), {236, 22, 66, 20});
     Label5 = ui::label(GroupBox1, "Label5", {}, {302, 22, 146, 20});
-    for (QLabel* l : {Label4, Label5}) l->setStyleSheet(q("color: #0000c0; font-weight: bold;"));
+    ui::valueLabels({Label4, Label5});
 
     GroupBox2 = ui::group(this, "GroupBox2", q("服务项目"), {8, 60, 206, 232});
     DBGrid1 = ui::place(new ui::DBGrid(GroupBox2), "DBGrid1", {8, 20, 190, 166});
@@ -52,14 +45,14 @@ TjckxfForm::TjckxfForm(QWidget* parent) : QDialog(parent)
     Edit1 = ui::edit(GroupBox2, "Edit1", {66, 196, 70, 24});
     ui::allowWholeNumbers(Edit1);
 
-    SpeedButton3 = speedButton(this, "SpeedButton3", q(">>"), {220, 160, 32, 28});
+    SpeedButton3 = ui::toolButton(this, "SpeedButton3", q(">>"), {220, 160, 32, 28});
     SpeedButton3->setToolTip(q("添加消费项目"));
 
     GroupBox3 = ui::group(this, "GroupBox3", q("本次消费"), {258, 60, 206, 232});
     DBGrid2 = ui::place(new ui::DBGrid(GroupBox3), "DBGrid2", {8, 20, 190, 204});
 
-    SpeedButton1 = speedButton(this, "SpeedButton1", q("增加"), {24, 300, 80, 30});
-    SpeedButton2 = speedButton(this, "SpeedButton2", q("删除"), {116, 300, 80, 30});
+    SpeedButton1 = ui::toolButton(this, "SpeedButton1", q("增加"), {24, 300, 80, 30});
+    SpeedButton2 = ui::toolButton(this, "SpeedButton2", q("删除"), {116, 300, 80, 30});
     BitBtn1 = ui::button(this, "BitBtn1", q("确定"), {264, 300, 80, 30});
     BitBtn2 = ui::button(this, "BitBtn2", q("取消"), {364, 300, 80, 30});
     BitBtn1->setAutoDefault(false);

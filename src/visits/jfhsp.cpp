@@ -39,8 +39,8 @@ TjfhspForm::TjfhspForm(QWidget* parent) : QDialog(parent)
         const int x = 12 + (i % 3) * 174, y = 10 + (i / 3) * 26;
         *rows[i].caption = ui::label(Panel1, rows[i].captionName, q(rows[i].text), {x, y, 66, 20});
         *rows[i].value = ui::label(Panel1, rows[i].valueName, {}, {x + 66, y, 104, 20});
-        (*rows[i].value)->setStyleSheet(q("color: #0000c0; font-weight: bold;"));
     }
+    ui::valueLabels({Label7, Label8, Label9, Label10, Label11, Label12});
 
     DBGrid1 = ui::place(new ui::DBGrid(this), "DBGrid1", {8, 82, 533, 248});
     DBGrid1->setDataset(&zelvoraDMForm->ADOQ_jfhsp);

@@ -463,6 +463,19 @@ private slots:
         mainForm->CurrentVisitNo.clear();
     }
 
+    void cancellingTakesNoUsesAndClosesTheLists()
+    {
+        TestInstall t;
+        countCardMember(5);
+        prepareWindow();
+        jckxfForm->SpeedButton1Click();
+        jckxfForm->BitBtn2Click();
+        QVERIFY(!zelvoraDMForm->ADOQ_fwxm.isOpen());
+        QVERIFY(!zelvoraDMForm->ADODS_tmpjckxf.isOpen());
+        QCOMPARE(usesOf(s("0020"), s("面部护理")), qint64(5));
+        QCOMPARE(fx::count(s("消费商品")), 0);
+    }
+
     void confirmInTheWindowRefusedWhenTheCardChangedMeanwhile()
     {
         TestInstall t;
