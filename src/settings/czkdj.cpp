@@ -8,6 +8,7 @@
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/moneyedit.h"
+#include "ui/widgets.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,31 +28,26 @@ TczkdjForm::TczkdjForm(QWidget* parent) : QDialog(parent)
                    | Qt::WindowCloseButtonHint);
 
     const int lx = 36, ex = 122, ew = 120, row = 32, top = 22;
-    auto label = [this](const QString& text, const char* name, int x, int y, int w) {
-        auto* l = placed(new QLabel(text, this), name, QRect(x, y + 3, w, 18));
-        return l;
-    };
-    auto edit = [this](const char* name, int x, int y, int w) { return placed(new QLineEdit(this), name, QRect(x, y, w, 22)); };
 
-    Label1 = label(QStringLiteral("会员卡编号："), "Label1", lx, top, 86);
-    Edit1 = edit("Edit1", ex, top, ew);
-    Label2 = label(QStringLiteral("会员卡级别："), "Label2", lx, top + row, 86);
-    Edit2 = edit("Edit2", ex, top + row, ew);
-    Label3 = label(QStringLiteral("服务类折扣："), "Label3", lx, top + 2 * row, 86);
-    Edit3 = edit("Edit3", ex, top + 2 * row, ew);
-    Label7 = label(QStringLiteral("（0.8为八折）"), "Label7", ex + ew + 4, top + 2 * row, 100);
+    Label1 = ui::label(this, "Label1", QStringLiteral("会员卡编号："), {lx, top + 3, 86, 18});
+    Edit1 = ui::edit(this, "Edit1", {ex, top, ew, 22});
+    Label2 = ui::label(this, "Label2", QStringLiteral("会员卡级别："), {lx, top + row + 3, 86, 18});
+    Edit2 = ui::edit(this, "Edit2", {ex, top + row, ew, 22});
+    Label3 = ui::label(this, "Label3", QStringLiteral("服务类折扣："), {lx, top + 2 * row + 3, 86, 18});
+    Edit3 = ui::edit(this, "Edit3", {ex, top + 2 * row, ew, 22});
+    Label7 = ui::label(this, "Label7", QStringLiteral("（0.8为八折）"), {ex + ew + 4, top + 2 * row + 3, 100, 18});
     Label7->setStyleSheet(QStringLiteral("color: red;"));
-    Label4 = label(QStringLiteral("产品类折扣："), "Label4", lx, top + 3 * row, 86);
-    Edit4 = edit("Edit4", ex, top + 3 * row, ew);
-    Label5 = label(QStringLiteral("积分区间："), "Label5", lx, top + 4 * row, 86);
-    Edit5 = edit("Edit5", ex, top + 4 * row, 52);
-    Label8 = label(QStringLiteral("至"), "Label8", ex + 56, top + 4 * row, 14);
-    Edit6 = edit("Edit6", ex + 68, top + 4 * row, 52);
-    Label6 = label(QStringLiteral("初始金额："), "Label6", lx, top + 5 * row, 86);
-    CurrencyEdit1 = placed(new ui::MoneyEdit(this), "CurrencyEdit1", QRect(ex, top + 5 * row, ew, 22));
+    Label4 = ui::label(this, "Label4", QStringLiteral("产品类折扣："), {lx, top + 3 * row + 3, 86, 18});
+    Edit4 = ui::edit(this, "Edit4", {ex, top + 3 * row, ew, 22});
+    Label5 = ui::label(this, "Label5", QStringLiteral("积分区间："), {lx, top + 4 * row + 3, 86, 18});
+    Edit5 = ui::edit(this, "Edit5", {ex, top + 4 * row, 52, 22});
+    Label8 = ui::label(this, "Label8", QStringLiteral("至"), {ex + 56, top + 4 * row + 3, 14, 18});
+    Edit6 = ui::edit(this, "Edit6", {ex + 68, top + 4 * row, 52, 22});
+    Label6 = ui::label(this, "Label6", QStringLiteral("初始金额："), {lx, top + 5 * row + 3, 86, 18});
+    CurrencyEdit1 = ui::place(new ui::MoneyEdit(this), "CurrencyEdit1", {ex, top + 5 * row, ew, 22});
 
-    BitBtn1 = placed(new QPushButton(QStringLiteral("确定"), this), "BitBtn1", QRect(90, 222, 75, 28));
-    BitBtn2 = placed(new QPushButton(QStringLiteral("取消"), this), "BitBtn2", QRect(190, 222, 75, 28));
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("确定"), {90, 222, 75, 28});
+    BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("取消"), {190, 222, 75, 28});
     BitBtn1->setAutoDefault(false);
     BitBtn2->setAutoDefault(false);
 

@@ -8,6 +8,7 @@
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
 #include "ui/numberinput.h"
+#include "ui/widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -41,12 +42,8 @@ TdhspForm::TdhspForm(QWidget* parent) : QDialog(parent)
     ui::allowWholeNumbers(Edit3);
     ui::allowWholeNumbers(Edit4);
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(30, 152, 75, 28);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(127, 152, 75, 28);
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("确定"), {30, 152, 75, 28});
+    BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("取消"), {127, 152, 75, 28});
 
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TdhspForm::BitBtn1Click);
     ui::onEvent(BitBtn2, &QPushButton::clicked, this, &TdhspForm::BitBtn2Click);

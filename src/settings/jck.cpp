@@ -9,6 +9,7 @@
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/moneyedit.h"
+#include "ui/widgets.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -27,32 +28,32 @@ TjckForm::TjckForm(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
 
-    Label1 = placed(new QLabel(QStringLiteral("编    号："), this), "Label1", QRect(24, 19, 80, 18));
-    Edit1 = placed(new QLineEdit(this), "Edit1", QRect(104, 16, 150, 22));
-    Label2 = placed(new QLabel(QStringLiteral("计次卡名称："), this), "Label2", QRect(24, 49, 80, 18));
-    Edit2 = placed(new QLineEdit(this), "Edit2", QRect(104, 46, 150, 22));
-    Label3 = placed(new QLabel(QStringLiteral("服务金额："), this), "Label3", QRect(24, 79, 80, 18));
-    CurrencyEdit1 = placed(new ui::MoneyEdit(this), "CurrencyEdit1", QRect(104, 76, 150, 22));
+    Label1 = ui::label(this, "Label1", QStringLiteral("编    号："), {24, 19, 80, 18});
+    Edit1 = ui::edit(this, "Edit1", {104, 16, 150, 22});
+    Label2 = ui::label(this, "Label2", QStringLiteral("计次卡名称："), {24, 49, 80, 18});
+    Edit2 = ui::edit(this, "Edit2", {104, 46, 150, 22});
+    Label3 = ui::label(this, "Label3", QStringLiteral("服务金额："), {24, 79, 80, 18});
+    CurrencyEdit1 = ui::place(new ui::MoneyEdit(this), "CurrencyEdit1", {104, 76, 150, 22});
 
-    GroupBox1 = placed(new QGroupBox(QStringLiteral("计次卡服务设置"), this), "GroupBox1", QRect(10, 110, 455, 262));
-    Label4 = placed(new QLabel(QStringLiteral("所有服务项目"), GroupBox1), "Label4", QRect(12, 22, 170, 18));
-    DBGrid1 = placed(new ui::DBGrid(GroupBox1), "DBGrid1", QRect(12, 42, 180, 208));
-    Label5 = placed(new QLabel(QStringLiteral("选中的服务项目"), GroupBox1), "Label5", QRect(263, 22, 180, 18));
-    DBGrid2 = placed(new ui::DBGrid(GroupBox1), "DBGrid2", QRect(263, 42, 180, 208));
+    GroupBox1 = ui::group(this, "GroupBox1", QStringLiteral("计次卡服务设置"), {10, 110, 455, 262});
+    Label4 = ui::label(GroupBox1, "Label4", QStringLiteral("所有服务项目"), {12, 22, 170, 18});
+    DBGrid1 = ui::place(new ui::DBGrid(GroupBox1), "DBGrid1", {12, 42, 180, 208});
+    Label5 = ui::label(GroupBox1, "Label5", QStringLiteral("选中的服务项目"), {263, 22, 180, 18});
+    DBGrid2 = ui::place(new ui::DBGrid(GroupBox1), "DBGrid2", {263, 42, 180, 208});
 
-    SpeedButton1 = placed(new QToolButton(GroupBox1), "SpeedButton1", QRect(202, 80, 51, 26));
+    SpeedButton1 = ui::place(new QToolButton(GroupBox1), "SpeedButton1", {202, 80, 51, 26});
     SpeedButton1->setText(QStringLiteral(">>"));
     SpeedButton1->setToolTip(QStringLiteral("添加消费项目"));
     SpeedButton1->setAutoRaise(true);
-    Label6 = placed(new QLabel(QStringLiteral("次数："), GroupBox1), "Label6", QRect(202, 120, 51, 18));
-    Edit3 = placed(new QLineEdit(GroupBox1), "Edit3", QRect(202, 140, 51, 22));
-    SpeedButton2 = placed(new QToolButton(GroupBox1), "SpeedButton2", QRect(202, 182, 51, 26));
+    Label6 = ui::label(GroupBox1, "Label6", QStringLiteral("次数："), {202, 120, 51, 18});
+    Edit3 = ui::edit(GroupBox1, "Edit3", {202, 140, 51, 22});
+    SpeedButton2 = ui::place(new QToolButton(GroupBox1), "SpeedButton2", {202, 182, 51, 26});
     SpeedButton2->setText(QStringLiteral("<<"));
     SpeedButton2->setToolTip(QStringLiteral("删除消费项目"));
     SpeedButton2->setAutoRaise(true);
 
-    BitBtn1 = placed(new QPushButton(QStringLiteral("确定"), this), "BitBtn1", QRect(140, 384, 75, 28));
-    BitBtn2 = placed(new QPushButton(QStringLiteral("取消"), this), "BitBtn2", QRect(260, 384, 75, 28));
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("确定"), {140, 384, 75, 28});
+    BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("取消"), {260, 384, 75, 28});
     BitBtn1->setAutoDefault(false);
     BitBtn2->setAutoDefault(false);
 

@@ -9,6 +9,7 @@
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
 #include "ui/numberinput.h"
+#include "ui/widgets.h"
 
 #include <QDate>
 #include <QGroupBox>
@@ -19,22 +20,6 @@
 
 REGISTER_FORM(TspjthForm, spjthForm);
 
-namespace {
-QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(x, y, w, 20);
-    return l;
-}
-QLabel* value(QWidget* parent, const char* name, int x, int y, int w)
-{
-    QLabel* l = label(parent, name, QString(), x, y, w);
-    l->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
-    return l;
-}
-} // namespace
-
 TspjthForm::TspjthForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("spjthForm"));
@@ -42,44 +27,31 @@ TspjthForm::TspjthForm(QWidget* parent) : QDialog(parent)
     setModal(true);
     setFixedSize(392, 232);
 
-    RadioButton1 = new QRadioButton(QStringLiteral("商品进货"), this);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1->setGeometry(80, 10, 100, 22);
-    RadioButton2 = new QRadioButton(QStringLiteral("商品退货"), this);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton2->setGeometry(220, 10, 100, 22);
+    RadioButton1 = ui::radio(this, "RadioButton1", QStringLiteral("商品进货"), {80, 10, 100, 22});
+    RadioButton2 = ui::radio(this, "RadioButton2", QStringLiteral("商品退货"), {220, 10, 100, 22});
     RadioButton1->setChecked(true);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("商品信息"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(8, 38, 376, 92);
-    Label1 = label(GroupBox1, "Label1", QStringLiteral("商品编号："), 10, 20, 64);
-    Label8 = value(GroupBox1, "Label8", 74, 20, 110);
-    Label2 = label(GroupBox1, "Label2", QStringLiteral("商品名称："), 194, 20, 64);
-    Label9 = value(GroupBox1, "Label9", 258, 20, 112);
-    Label3 = label(GroupBox1, "Label3", QStringLiteral("进货单价："), 10, 44, 64);
-    Label10 = label(GroupBox1, "Label10", QString(), 74, 44, 110);
-    Label4 = label(GroupBox1, "Label4", QStringLiteral("预售单价："), 194, 44, 64);
-    Label11 = label(GroupBox1, "Label11", QString(), 258, 44, 112);
-    Label5 = label(GroupBox1, "Label5", QStringLiteral("库存数量："), 10, 66, 64);
-    Label12 = label(GroupBox1, "Label12", QString(), 74, 66, 110);
+    GroupBox1 = ui::group(this, "GroupBox1", QStringLiteral("商品信息"), {8, 38, 376, 92});
+    Label1 = ui::label(GroupBox1, "Label1", QStringLiteral("商品编号："), {10, 20, 64, 20});
+    Label8 = ui::label(GroupBox1, "Label8", {}, {74, 20, 110, 20});
+    Label2 = ui::label(GroupBox1, "Label2", QStringLiteral("商品名称："), {194, 20, 64, 20});
+    Label9 = ui::label(GroupBox1, "Label9", {}, {258, 20, 112, 20});
+    for (QLabel* l : {Label8, Label9}) l->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+    Label3 = ui::label(GroupBox1, "Label3", QStringLiteral("进货单价："), {10, 44, 64, 20});
+    Label10 = ui::label(GroupBox1, "Label10", QString(), {74, 44, 110, 20});
+    Label4 = ui::label(GroupBox1, "Label4", QStringLiteral("预售单价："), {194, 44, 64, 20});
+    Label11 = ui::label(GroupBox1, "Label11", QString(), {258, 44, 112, 20});
+    Label5 = ui::label(GroupBox1, "Label5", QStringLiteral("库存数量："), {10, 66, 64, 20});
+    Label12 = ui::label(GroupBox1, "Label12", QString(), {74, 66, 110, 20});
 
-    Label6 = label(this, "Label6", QStringLiteral("进货数量："), 18, 142, 64);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(82, 140, 110, 24);
+    Label6 = ui::label(this, "Label6", QStringLiteral("进货数量："), {18, 142, 64, 20});
+    Edit1 = ui::edit(this, "Edit1", {82, 140, 110, 24});
     ui::allowDecimals(Edit1);
-    Label7 = label(this, "Label7", QStringLiteral("备注："), 202, 142, 40);
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setGeometry(242, 140, 138, 24);
+    Label7 = ui::label(this, "Label7", QStringLiteral("备注："), {202, 142, 40, 20});
+    Edit2 = ui::edit(this, "Edit2", {242, 140, 138, 24});
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(110, 188, 75, 28);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(210, 188, 75, 28);
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("确定"), {110, 188, 75, 28});
+    BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("取消"), {210, 188, 75, 28});
 
     ui::onEvent(RadioButton1, &QRadioButton::clicked, this, &TspjthForm::RadioButton1Click);
     ui::onEvent(RadioButton2, &QRadioButton::clicked, this, &TspjthForm::RadioButton2Click);

@@ -7,6 +7,7 @@
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
+#include "ui/widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,26 +22,14 @@ TsplbForm::TsplbForm(QWidget* parent) : QDialog(parent)
     setModal(true);
     setFixedSize(224, 154);
 
-    Label1 = new QLabel(QStringLiteral("类别编号："), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(16, 22, 64, 20);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(82, 20, 124, 24);
+    Label1 = ui::label(this, "Label1", QStringLiteral("类别编号："), {16, 22, 64, 20});
+    Edit1 = ui::edit(this, "Edit1", {82, 20, 124, 24});
 
-    Label2 = new QLabel(QStringLiteral("类别名称："), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(16, 62, 64, 20);
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setGeometry(82, 60, 124, 24);
+    Label2 = ui::label(this, "Label2", QStringLiteral("类别名称："), {16, 62, 64, 20});
+    Edit2 = ui::edit(this, "Edit2", {82, 60, 124, 24});
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(28, 108, 75, 28);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(122, 108, 75, 28);
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("确定"), {28, 108, 75, 28});
+    BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("取消"), {122, 108, 75, 28});
 
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TsplbForm::BitBtn1Click);
     ui::onEvent(BitBtn2, &QPushButton::clicked, this, &TsplbForm::BitBtn2Click);

@@ -11,6 +11,7 @@
 #include "ui/messages.h"
 #include "ui/moneyedit.h"
 #include "ui/numberinput.h"
+#include "ui/widgets.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -25,20 +26,6 @@
 REGISTER_FORM(TspszForm, spszForm);
 
 namespace {
-QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w = 64)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(x, y + 2, w, 20);
-    return l;
-}
-template <class T>
-T* field(T* w, const char* name, int x, int y, int width = 110)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(x, y, width, 24);
-    return w;
-}
 // The first line is empty.
 const char16_t* const kHelpLines[] = {
     u"",
@@ -61,51 +48,43 @@ TspszForm::TspszForm(QWidget* parent) : QDialog(parent)
     setFixedSize(394, kHeight);
 
     const int lx = 14, fx1 = 80, rx = 204, fx2 = 270;
-    Label1 = label(this, "Label1", QStringLiteral("所属类别："), lx, 14);
-    ComboBox1 = field(new QComboBox(this), "ComboBox1", fx1, 14);
+    Label1 = ui::label(this, "Label1", QStringLiteral("所属类别："), {lx, 16, 64, 20});
+    ComboBox1 = ui::place(new QComboBox(this), "ComboBox1", {fx1, 14, 110, 24});
     ComboBox1->setEditable(false);
-    Label2 = label(this, "Label2", QStringLiteral("商品编号："), rx, 14);
-    Edit1 = field(new QLineEdit(this), "Edit1", fx2, 14);
+    Label2 = ui::label(this, "Label2", QStringLiteral("商品编号："), {rx, 16, 64, 20});
+    Edit1 = ui::edit(this, "Edit1", {fx2, 14, 110, 24});
 
-    Label3 = label(this, "Label3", QStringLiteral("商品名称："), lx, 46);
-    Edit2 = field(new QLineEdit(this), "Edit2", fx1, 46);
-    Label4 = label(this, "Label4", QStringLiteral("单    位："), rx, 46);
-    Edit3 = field(new QLineEdit(this), "Edit3", fx2, 46);
+    Label3 = ui::label(this, "Label3", QStringLiteral("商品名称："), {lx, 48, 64, 20});
+    Edit2 = ui::edit(this, "Edit2", {fx1, 46, 110, 24});
+    Label4 = ui::label(this, "Label4", QStringLiteral("单    位："), {rx, 48, 64, 20});
+    Edit3 = ui::edit(this, "Edit3", {fx2, 46, 110, 24});
 
-    Label5 = label(this, "Label5", QStringLiteral("预售单价："), lx, 78);
-    CurrencyEdit1 = field(new ui::MoneyEdit(this), "CurrencyEdit1", fx1, 78);
-    Label6 = label(this, "Label6", QStringLiteral("进货单价："), rx, 78);
-    CurrencyEdit2 = field(new ui::MoneyEdit(this), "CurrencyEdit2", fx2, 78);
+    Label5 = ui::label(this, "Label5", QStringLiteral("预售单价："), {lx, 80, 64, 20});
+    CurrencyEdit1 = ui::place(new ui::MoneyEdit(this), "CurrencyEdit1", {fx1, 78, 110, 24});
+    Label6 = ui::label(this, "Label6", QStringLiteral("进货单价："), {rx, 80, 64, 20});
+    CurrencyEdit2 = ui::place(new ui::MoneyEdit(this), "CurrencyEdit2", {fx2, 78, 110, 24});
 
-    Label7 = label(this, "Label7", QStringLiteral("商品数量："), lx, 110);
-    Edit4 = field(new QLineEdit(this), "Edit4", fx1, 110);
+    Label7 = ui::label(this, "Label7", QStringLiteral("商品数量："), {lx, 112, 64, 20});
+    Edit4 = ui::edit(this, "Edit4", {fx1, 110, 110, 24});
     ui::allowDecimals(Edit4);
-    Label8 = label(this, "Label8", QStringLiteral("最低折扣："), rx, 110);
-    Edit5 = field(new QLineEdit(this), "Edit5", fx2, 110);
+    Label8 = ui::label(this, "Label8", QStringLiteral("最低折扣："), {rx, 112, 64, 20});
+    Edit5 = ui::edit(this, "Edit5", {fx2, 110, 110, 24});
     ui::allowDecimals(Edit5);
-    Label11 = label(this, "Label11", QStringLiteral("注：0.8即为8折"), fx2, 136, 110);
+    Label11 = ui::label(this, "Label11", QStringLiteral("注：0.8即为8折"), {fx2, 138, 110, 20});
     Label11->setStyleSheet(QStringLiteral("color: red;"));
 
-    GroupBox1 = new QGroupBox(QStringLiteral("员工提成"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(8, 164, 378, 62);
-    Label12 = label(GroupBox1, "Label12", QStringLiteral("提成方式："), 6, 24);
-    ComboBox2 = field(new QComboBox(GroupBox1), "ComboBox2", 72, 24);
+    GroupBox1 = ui::group(this, "GroupBox1", QStringLiteral("员工提成"), {8, 164, 378, 62});
+    Label12 = ui::label(GroupBox1, "Label12", QStringLiteral("提成方式："), {6, 26, 64, 20});
+    ComboBox2 = ui::place(new QComboBox(GroupBox1), "ComboBox2", {72, 24, 110, 24});
     ComboBox2->setEditable(false);
-    Label9 = label(GroupBox1, "Label9", QStringLiteral("提成比例："), 196, 24);
-    Edit6 = field(new QLineEdit(GroupBox1), "Edit6", 262, 24, 90);
+    Label9 = ui::label(GroupBox1, "Label9", QStringLiteral("提成比例："), {196, 26, 64, 20});
+    Edit6 = ui::edit(GroupBox1, "Edit6", {262, 24, 90, 24});
     ui::allowDecimals(Edit6);
-    Label10 = label(GroupBox1, "Label10", QStringLiteral("%"), 356, 24, 18);
+    Label10 = ui::label(GroupBox1, "Label10", QStringLiteral("%"), {356, 26, 18, 20});
 
-    BitBtn3 = new QPushButton(QStringLiteral("说明"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn3->setGeometry(14, 254, 75, 28);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(204, 254, 75, 28);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(300, 254, 75, 28);
+    BitBtn3 = ui::button(this, "BitBtn3", QStringLiteral("说明"), {14, 254, 75, 28});
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("确定"), {204, 254, 75, 28});
+    BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("取消"), {300, 254, 75, 28});
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));

@@ -14,6 +14,7 @@
 #include "ui/messages.h"
 #include "ui/numberinput.h"
 #include "ui/moneyedit.h"
+#include "ui/widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,48 +33,24 @@ namespace {
 
 QString q(const char* s) { return QString::fromUtf8(s); }
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h = 20)
-{
-    auto* l = named(new QLabel(text, parent), name);
-    l->setGeometry(x, y, w, h);
-    return l;
-}
-
+// The window's buttons: Enter does not press them.
 QPushButton* button(QWidget* parent, const char* name, const QString& text, int x, int y, int w = 80)
 {
-    auto* b = named(new QPushButton(text, parent), name);
+    auto* b = ui::button(parent, name, text, {x, y, w, 28});
     b->setAutoDefault(false);
-    b->setGeometry(x, y, w, 28);
     return b;
 }
 
 QToolButton* flatButton(QWidget* parent, const char* name, const QString& text, int x, int y, int w = 60)
 {
-    auto* b = named(new QToolButton(parent), name);
-    b->setText(text);
+    auto* b = ui::toolButton(parent, name, text, {x, y, w, 24});
     b->setAutoRaise(true);
-    b->setGeometry(x, y, w, 24);
     return b;
-}
-
-QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, int x, int y, int w)
-{
-    auto* c = named(new QCheckBox(text, parent), name);
-    c->setGeometry(x, y, w, 20);
-    return c;
 }
 
 QLineEdit* digitEdit(QWidget* parent, const char* name, int x, int y, int w)
 {
-    auto* e = named(new QLineEdit(parent), name);
-    e->setGeometry(x, y, w, 22);
+    auto* e = ui::edit(parent, name, {x, y, w, 22});
     ui::allowWholeNumbers(e);
     // Nine digits always fit the whole-number columns, so no typed count can overflow.
     e->setMaxLength(9);
@@ -81,38 +58,16 @@ QLineEdit* digitEdit(QWidget* parent, const char* name, int x, int y, int w)
     return e;
 }
 
-ui::MoneyEdit* moneyEdit(QWidget* parent, const char* name, int x, int y, int w)
-{
-    auto* e = named(new ui::MoneyEdit(parent), name);
-    e->setGeometry(x, y, w, 22);
-    return e;
-}
-
-ui::DateEdit* dateEdit(QWidget* parent, const char* name, int x, int y)
-{
-    auto* e = named(new ui::DateEdit(parent), name);
-    e->setGeometry(x, y, 110, 22);
-    return e;
-}
-
 ui::DBGrid* grid(QWidget* parent, const char* name, db::Dataset* ds, int x, int y, int w, int h)
 {
-    auto* g = named(new ui::DBGrid(parent), name);
+    auto* g = ui::place(new ui::DBGrid(parent), name, {x, y, w, h});
     g->setDataset(ds);
-    g->setGeometry(x, y, w, h);
-    return g;
-}
-
-QGroupBox* groupBox(QWidget* parent, const char* name, const QString& title, int x, int y, int w, int h)
-{
-    auto* g = named(new QGroupBox(title, parent), name);
-    g->setGeometry(x, y, w, h);
     return g;
 }
 
 QWidget* page(QTabWidget* tabs, const char* name, const QString& caption)
 {
-    auto* p = named(new QWidget(tabs), name);
+    auto* p = ui::place(new QWidget(tabs), name, {});
     tabs->addTab(p, caption);
     return p;
 }
@@ -159,7 +114,7 @@ TxtszForm::TxtszForm(QWidget* parent) : QDialog(parent)
     setFixedSize(632, 506);
     auto* dm = zelvoraDMForm;
 
-    PageControl1 = named(new QTabWidget(this), "PageControl1");
+    PageControl1 = ui::place(new QTabWidget(this), "PageControl1", {});
     PageControl1->setGeometry(0, 8, 632, 498);
     TabSheet1 = page(PageControl1, "TabSheet1", q("会员卡设置"));
     TabSheet2 = page(PageControl1, "TabSheet2", q("商品设置"));
@@ -168,13 +123,13 @@ TxtszForm::TxtszForm(QWidget* parent) : QDialog(parent)
     TabSheet5 = page(PageControl1, "TabSheet5", q("员工设置"));
 
     // Page 1: levels above, schemes and count cards below.
-    GroupBox1 = groupBox(TabSheet1, "GroupBox1", q("储值卡等级设置"), 6, 4, 614, 214);
+    GroupBox1 = ui::group(TabSheet1, "GroupBox1", q("储值卡等级设置"), {6, 4, 614, 214});
     DBGrid1 = grid(GroupBox1, "DBGrid1", &dm->ADODS_czkdj, 8, 20, 598, 150);
     BitBtn1 = button(GroupBox1, "BitBtn1", q("添加等级"), 278, 178);
     BitBtn2 = button(GroupBox1, "BitBtn2", q("修改等级"), 386, 178);
     BitBtn3 = button(GroupBox1, "BitBtn3", q("删除等级"), 494, 178);
-    GroupBox2 = groupBox(TabSheet1, "GroupBox2", q("优惠方式及计次卡模式设置"), 6, 224, 614, 240);
-    PageControl2 = named(new QTabWidget(GroupBox2), "PageControl2");
+    GroupBox2 = ui::group(TabSheet1, "GroupBox2", q("优惠方式及计次卡模式设置"), {6, 224, 614, 240});
+    PageControl2 = ui::place(new QTabWidget(GroupBox2), "PageControl2", {});
     PageControl2->setGeometry(8, 18, 598, 214);
     TabSheet6 = page(PageControl2, "TabSheet6", q("优惠方式"));
     TabSheet7 = page(PageControl2, "TabSheet7", q("计次卡"));
@@ -188,19 +143,19 @@ TxtszForm::TxtszForm(QWidget* parent) : QDialog(parent)
     BitBtn9 = button(TabSheet7, "BitBtn9", q("删除类型"), 486, 148);
 
     // Page 2: categories and exchange goods side by side, the goods list below.
-    GroupBox3 = groupBox(TabSheet2, "GroupBox3", q("商品类型设置"), 6, 4, 300, 200);
+    GroupBox3 = ui::group(TabSheet2, "GroupBox3", q("商品类型设置"), {6, 4, 300, 200});
     DBGrid4 = grid(GroupBox3, "DBGrid4", &dm->ADODS_splb, 8, 20, 284, 136);
     BitBtn10 = button(GroupBox3, "BitBtn10", q("添加类型"), 20, 164);
     BitBtn11 = button(GroupBox3, "BitBtn11", q("修改类型"), 110, 164);
     BitBtn12 = button(GroupBox3, "BitBtn12", q("删除类型"), 200, 164);
-    GroupBox4 = groupBox(TabSheet2, "GroupBox4", q("兑换商品设置"), 314, 4, 306, 200);
+    GroupBox4 = ui::group(TabSheet2, "GroupBox4", q("兑换商品设置"), {314, 4, 306, 200});
     DBGrid5 = grid(GroupBox4, "DBGrid5", &dm->ADODS_dhsp, 8, 20, 290, 136);
     BitBtn13 = button(GroupBox4, "BitBtn13", q("添加商品"), 24, 164);
     BitBtn14 = button(GroupBox4, "BitBtn14", q("修改商品"), 114, 164);
     BitBtn15 = button(GroupBox4, "BitBtn15", q("删除商品"), 204, 164);
-    GroupBox5 = groupBox(TabSheet2, "GroupBox5", q("商品名称设置"), 6, 210, 614, 254);
-    Label1 = label(GroupBox5, "Label1", q("按类型过滤："), 12, 24, 80);
-    ComboBox1 = named(new QComboBox(GroupBox5), "ComboBox1");
+    GroupBox5 = ui::group(TabSheet2, "GroupBox5", q("商品名称设置"), {6, 210, 614, 254});
+    Label1 = ui::label(GroupBox5, "Label1", q("按类型过滤："), {12, 24, 80, 20});
+    ComboBox1 = ui::place(new QComboBox(GroupBox5), "ComboBox1", {});
     ComboBox1->setEditable(false);
     ComboBox1->setGeometry(92, 21, 150, 24);
     DBGrid6 = grid(GroupBox5, "DBGrid6", &dm->ADODS_spxx, 8, 52, 598, 158);
@@ -210,85 +165,85 @@ TxtszForm::TxtszForm(QWidget* parent) : QDialog(parent)
     BitBtn19 = button(GroupBox5, "BitBtn19", q("商品进退货"), 502, 218, 96);
 
     // Page 3: reminder settings, then data clearing.
-    Label3 = label(TabSheet3, "Label3", q("提醒设置："), 16, 14, 120);
+    Label3 = ui::label(TabSheet3, "Label3", q("提醒设置："), {16, 14, 120, 20});
     blueLabel(Label3);
-    CheckBox1 = checkBox(TabSheet3, "CheckBox1", q("启用生日提前提醒"), 40, 42, 150);
-    Label4 = label(TabSheet3, "Label4", q("生日提前"), 200, 42, 56);
+    CheckBox1 = ui::check(TabSheet3, "CheckBox1", q("启用生日提前提醒"), {40, 42, 150, 20});
+    Label4 = ui::label(TabSheet3, "Label4", q("生日提前"), {200, 42, 56, 20});
     Edit2 = digitEdit(TabSheet3, "Edit2", 258, 41, 50);
-    Label5 = label(TabSheet3, "Label5", q("天提醒"), 312, 42, 50);
-    Label6 = label(TabSheet3, "Label6", q("（如果要在生日当天提醒就输入提前0天提醒）"), 200, 66, 400);
+    Label5 = ui::label(TabSheet3, "Label5", q("天提醒"), {312, 42, 50, 20});
+    Label6 = ui::label(TabSheet3, "Label6", q("（如果要在生日当天提醒就输入提前0天提醒）"), {200, 66, 400, 20});
     redLabel(Label6);
-    CheckBox2 = checkBox(TabSheet3, "CheckBox2", q("会员卡余额不足提醒"), 40, 94, 150);
-    Label7 = label(TabSheet3, "Label7", q("可用余额少于"), 200, 94, 80);
-    CurrencyEdit1 = moneyEdit(TabSheet3, "CurrencyEdit1", 282, 93, 80);
-    Label8 = label(TabSheet3, "Label8", q("元提醒"), 366, 94, 50);
-    Label9 = label(TabSheet3, "Label9", q("（此项设置只适用于储值卡会员）"), 200, 118, 400);
+    CheckBox2 = ui::check(TabSheet3, "CheckBox2", q("会员卡余额不足提醒"), {40, 94, 150, 20});
+    Label7 = ui::label(TabSheet3, "Label7", q("可用余额少于"), {200, 94, 80, 20});
+    CurrencyEdit1 = ui::place(new ui::MoneyEdit(TabSheet3), "CurrencyEdit1", {282, 93, 80, 22});
+    Label8 = ui::label(TabSheet3, "Label8", q("元提醒"), {366, 94, 50, 20});
+    Label9 = ui::label(TabSheet3, "Label9", q("（此项设置只适用于储值卡会员）"), {200, 118, 400, 20});
     redLabel(Label9);
-    CheckBox3 = checkBox(TabSheet3, "CheckBox3", q("系统运行时显示每日提醒窗口"), 40, 146, 260);
+    CheckBox3 = ui::check(TabSheet3, "CheckBox3", q("系统运行时显示每日提醒窗口"), {40, 146, 260, 20});
     BitBtn20 = button(TabSheet3, "BitBtn20", q("保存"), 500, 142);
 
-    Label10 = label(TabSheet3, "Label10", q("清除数据："), 16, 200, 120);
+    Label10 = ui::label(TabSheet3, "Label10", q("清除数据："), {16, 200, 120, 20});
     blueLabel(Label10);
-    CheckBox4 = checkBox(TabSheet3, "CheckBox4", q("清除会员消费记录"), 40, 230, 170);
-    Label11 = label(TabSheet3, "Label11", q("从"), 220, 230, 20);
-    DateEdit1 = dateEdit(TabSheet3, "DateEdit1", 242, 229);
-    Label12 = label(TabSheet3, "Label12", q("至"), 362, 230, 20);
-    DateEdit2 = dateEdit(TabSheet3, "DateEdit2", 384, 229);
-    CheckBox5 = checkBox(TabSheet3, "CheckBox5", q("清除会员兑换商品记录"), 40, 262, 170);
-    Label13 = label(TabSheet3, "Label13", q("从"), 220, 262, 20);
-    DateEdit3 = dateEdit(TabSheet3, "DateEdit3", 242, 261);
-    Label14 = label(TabSheet3, "Label14", q("至"), 362, 262, 20);
-    DateEdit4 = dateEdit(TabSheet3, "DateEdit4", 384, 261);
-    CheckBox6 = checkBox(TabSheet3, "CheckBox6", q("清除会员积分和累计消费金额"), 40, 294, 260);
-    Label15 = label(TabSheet3, "Label15", q("（包括折扣卡和储值卡积分累计金额，清除后积分和累计金额为0）"), 60, 318, 540);
+    CheckBox4 = ui::check(TabSheet3, "CheckBox4", q("清除会员消费记录"), {40, 230, 170, 20});
+    Label11 = ui::label(TabSheet3, "Label11", q("从"), {220, 230, 20, 20});
+    DateEdit1 = ui::place(new ui::DateEdit(TabSheet3), "DateEdit1", {242, 229, 110, 22});
+    Label12 = ui::label(TabSheet3, "Label12", q("至"), {362, 230, 20, 20});
+    DateEdit2 = ui::place(new ui::DateEdit(TabSheet3), "DateEdit2", {384, 229, 110, 22});
+    CheckBox5 = ui::check(TabSheet3, "CheckBox5", q("清除会员兑换商品记录"), {40, 262, 170, 20});
+    Label13 = ui::label(TabSheet3, "Label13", q("从"), {220, 262, 20, 20});
+    DateEdit3 = ui::place(new ui::DateEdit(TabSheet3), "DateEdit3", {242, 261, 110, 22});
+    Label14 = ui::label(TabSheet3, "Label14", q("至"), {362, 262, 20, 20});
+    DateEdit4 = ui::place(new ui::DateEdit(TabSheet3), "DateEdit4", {384, 261, 110, 22});
+    CheckBox6 = ui::check(TabSheet3, "CheckBox6", q("清除会员积分和累计消费金额"), {40, 294, 260, 20});
+    Label15 = ui::label(TabSheet3, "Label15", q("（包括折扣卡和储值卡积分累计金额，清除后积分和累计金额为0）"), {60, 318, 540, 20});
     redLabel(Label15);
-    Label16 = label(TabSheet3, "Label16", q("此功能只有超级用户才能权限使用"), 40, 356, 300);
+    Label16 = ui::label(TabSheet3, "Label16", q("此功能只有超级用户才能权限使用"), {40, 356, 300, 20});
     redLabel(Label16);
     BitBtn21 = button(TabSheet3, "BitBtn21", q("确定"), 500, 352);
 
     // Page 4: the rules of ordinary goods, then the special points goods.
-    GroupBox6 = groupBox(TabSheet4, "GroupBox6", q("普通商品积分"), 6, 4, 614, 142);
-    CheckBox7 = checkBox(GroupBox6, "CheckBox7", q("启用消费商品积分"), 16, 24, 150);
-    Label17 = label(GroupBox6, "Label17", q("每消费"), 200, 24, 44);
-    CurrencyEdit2 = moneyEdit(GroupBox6, "CurrencyEdit2", 246, 23, 80);
-    Label18 = label(GroupBox6, "Label18", q("元积一分"), 330, 24, 60);
-    CheckBox8 = checkBox(GroupBox6, "CheckBox8", q("每推荐一名会员一次性奖励"), 16, 54, 190);
+    GroupBox6 = ui::group(TabSheet4, "GroupBox6", q("普通商品积分"), {6, 4, 614, 142});
+    CheckBox7 = ui::check(GroupBox6, "CheckBox7", q("启用消费商品积分"), {16, 24, 150, 20});
+    Label17 = ui::label(GroupBox6, "Label17", q("每消费"), {200, 24, 44, 20});
+    CurrencyEdit2 = ui::place(new ui::MoneyEdit(GroupBox6), "CurrencyEdit2", {246, 23, 80, 22});
+    Label18 = ui::label(GroupBox6, "Label18", q("元积一分"), {330, 24, 60, 20});
+    CheckBox8 = ui::check(GroupBox6, "CheckBox8", q("每推荐一名会员一次性奖励"), {16, 54, 190, 20});
     Edit3 = digitEdit(GroupBox6, "Edit3", 210, 53, 60);
-    Label19 = label(GroupBox6, "Label19", q("分"), 274, 54, 20);
-    Label20 = label(GroupBox6, "Label20", q("会员消费商品累计"), 16, 84, 110);
-    CurrencyEdit3 = moneyEdit(GroupBox6, "CurrencyEdit3", 128, 83, 80);
-    Label21 = label(GroupBox6, "Label21", q("元开始积分"), 212, 84, 80);
-    Label22 = label(GroupBox6, "Label22", q("储值卡积分规则："), 16, 112, 110);
-    ComboBox2 = named(new QComboBox(GroupBox6), "ComboBox2");
+    Label19 = ui::label(GroupBox6, "Label19", q("分"), {274, 54, 20, 20});
+    Label20 = ui::label(GroupBox6, "Label20", q("会员消费商品累计"), {16, 84, 110, 20});
+    CurrencyEdit3 = ui::place(new ui::MoneyEdit(GroupBox6), "CurrencyEdit3", {128, 83, 80, 22});
+    Label21 = ui::label(GroupBox6, "Label21", q("元开始积分"), {212, 84, 80, 20});
+    Label22 = ui::label(GroupBox6, "Label22", q("储值卡积分规则："), {16, 112, 110, 20});
+    ComboBox2 = ui::place(new QComboBox(GroupBox6), "ComboBox2", {});
     ComboBox2->setEditable(false);
     ComboBox2->setGeometry(128, 110, 120, 24);
     BitBtn22 = button(GroupBox6, "BitBtn22", q("保存"), 510, 104);
 
-    GroupBox7 = groupBox(TabSheet4, "GroupBox7", q("特殊积分商品（已选的商品按消费的件数积分）"), 6, 150, 614, 314);
-    PageControl3 = named(new QTabWidget(GroupBox7), "PageControl3");
+    GroupBox7 = ui::group(TabSheet4, "GroupBox7", q("特殊积分商品（已选的商品按消费的件数积分）"), {6, 150, 614, 314});
+    PageControl3 = ui::place(new QTabWidget(GroupBox7), "PageControl3", {});
     PageControl3->setGeometry(8, 18, 300, 256);
     TabSheet8 = page(PageControl3, "TabSheet8", q("商品项目（清单）"));
     TabSheet9 = page(PageControl3, "TabSheet9", q("商品项目（列表）"));
-    Label23 = label(TabSheet8, "Label23", q("商品名称或编号："), 4, 6, 104);
-    Edit4 = named(new QLineEdit(TabSheet8), "Edit4");
+    Label23 = ui::label(TabSheet8, "Label23", q("商品名称或编号："), {4, 6, 104, 20});
+    Edit4 = ui::place(new QLineEdit(TabSheet8), "Edit4", {});
     Edit4->setGeometry(108, 5, 120, 22);
     SpeedButton1 = flatButton(TabSheet8, "SpeedButton1", q("查找"), 232, 4, 56);
     DBGrid8 = grid(TabSheet8, "DBGrid8", &dm->ADODS_spxm, 4, 32, 288, 190);
-    TreeView1 = named(new QTreeWidget(TabSheet9), "TreeView1");
+    TreeView1 = ui::place(new QTreeWidget(TabSheet9), "TreeView1", {});
     TreeView1->setGeometry(4, 4, 288, 218);
     TreeView1->setHeaderHidden(true);
     TreeView1->setIconSize(QSize(15, 15));
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView1->setExpandsOnDoubleClick(true);
-    Label24 = label(GroupBox7, "Label24", q("消费一件积"), 16, 284, 70);
+    Label24 = ui::label(GroupBox7, "Label24", q("消费一件积"), {16, 284, 70, 20});
     Edit5 = digitEdit(GroupBox7, "Edit5", 88, 283, 60);
-    Label25 = label(GroupBox7, "Label25", q("分"), 152, 284, 20);
+    Label25 = ui::label(GroupBox7, "Label25", q("分"), {152, 284, 20, 20});
     DBGrid7 = grid(GroupBox7, "DBGrid7", &dm->ADODS_jfsp, 316, 22, 290, 252);
     SpeedButton2 = flatButton(GroupBox7, "SpeedButton2", q("增加"), 420, 282);
     SpeedButton3 = flatButton(GroupBox7, "SpeedButton3", q("删除"), 520, 282);
 
     // Page 5: employees.
-    GroupBox8 = groupBox(TabSheet5, "GroupBox8", q("员工信息列表"), 6, 4, 614, 460);
+    GroupBox8 = ui::group(TabSheet5, "GroupBox8", q("员工信息列表"), {6, 4, 614, 460});
     DBGrid9 = grid(GroupBox8, "DBGrid9", &dm->ADODS_ygxx, 8, 20, 598, 392);
     BitBtn26 = button(GroupBox8, "BitBtn26", q("添加员工"), 290, 422);
     BitBtn27 = button(GroupBox8, "BitBtn27", q("修改信息"), 395, 422);

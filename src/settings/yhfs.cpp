@@ -8,6 +8,7 @@
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/moneyedit.h"
+#include "ui/widgets.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -26,24 +27,24 @@ TyhfsForm::TyhfsForm(QWidget* parent) : QDialog(parent)
                    | Qt::WindowCloseButtonHint);
 
     const int lx = 16, ex = 96, ew = 150;
-    Label1 = placed(new QLabel(QStringLiteral("会员卡编号："), this), "Label1", QRect(lx, 23, 80, 18));
-    Edit1 = placed(new QLineEdit(this), "Edit1", QRect(ex, 20, ew, 22));
-    Label2 = placed(new QLabel(QStringLiteral("会员卡名称："), this), "Label2", QRect(lx, 53, 80, 18));
-    Edit2 = placed(new QLineEdit(this), "Edit2", QRect(ex, 50, ew, 22));
-    Label3 = placed(new QLabel(QStringLiteral("优惠的种类："), this), "Label3", QRect(lx, 83, 80, 18));
-    ComboBox1 = placed(new QComboBox(this), "ComboBox1", QRect(ex, 80, ew, 22));
+    Label1 = ui::label(this, "Label1", QStringLiteral("会员卡编号："), {lx, 23, 80, 18});
+    Edit1 = ui::edit(this, "Edit1", {ex, 20, ew, 22});
+    Label2 = ui::label(this, "Label2", QStringLiteral("会员卡名称："), {lx, 53, 80, 18});
+    Edit2 = ui::edit(this, "Edit2", {ex, 50, ew, 22});
+    Label3 = ui::label(this, "Label3", QStringLiteral("优惠的种类："), {lx, 83, 80, 18});
+    ComboBox1 = ui::dropDown(this, "ComboBox1", {ex, 80, ew, 22});
     ComboBox1->setEditable(false);
 
     // The two kind rows share one line: labels at top 116, edits at top 112.
-    Label4 = placed(new QLabel(QStringLiteral("实际存款 = 所付金额 X"), this), "Label4", QRect(lx, 116, 140, 18));
-    Edit3 = placed(new QLineEdit(this), "Edit3", QRect(158, 112, 88, 22));
-    Label5 = placed(new QLabel(QStringLiteral("累计消费"), this), "Label5", QRect(lx, 116, 50, 18));
-    CurrencyEdit1 = placed(new ui::MoneyEdit(this), "CurrencyEdit1", QRect(66, 112, 60, 22));
-    Label6 = placed(new QLabel(QStringLiteral("转换现金"), this), "Label6", QRect(136, 116, 50, 18));
-    CurrencyEdit2 = placed(new ui::MoneyEdit(this), "CurrencyEdit2", QRect(186, 112, 60, 22));
+    Label4 = ui::label(this, "Label4", QStringLiteral("实际存款 = 所付金额 X"), {lx, 116, 140, 18});
+    Edit3 = ui::edit(this, "Edit3", {158, 112, 88, 22});
+    Label5 = ui::label(this, "Label5", QStringLiteral("累计消费"), {lx, 116, 50, 18});
+    CurrencyEdit1 = ui::place(new ui::MoneyEdit(this), "CurrencyEdit1", {66, 112, 60, 22});
+    Label6 = ui::label(this, "Label6", QStringLiteral("转换现金"), {136, 116, 50, 18});
+    CurrencyEdit2 = ui::place(new ui::MoneyEdit(this), "CurrencyEdit2", {186, 112, 60, 22});
 
-    BitBtn1 = placed(new QPushButton(QStringLiteral("确定"), this), "BitBtn1", QRect(42, 166, 75, 28));
-    BitBtn2 = placed(new QPushButton(QStringLiteral("取消"), this), "BitBtn2", QRect(146, 166, 75, 28));
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("确定"), {42, 166, 75, 28});
+    BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("取消"), {146, 166, 75, 28});
     BitBtn1->setAutoDefault(false);
     BitBtn2->setAutoDefault(false);
 
