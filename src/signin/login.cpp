@@ -4,6 +4,7 @@
 #include "app/splash.h"
 #include "app/zelvoraDM.h"
 #include "mainwin/main.h"
+#include "reminders/mrtx.h"
 #include "signin/credentials.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
@@ -115,10 +116,7 @@ void TLoginForm::BitBtn1Click()
     mainForm->ShowShopName(signin::shopName());
     mainForm->ShowOperator(CurrentOperator);
     mainForm->showMaximized();
-    if (signin::dailyRemindersOn()) {
-        // GenerateDailyReminders and TmrtxForm shown modally with its box ticked
-        // (wired with the daily reminder window).
-    }
+    if (signin::dailyRemindersOn()) mrtxForm->ShowAfterLogin();
 }
 
 void TLoginForm::BitBtn2Click()

@@ -1,0 +1,99 @@
+#include "reminders/dailyreminders.h"
+
+#include "app/zelvoraDM.h"
+#include "db/transaction.h"
+
+namespace reminders {
+
+namespace {
+
+db::Connection& conn() { return zelvoraDMForm->mainADOC; }
+
+const QString kInsert = QStringLiteral(
+    "insert into [每日提醒] ([会员卡号],[会员姓名],[提醒方式],[提醒内容]) values(:hykh,:hyxm,:txfs,:txnr)");
+
+void insertDaily(const QVariant& card, const QVariant& name, const QVariant& way, const QVariant& content)
+{
+    conn().execute(kInsert, {{QStringLiteral(":hykh"), card.toString()},
+                             {QStringLiteral(":hyxm"), name.toString()},
+                             {QStringLiteral(":txfs"), way.toString()},
+                             {QStringLiteral(":txnr"), content.toString()}});
+}
+
+// 优惠编号 of a scheme; 0 when the scheme has no row in 储值卡.
+qint64 schemeNumber(const QString& scheme)
+{
+    db::Dataset& q = zelvoraDMForm->ADOQ_yhbh;
+    q.close();
+    q.setParam(QStringLiteral(":hykmc"), scheme);
+    q.open();
+    const qint64 n = q.isEmpty() ? 0 : q.value(0).toLongLong();
+    q.close();
+    return n;
+}
+
+} // namespace
+
+ReminderSettings readSettings()
+{
+    db::Dataset& ds = zelvoraDMForm->ADODS_txxm;
+    ds.reopen();
+    ReminderSettings s;
+    if (!ds.isEmpty()) {
+        s.daily = ds.value(QStringLiteral("每日提醒")).toLongLong() != 0;
+        s.birthday.on = ds.value(QStringLiteral("生日提醒")).toLongLong() != 0;
+        s.birthday.daysAhead = int(ds.value(QStringLiteral("生日提醒天数")).toLongLong());
+        s.lowBalance = ds.value(QStringLiteral("余额提醒")).toLongLong() != 0;
+        s.lowBalanceAmount = Decimal::fromVariant(ds.value(QStringLiteral("余额提醒金额")));
+    }
+    ds.close();
+    return s;
+}
+
+int generateDailyReminders(const QDate& today)
+{
+    const ReminderSettings s = readSettings();
+    int written = 0;
+    db::Transaction tx(conn());
+    conn().execute(QStringLiteral("delete from [每日提醒]"));
+
+    db::Dataset& events = zelvoraDMForm->ADODS_sjtx;
+    events.setFiltered(false);
+    events.reopen();
+    for (int r = 0; r < events.recordCount(); ++r) {
+        // An unreadable rule is simply not due; the other rows go on.
+        if (!isDueOn(events.valueAt(r, QStringLiteral("提醒方式")).toString(),
+                     events.valueAt(r, QStringLiteral("提醒格式")).toString(), today, s.birthday))
+            continue;
+        insertDaily(events.valueAt(r, QStringLiteral("会员卡号")), events.valueAt(r, QStringLiteral("会员姓名")),
+                    events.valueAt(r, QStringLiteral("提醒方式")), events.valueAt(r, QStringLiteral("提醒内容")));
+        ++written;
+    }
+    events.close();
+
+    if (s.lowBalance) {
+        db::Dataset& members = zelvoraDMForm->ADODS_listhyxx;
+        members.setFiltered(false);
+        members.reopen();
+        for (int r = 0; r < members.recordCount(); ++r) {
+            // A count card holds uses, not money.
+            if (schemeNumber(members.valueAt(r, QStringLiteral("优惠方式")).toString()) == 3) continue;
+            if (Decimal::fromVariant(members.valueAt(r, QStringLiteral("卡内金额"))) > s.lowBalanceAmount) continue;
+            insertDaily(members.valueAt(r, QStringLiteral("会员卡号")), members.valueAt(r, QStringLiteral("会员姓名")),
+                        kLowBalanceKind, kLowBalanceText);
+            ++written;
+        }
+        members.close();
+    }
+    tx.commit();
+    return written;
+}
+
+void saveDailySetting(bool on)
+{
+    conn().execute(QStringLiteral("update [提醒项目] set [每日提醒]=:mrtx"), {{QStringLiteral(":mrtx"), on}});
+}
+
+} // namespace reminders
+
+void GenerateDailyReminders() { reminders::generateDailyReminders(QDate::currentDate()); }
