@@ -1,0 +1,190 @@
+#include "maintenance/backup.h"
+
+#include "app/zelvoraDM.h"
+#include "core/files.h"
+#include "core/paths.h"
+#include "db/schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+#include <system_error>
+
+namespace backup {
+
+namespace {
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+Result failed(const QString& why)
+{
+    Result r;
+    r.error = why;
+    return r;
+}
+
+// Keeps the current database reachable under `old` before the rename replaces it: a hard link
+// costs nothing; where the file system has none, a copy.
+bool keepOldFile(const QString& database, const QString& old)
+{
+    std::error_code ec;
+    std::filesystem::create_hard_link(std::filesystem::path(database.toStdU16String()),
+                                      std::filesystem::path(old.toStdU16String()), ec);
+    return !ec || files::copyAtomically(database, old);
+}
+
+} // namespace
+
+QString defaultFolder() { return native(QDir(paths::home()).filePath(QStringLiteral("backup"))); }
+
+QString fileIn(const QString& folder) { return QDir(folder).filePath(QStringLiteral("zelva.mvb")); }
+
+QString replacedByRestore() { return QDir(paths::dataFolder()).filePath(QStringLiteral("zelva_before_restore.mvb")); }
+
+void removeWithJournal(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+QString problemWith(const QString& path, const QString& key)
+{
+    db::Connection c;
+    try {
+        c.open(path, key);
+    } catch (const db::DbError&) {
+        return QStringLiteral("该文件不是本系统的数据库，或者它的数据库密码不同。");
+    }
+    try {
+        const QString check = c.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+        if (check != QLatin1String("ok")) return QStringLiteral("该文件已经损坏。");
+        if (!db::looksLikeOurDatabase(c)) return QStringLiteral("该文件不是本系统的数据库。");
+    } catch (const db::DbError&) {
+        // A page that fails its authentication is reported here rather than by the check.
+        return QStringLiteral("该文件已经损坏。");
+    }
+    return {};
+}
+
+ClosedConnection::ClosedConnection()
+{
+    for (db::Dataset* d : zelvoraDMForm->datasets())
+        if (d->isOpen()) m_wereOpen << d;
+    zelvoraDMForm->disconnect();
+}
+
+ClosedConnection::~ClosedConnection()
+{
+    if (!m_reconnected) reconnect();
+}
+
+QString ClosedConnection::reconnect()
+{
+    m_reconnected = true;
+    try {
+        zelvoraDMForm->connect();
+        for (db::Dataset* d : m_wereOpen) d->open();
+    } catch (const db::DbError& e) {
+        return QStringLiteral("数据库不能重新连接：") + e.message();
+    }
+    return {};
+}
+
+Result backUpTo(const QString& folder)
+{
+    const QString dir = folder.trimmed();
+    if (dir.isEmpty()) return failed(QStringLiteral("备份路径不能为空！"));
+    if (!QFileInfo(dir).isDir()) return failed(QStringLiteral("备份路径不存在：") + native(dir));
+
+    const QString target = fileIn(dir);
+    const QString temp = target + QStringLiteral(".new");
+    removeWithJournal(temp);
+
+    Result r;
+    QString why;
+    bool copied;
+    {
+        ClosedConnection closed;  // the file is complete only while nobody has it open
+        copied = files::copyAtomically(paths::databaseFile(), temp, &why);
+        r.connectionError = closed.reconnect();
+    }
+    if (copied) {
+        why = problemWith(temp, install::databasePassword());
+        copied = why.isEmpty();
+    }
+    // An older backup is replaced only by a copy that has passed the check.
+    if (copied) copied = files::replaceAtomically(temp, target, &why);
+    if (!copied) {
+        removeWithJournal(temp);
+        r.error = QStringLiteral("备份失败：") + why;
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+Result restoreFrom(const QString& file)
+{
+    const QString source = file.trimmed();
+    if (source.isEmpty()) return failed(QStringLiteral("恢复文件名称不能为空！"));
+    if (!QFileInfo(source).isFile()) return failed(QStringLiteral("恢复文件不存在：") + native(source));
+
+    // Checked as a copy beside the database, so the chosen file itself is only read.
+    const QString candidate = paths::databaseFile() + QStringLiteral(".restore");
+    removeWithJournal(candidate);
+    QString why;
+    if (!files::copyAtomically(source, candidate, &why)) {
+        removeWithJournal(candidate);
+        return failed(QStringLiteral("恢复失败，备份文件不能读取：") + why);
+    }
+    why = problemWith(candidate, install::databasePassword());
+    if (!why.isEmpty()) {
+        removeWithJournal(candidate);
+        return failed(QStringLiteral("不能恢复数据：") + why);
+    }
+    ClosedConnection closed;
+    return installDatabase(candidate, closed, replacedByRestore());
+}
+
+Result installDatabase(const QString& candidate, ClosedConnection& closed, const QString& keepReplacedAs)
+{
+    const QString database = paths::databaseFile();
+    const QString old = database + QStringLiteral(".old");
+    Result r;
+    auto giveUp = [&](const QString& why) {
+        removeWithJournal(candidate);
+        r.error = why;
+        r.connectionError = closed.reconnect();
+        return r;
+    };
+    // A journal left beside the database would be rolled into whatever file takes its name.
+    if (QFileInfo::exists(database + QStringLiteral("-journal")))
+        return giveUp(QStringLiteral("数据库有未完成的写入（日志文件存在），不能替换数据库文件。"));
+    QFile::remove(old);
+    if (!keepOldFile(database, old)) return giveUp(QStringLiteral("原数据库文件不能保留，数据库文件没有替换。"));
+    QString why;
+    if (!files::replaceAtomically(candidate, database, &why)) {
+        QFile::remove(old);
+        return giveUp(QStringLiteral("数据库文件不能替换：") + why);
+    }
+
+    const QString opened = closed.reconnect();
+    if (opened.isEmpty()) {
+        if (keepReplacedAs.isEmpty() || !files::replaceAtomically(old, keepReplacedAs)) QFile::remove(old);
+        r.ok = true;
+        return r;
+    }
+    // The new file does not open: the old one goes back in its place.
+    zelvoraDMForm->disconnect();
+    if (files::replaceAtomically(old, database, &why)) {
+        r.error = QStringLiteral("新的数据库文件不能打开，原数据库已经放回：") + opened;
+        r.connectionError = closed.reconnect();
+    } else {
+        r.error = QStringLiteral("新的数据库文件不能打开，原数据库保存在：") + native(old);
+        r.connectionError = opened;
+    }
+    return r;
+}
+
+} // namespace backup

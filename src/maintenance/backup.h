@@ -1,0 +1,69 @@
+#pragma once
+// Backup and restore of the database file, and the safe replacement of that file that restore
+// and compaction share. No widgets: the windows show what these functions answer.
+//
+// A file that is to replace the database is first written beside it and checked; it is then
+// moved over the database in one rename, and the old file stays until the new one has opened.
+#include <QList>
+#include <QString>
+
+namespace db {
+class Dataset;
+}
+
+namespace backup {
+
+// The prefilled folder of the backup and restore windows: "backup" in the program's folder.
+QString defaultFolder();
+// The backup file of a folder (one backup a folder): <folder>/zelva.mvb.
+QString fileIn(const QString& folder);
+// Where a restore leaves the database it replaced (a backup file itself, so it can be restored).
+QString replacedByRestore();
+
+// Empty when the file opens with `key`, passes the integrity check and holds this system's
+// tables; otherwise the reason, for the operator. Opens the file for writing: give it a copy,
+// never the operator's own file.
+QString problemWith(const QString& path, const QString& key);
+
+struct Result {
+    bool ok = false;
+    QString error;            // why the work was not done, for the operator (empty when ok)
+    QString connectionError;  // set when the connection could not be opened again
+};
+
+// The data module's connection closed while its file is copied or replaced. Remembers the
+// datasets that were open; reconnect() opens the connection with the start-up settings and
+// reopens those datasets, answering the error text (empty when connected). Reconnects on
+// destruction when nobody did.
+class ClosedConnection {
+public:
+    ClosedConnection();
+    ~ClosedConnection();
+    ClosedConnection(const ClosedConnection&) = delete;
+    ClosedConnection& operator=(const ClosedConnection&) = delete;
+    QString reconnect();
+
+private:
+    QList<db::Dataset*> m_wereOpen;
+    bool m_reconnected = false;
+};
+
+// Copies the database to <folder>/zelva.mvb with the connection closed. The copy replaces an
+// older backup of the folder only after it has passed the check.
+Result backUpTo(const QString& folder);
+
+// Puts the backup `file` in place of the database. A copy of it is checked beside the database
+// first: a file that is not this system's database, has another key or is damaged changes
+// nothing. The replaced database is kept as replacedByRestore().
+Result restoreFrom(const QString& file);
+
+// With the connection closed: moves the checked `candidate` (in the data folder) over the
+// database in one rename and reconnects; when the new file does not open, the old one is put
+// back. The old file is kept as `keepReplacedAs` when given, else removed once the new one
+// works. The candidate is gone afterwards either way.
+Result installDatabase(const QString& candidate, ClosedConnection& closed, const QString& keepReplacedAs = {});
+
+// Removes a file and the rollback journal SQLite may have left beside it.
+void removeWithJournal(const QString& path);
+
+} // namespace backup

@@ -1,0 +1,113 @@
+#include "maintenance/compact.h"
+
+#include "core/paths.h"
+#include "db/connection.h"
+#include "db/transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <sqlcipher/sqlite3.h>
+
+namespace compact {
+
+namespace {
+
+QString quoted(const QString& identifier)
+{
+    QString q = identifier;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QStringList tablesOf(db::Connection& c)
+{
+    QStringList out;
+    sqlite3_stmt* st = c.prepare(QStringLiteral("select name from main.sqlite_master where type='table' order by name"), {});
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) out << db::columnValue(st, 0).toString();
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) c.fail(QString());
+    return out;
+}
+
+// The compacted copy holds the same rows as its source, table by table.
+void requireSameRows(db::Connection& c)
+{
+    for (const QString& t : tablesOf(c)) {
+        const QString q = quoted(t);
+        const qlonglong here = c.scalar(QStringLiteral("select count(*) from main.") + q).toLongLong();
+        const QVariant there = c.scalar(QStringLiteral("select count(*) from compacted.") + q);
+        if (!there.isValid() || there.toLongLong() != here)
+            throw db::DbError(QStringLiteral("压缩后的数据不完整：") + t);
+    }
+}
+
+} // namespace
+
+QString workFile() { return QDir(paths::dataFolder()).filePath(QStringLiteral("zelva1.mvd")); }
+
+QString exportCompacted(const QString& source, const QString& target, const QString& key)
+{
+    // The connection opens files without creating them: the copy starts as an empty file,
+    // which is an empty database to the engine. NewOnly: never over a file already there.
+    QFile empty(target);
+    if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return QStringLiteral("压缩文件不能建立：") + QDir::toNativeSeparators(target) + QStringLiteral("，") + empty.errorString();
+    empty.close();
+    db::Connection c;
+    try {
+        c.open(source, key);
+        // The path and the key are values, never SQL text; the key as bytes, exactly as the
+        // connection keys its own file, so both files carry the same key and cipher settings.
+        c.execute(QStringLiteral("ATTACH DATABASE :file AS [compacted] KEY :key"),
+                  {{QStringLiteral(":file"), target}, {QStringLiteral(":key"), QVariant(key.toUtf8())}});
+        // Exclusive: a file another program is using fails here instead of being copied.
+        c.executeScript(QStringLiteral("BEGIN EXCLUSIVE"));
+        c.scalar(QStringLiteral("SELECT sqlcipher_export('compacted')"));
+        // The export leaves the user version behind.
+        const qlonglong version = c.scalar(QStringLiteral("PRAGMA main.user_version")).toLongLong();
+        c.executeScript(QStringLiteral("PRAGMA compacted.user_version=%1").arg(version));
+        requireSameRows(c);
+        c.executeScript(QStringLiteral("COMMIT"));
+        c.executeScript(QStringLiteral("DETACH DATABASE [compacted]"));
+    } catch (const db::DbError& e) {
+        c.close();  // rolls the export back
+        backup::removeWithJournal(target);
+        return e.message();
+    }
+    return {};
+}
+
+backup::Result compactDatabase()
+{
+    const QString work = workFile();
+    const QString key = install::databasePassword();
+    backup::ClosedConnection closed;
+    // A half-written copy of an earlier attempt goes first.
+    backup::removeWithJournal(work);
+    QString why = exportCompacted(paths::databaseFile(), work, key);
+    if (why.isEmpty()) why = backup::problemWith(work, key);
+    if (!why.isEmpty()) {
+        backup::removeWithJournal(work);
+        backup::Result r;
+        r.error = why;
+        r.connectionError = closed.reconnect();
+        return r;
+    }
+    return backup::installDatabase(work, closed);
+}
+
+QStringList historyTables()
+{
+    return {QStringLiteral("兑换商品记录"), QStringLiteral("顾客消费"), QStringLiteral("挂帐"), QStringLiteral("会员充值"),
+            QStringLiteral("商品进退单"), QStringLiteral("消费商品"), QStringLiteral("员工提成")};
+}
+
+void clearHistory(db::Connection& c)
+{
+    db::Transaction tx(c);
+    for (const QString& t : historyTables()) c.execute(QStringLiteral("Delete From [") + t + QLatin1Char(']'));
+    tx.commit();
+}
+
+} // namespace compact

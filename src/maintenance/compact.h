@@ -1,0 +1,34 @@
+#pragma once
+// Compaction of the database file and the clean-up of old history. No widgets.
+#include "maintenance/backup.h"
+
+#include <QStringList>
+
+namespace db {
+class Connection;
+}
+
+namespace compact {
+
+// The compacted copy while compaction runs: data/zelva1.mvd (it does not exist otherwise).
+QString workFile();
+
+// Writes a compacted copy of `source` to `target` with the same key (every table, index, row,
+// autonumber counter and the schema's user version), holding `source` exclusively meanwhile,
+// so a file in use elsewhere fails instead of being copied half-written. Refuses an existing
+// target and removes its own on failure. Empty when done,
+// else the reason.
+QString exportCompacted(const QString& source, const QString& target, const QString& key);
+
+// Compacts the database: the connection is closed, the compacted copy is written to
+// workFile(), checked, and moved over the database; on any failure the old file stays in
+// place and is opened again. workFile() never remains.
+backup::Result compactDatabase();
+
+// The history tables the clean-up empties, in the order it empties them.
+QStringList historyTables();
+// Empties the history tables in one transaction; members, catalogues, employees, operators,
+// reminders and settings stay.
+void clearHistory(db::Connection& c);
+
+} // namespace compact

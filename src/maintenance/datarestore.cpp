@@ -1,0 +1,97 @@
+#include "maintenance/datarestore.h"
+
+#include "app/formregistry.h"
+#include "app/zelvoraDM.h"
+#include "mainwin/main.h"
+#include "maintenance/backup.h"
+#include "ui/fonts.h"
+#include "ui/guard.h"
+#include "ui/keyfilters.h"
+#include "ui/messages.h"
+#include "ui/widgets.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+REGISTER_FORM(TrestoreForm, restoreForm);
+
+TrestoreForm::TrestoreForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("restoreForm"));
+    setWindowTitle(QStringLiteral("数据恢复"));
+    setModal(true);
+    setFixedSize(390, 166);
+
+    Label2 = ui::label(this, "Label2", QStringLiteral("数据恢复"), {0, 12, 390, 30});
+    QFont title = fonts::songti(20);
+    title.setBold(true);
+    Label2->setFont(title);
+    Label2->setAlignment(Qt::AlignCenter);
+    Label1 = ui::label(this, "Label1", QStringLiteral("恢复文件"), {20, 63, 60, 20});
+    Edit1 = ui::edit(this, "Edit1", {84, 60, 200, 24});
+    BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("选择文件"), {294, 58, 80, 28});
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("恢复"), {96, 114, 80, 30});
+    BitBtn3 = ui::button(this, "BitBtn3", QStringLiteral("取消"), {214, 114, 80, 30});
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) b->setAutoDefault(false);
+
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setNameFilter(QStringLiteral("*.mvb"));
+
+    ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TrestoreForm::BitBtn1Click);
+    ui::onEvent(BitBtn2, &QPushButton::clicked, this, &TrestoreForm::BitBtn2Click);
+    ui::onEvent(BitBtn3, &QPushButton::clicked, this, &TrestoreForm::BitBtn3Click);
+    ui::enterMovesFocus(this);
+}
+
+void TrestoreForm::Prepare()
+{
+    Edit1->setText(backup::defaultFolder());
+    Edit1->setFocus();
+}
+
+int TrestoreForm::Open()
+{
+    Prepare();
+    return exec();
+}
+
+void TrestoreForm::BitBtn1Click()
+{
+    if (Edit1->text().trimmed().isEmpty()) {
+        ui::showError(this, QStringLiteral("恢复文件名称不能为空！"));
+        Edit1->setFocus();
+        return;
+    }
+    const backup::Result r = backup::restoreFrom(Edit1->text());
+    if (!r.connectionError.isEmpty()) ui::showError(this, r.connectionError);
+    if (mainForm && zelvoraDMForm->connected()) {
+        if (r.ok) {
+            // The main window shows the open visits of the restored file.
+            mainForm->ClearCustomerPanel();
+            mainForm->RefreshCustomerLists();
+        } else {
+            mainForm->FormatConsumptionGrid();  // its lines were reopened on the old file
+        }
+    }
+    if (!r.ok) {
+        ui::showError(this, r.error);
+        Edit1->setFocus();
+        return;
+    }
+    ui::showWarning(this, QStringLiteral("恭喜，您已经恢复数据成功！"));
+    accept();
+}
+
+void TrestoreForm::BitBtn2Click()
+{
+    OpenDialog1->setDirectory(backup::defaultFolder());
+    if (OpenDialog1->exec() != QDialog::Accepted) return;
+    const QStringList chosen = OpenDialog1->selectedFiles();
+    if (!chosen.isEmpty()) Edit1->setText(QDir::toNativeSeparators(chosen.first()));
+}
+
+void TrestoreForm::BitBtn3Click() { reject(); }

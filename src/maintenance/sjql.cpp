@@ -1,0 +1,51 @@
+#include "maintenance/sjql.h"
+
+#include "app/formregistry.h"
+#include "app/zelvoraDM.h"
+#include "mainwin/main.h"
+#include "maintenance/compact.h"
+#include "maintenance/notice.h"
+#include "maintenance/ysgc.h"
+#include "ui/guard.h"
+#include "ui/messages.h"
+#include "ui/widgets.h"
+
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+
+REGISTER_FORM(TsjqlForm, sjqlForm);
+
+TsjqlForm::TsjqlForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("sjqlForm"));
+    setWindowTitle(QStringLiteral("数据清理"));
+    setModal(true);
+    setFixedSize(224, 175);
+
+    Memo1 = maintenance::noticeMemo(this, {2, 2, 220, 128},
+                                    {QStringLiteral("    系统数据只能清理一次，请慎重使"), QStringLiteral("用本功能。本功能清除顾客消费单、兑"),
+                                     QStringLiteral("换商品记录、会员充值记录、挂帐单、"), QStringLiteral("商品进退单、员工提成等信息，系统各"),
+                                     QStringLiteral("项基本档案各项数据不在清理范围，继"), QStringLiteral("续保留。如需清除请用户自行删除。")});
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("开始清理"), {67, 138, 90, 30});
+    BitBtn1->setAutoDefault(false);
+
+    ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TsjqlForm::BitBtn1Click);
+}
+
+int TsjqlForm::Open() { return exec(); }
+
+void TsjqlForm::BitBtn1Click()
+{
+    {
+        ysgcForm->Start(QStringLiteral("清理数据"), QStringLiteral("正在清理，请稍候......"));
+        const auto closeProgress = qScopeGuard([] { ysgcForm->Finish(); });
+        compact::clearHistory(zelvoraDMForm->mainADOC);
+        // No visit is open any more: the panel and the three in-store lists empty.
+        if (mainForm) {
+            mainForm->ClearCustomerPanel();
+            mainForm->RefreshCustomerLists();
+        }
+    }
+    ui::showWarning(this, QStringLiteral("数据清理完毕！"));
+    accept();
+}

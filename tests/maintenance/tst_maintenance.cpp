@@ -1,0 +1,707 @@
+#include "app/zelvoraDM.h"
+#include "core/paths.h"
+#include "db/schema.h"
+#include "fixture.h"
+#include "mainwin/main.h"
+#include "maintenance/backup.h"
+#include "maintenance/compact.h"
+#include "maintenance/databackup.h"
+#include "maintenance/datarestore.h"
+#include "maintenance/selectdirecory.h"
+#include "maintenance/sjql.h"
+#include "maintenance/sjys.h"
+#include "maintenance/ysgc.h"
+#include "modalwatcher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+namespace {
+
+QString key() { return install::databasePassword(); }
+QString inData(const QString& name) { return QDir(paths::dataFolder()).filePath(name); }
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QStringList cardsOf(db::Connection& c)
+{
+    QStringList out;
+    const QString all = c.scalar("select group_concat([会员卡号], ',') from (select [会员卡号] from [会员信息] order by [会员卡号])").toString();
+    if (!all.isEmpty()) out = all.split(',');
+    return out;
+}
+
+QStringList cards() { return cardsOf(fx::conn()); }
+
+// The member cards of a database file opened on its own with a key.
+QStringList cardsInFile(const QString& path, const QString& k)
+{
+    db::Connection c;
+    c.open(path, k);
+    return cardsOf(c);
+}
+
+// Work files of the maintenance commands that must not outlive them.
+QStringList leftovers()
+{
+    QStringList out;
+    for (const QString& n : {"zelva1.mvd", "zelva1.mvd-journal", "zelva.mvd.restore", "zelva.mvd.old", "zelva.mvd-journal"})
+        if (QFileInfo::exists(inData(n))) out << n;
+    return out;
+}
+
+QStringList listCaptions(QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+
+// Rows in every history table the clean-up empties.
+void addHistory()
+{
+    fx::addMember({.card = "0001", .name = "张三", .balance = 120.5, .points = 33});
+    fx::openVisit({.no = "20261220001", .card = "0001", .name = "张三"});
+    fx::addLine({.visit = "20261220001"});
+    for (const QString& t : {"兑换商品记录", "挂帐", "会员充值", "商品进退单", "员工提成"})
+        fx::conn().execute(QString("insert into [%1] default values").arg(t));
+}
+
+// Many long reminder rows: a file of many pages.
+void grow()
+{
+    fx::conn().execute("with recursive n(i) as (select 1 union all select i+1 from n where i<3000) "
+                       "insert into [事件提醒]([会员卡号],[提醒内容]) select printf('%05d', i), hex(randomblob(150)) from n");
+}
+
+// Most of them deleted again: a file with room to give back.
+void growAndShrink()
+{
+    grow();
+    fx::conn().execute("delete from [事件提醒] where [编号]<=2990");
+}
+
+QMap<QString, int> rowsOfEveryTable()
+{
+    QMap<QString, int> out;
+    for (const QString& t : db::tableNames()) out[t] = fx::count(t);
+    return out;
+}
+
+QString createOtherDatabase(const QString& path, const QString& kind)
+{
+    if (kind == "otherKey") {
+        db::createDatabaseFile(path, "another-key", "pw");
+    } else if (kind == "plainSqlite") {
+        // Our tables in an ordinary SQLite file without a key.
+        writeBytes(path, QByteArray());
+        db::Connection c;
+        c.open(paths::databaseFile(), key());
+        c.execute("ATTACH DATABASE :f AS plain KEY ''", {{":f", path}});
+        c.scalar("SELECT sqlcipher_export('plain')");
+        c.execute("DETACH DATABASE plain");
+        c.close();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly) || !f.read(16).startsWith("SQLite format 3")) throw std::runtime_error("not plain");
+    } else if (kind == "otherTables") {
+        db::Connection c;
+        c.create(path, key());
+        c.execute("create table [账本](a)");
+    } else if (kind == "text") {
+        writeBytes(path, "这不是数据库文件\n");
+    } else if (kind == "empty") {
+        writeBytes(path, QByteArray());
+    }
+    return path;
+}
+
+} // namespace
+
+class TestMaintenance : public QObject {
+    Q_OBJECT
+private slots:
+    // ---- backup ----
+
+    void backupIsAnEncryptedCopyThatOpensWithTheKey()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0001"});
+        QTemporaryDir dir;
+        zelvoraDMForm->ADOQ_xfsp.setParam(":xfbh", "20261220001");
+        fx::openVisit({});
+        fx::addLine({});
+        zelvoraDMForm->ADOQ_xfsp.open();
+
+        const backup::Result r = backup::backUpTo(dir.path());
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(r.connectionError.isEmpty());
+        const QString file = dir.filePath("zelva.mvb");
+        QCOMPARE(cardsInFile(file, key()), QStringList{"0001"});
+        QVERIFY(!bytesOf(file).startsWith("SQLite format 3"));
+        db::Connection other;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, other.open(file, "wrong-key"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"zelva.mvb"});
+        // The connection and the datasets that were open are back.
+        QVERIFY(zelvoraDMForm->connected());
+        QVERIFY(zelvoraDMForm->ADOQ_xfsp.isOpen());
+        QCOMPARE(zelvoraDMForm->ADOQ_xfsp.recordCount(), 1);
+    }
+
+    void backingUpTwiceLeavesOneCopyOfTheLaterState()
+    {
+        TestInstall t;
+        QTemporaryDir dir;
+        fx::addMember({.card = "0001"});
+        QVERIFY(backup::backUpTo(dir.path()).ok);
+        fx::addMember({.card = "0002", .name = "李四"});
+        QVERIFY(backup::backUpTo(dir.path() + "/").ok);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"zelva.mvb"});
+        QCOMPARE(cardsInFile(dir.filePath("zelva.mvb"), key()), (QStringList{"0001", "0002"}));
+    }
+
+    void backupRefusesAFolderThatIsNotThere_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << "" << "备份路径不能为空！";
+        QTest::newRow("spaces") << "   " << "备份路径不能为空！";
+        QTest::newRow("missing folder") << "missing" << "备份路径不存在：";
+        QTest::newRow("a file") << "file" << "备份路径不存在：";
+    }
+    void backupRefusesAFolderThatIsNotThere()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, message);
+        TestInstall t;
+        QTemporaryDir dir;
+        writeBytes(dir.filePath("file"), "x");
+        const QString target = folder.trimmed().isEmpty() ? folder : dir.filePath(folder);
+        const backup::Result r = backup::backUpTo(target);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.startsWith(message), qPrintable(r.error));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"file"});
+        QVERIFY(zelvoraDMForm->connected());
+    }
+
+    // ---- restore ----
+
+    void restoreBringsBackTheStateOfTheBackup()
+    {
+        TestInstall t;
+        QTemporaryDir dir;
+        fx::addMember({.card = "0001"});
+        fx::openVisit({.no = "20261220001", .card = "0001", .name = "张三"});
+        QVERIFY(backup::backUpTo(dir.path()).ok);
+        fx::addMember({.card = "0002", .name = "李四"});
+        fx::conn().execute("update [顾客消费] set [是否结帐]=1");
+        fx::openVisit({.no = "20261220002", .name = "顾客20002"});
+
+        const backup::Result r = backup::restoreFrom(" " + dir.filePath("zelva.mvb") + " ");
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(zelvoraDMForm->connected());
+        QCOMPARE(cards(), QStringList{"0001"});
+        QCOMPARE(fx::scalar("select group_concat([消费编号]) from [顾客消费] where [是否结帐]=0").toString(), QString("20261220001"));
+        // The database it replaced is kept as a backup file, and the chosen file is unchanged.
+        QCOMPARE(cardsInFile(backup::replacedByRestore(), key()), (QStringList{"0001", "0002"}));
+        QCOMPARE(cardsInFile(dir.filePath("zelva.mvb"), key()), QStringList{"0001"});
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    void restoreRefusesWhatIsNotASoundBackup_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty name") << "emptyName" << "恢复文件名称不能为空！";
+        QTest::newRow("the prefilled folder") << "folder" << "恢复文件不存在：";
+        QTest::newRow("missing file") << "missing" << "恢复文件不存在：";
+        QTest::newRow("text file") << "text" << "不能恢复数据：该文件不是本系统的数据库，或者它的数据库密码不同。";
+        QTest::newRow("empty file") << "empty" << "不能恢复数据：该文件不是本系统的数据库。";
+        QTest::newRow("another key") << "otherKey" << "不能恢复数据：该文件不是本系统的数据库，或者它的数据库密码不同。";
+        QTest::newRow("not encrypted") << "plainSqlite" << "不能恢复数据：该文件不是本系统的数据库，或者它的数据库密码不同。";
+        QTest::newRow("other tables") << "otherTables" << "不能恢复数据：该文件不是本系统的数据库。";
+        QTest::newRow("truncated backup") << "truncated" << "不能恢复数据：";
+        QTest::newRow("damaged page") << "damaged" << "不能恢复数据：";
+    }
+    void restoreRefusesWhatIsNotASoundBackup()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        TestInstall t;
+        QTemporaryDir dir;
+        fx::addMember({.card = "0001"});
+        grow();  // many pages in use, so a damage in the middle hits live rows
+        QString chosen = dir.filePath("zelva.mvb");
+        if (kind == "emptyName") chosen = "  ";
+        else if (kind == "folder") chosen = dir.path();
+        else if (kind == "truncated" || kind == "damaged") {
+            QVERIFY(backup::backUpTo(dir.path()).ok);
+            QByteArray b = bytesOf(chosen);
+            QVERIFY(b.size() > 16 * 1024);
+            if (kind == "truncated") b.truncate(b.size() / 2);
+            else for (qsizetype i = b.size() / 2; i < b.size() / 2 + 100; ++i) b[i] = char(b[i] ^ 0x5a);
+            writeBytes(chosen, b);
+        } else if (kind != "missing") {
+            createOtherDatabase(chosen, kind);
+        }
+        const QByteArray before = bytesOf(paths::databaseFile());
+        const QByteArray chosenBefore = bytesOf(chosen);
+
+        const backup::Result r = backup::restoreFrom(chosen);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.startsWith(message), qPrintable(r.error));
+        QVERIFY(zelvoraDMForm->connected());
+        QCOMPARE(cards(), QStringList{"0001"});
+        QCOMPARE(bytesOf(paths::databaseFile()), before);
+        QCOMPARE(bytesOf(chosen), chosenBefore);
+        QVERIFY(!QFileInfo::exists(backup::replacedByRestore()));
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    void aReplacementThatDoesNotOpenPutsTheOldFileBack()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0001"});
+        const QString candidate = createOtherDatabase(inData("zelva.mvd.restore"), "otherKey");
+        backup::Result r;
+        {
+            backup::ClosedConnection closed;
+            r = backup::installDatabase(candidate, closed);
+        }
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.startsWith("新的数据库文件不能打开，原数据库已经放回："), qPrintable(r.error));
+        QVERIFY(r.connectionError.isEmpty());
+        QCOMPARE(cards(), QStringList{"0001"});
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    void aJournalBesideTheDatabaseStopsTheReplacement()
+    {
+        TestInstall t;
+        QTemporaryDir dir;
+        fx::addMember({.card = "0001"});
+        QVERIFY(backup::backUpTo(dir.path()).ok);
+        fx::addMember({.card = "0002", .name = "李四"});
+        QVERIFY(QFile::copy(dir.filePath("zelva.mvb"), inData("zelva.mvd.restore")));
+        writeBytes(paths::databaseFile() + "-journal", QByteArray(512, '\0'));
+        backup::Result r;
+        {
+            backup::ClosedConnection closed;
+            r = backup::installDatabase(inData("zelva.mvd.restore"), closed);
+        }
+        QVERIFY(!r.ok);
+        QVERIFY(!QFileInfo::exists(inData("zelva.mvd.restore")));
+        QFile::remove(paths::databaseFile() + "-journal");
+        QCOMPARE(cards(), (QStringList{"0001", "0002"}));
+    }
+
+    // ---- compaction ----
+
+    void compactionKeepsEveryRowAndShrinksTheFile()
+    {
+        TestInstall t;
+        addHistory();
+        growAndShrink();
+        fx::conn().execute("PRAGMA user_version=7");
+        const QMap<QString, int> rows = rowsOfEveryTable();
+        const qint64 sizeBefore = QFileInfo(paths::databaseFile()).size();
+        const qlonglong lastNumber = fx::scalar("select max([编号]) from [事件提醒]").toLongLong();
+        zelvoraDMForm->ADODS_sjtx.open();
+
+        const backup::Result r = compact::compactDatabase();
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(zelvoraDMForm->connected());
+        QCOMPARE(rowsOfEveryTable(), rows);
+        QVERIFY(QFileInfo(paths::databaseFile()).size() < sizeBefore / 2);
+        QCOMPARE(fx::scalar("PRAGMA integrity_check").toString(), QString("ok"));
+        QCOMPARE(fx::scalar("PRAGMA user_version").toInt(), 7);
+        QCOMPARE(fx::scalar("select [卡内金额] from [会员信息] where [会员卡号]='0001'").toDouble(), 120.5);
+        // Autonumbers go on from where they were; deleted numbers are not given again.
+        fx::conn().execute("insert into [事件提醒]([会员卡号]) values('x')");
+        QCOMPARE(fx::conn().lastInsertRowId(), lastNumber + 1);
+        QCOMPARE(cardsInFile(paths::databaseFile(), key()), QStringList{"0001"});
+        QVERIFY(zelvoraDMForm->ADODS_sjtx.isOpen());
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    void compactingTwiceSucceedsAndAnOldWorkFileIsReplaced()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0001"});
+        writeBytes(compact::workFile(), "half-written copy of an earlier attempt");
+        QVERIFY(compact::compactDatabase().ok);
+        QCOMPARE(leftovers(), QStringList());
+        QVERIFY(compact::compactDatabase().ok);
+        QCOMPARE(leftovers(), QStringList());
+        QCOMPARE(cards(), QStringList{"0001"});
+    }
+
+    void compactionOfAFileInUseElsewhereFailsAndKeepsTheOldFile()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0001"});
+        const QByteArray before = bytesOf(paths::databaseFile());
+        db::Connection other;
+        other.open(paths::databaseFile(), key());
+        other.executeScript("BEGIN IMMEDIATE; insert into [会员信息]([会员卡号]) values('9999');");
+
+        const backup::Result r = compact::compactDatabase();
+        QVERIFY(!r.ok);
+        QVERIFY(!r.error.isEmpty());
+        QVERIFY(r.connectionError.isEmpty());
+        QVERIFY(!QFileInfo::exists(compact::workFile()));
+        QCOMPARE(bytesOf(paths::databaseFile()), before);
+        other.executeScript("ROLLBACK");
+        other.close();
+        QCOMPARE(leftovers(), QStringList());
+        QCOMPARE(cards(), QStringList{"0001"});
+    }
+
+    void theCompactedCopyCarriesTheKeyAndTheCheckedShape()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0001"});
+        QTemporaryDir dir;
+        const QString target = dir.filePath("compacted.mvd");
+        QCOMPARE(compact::exportCompacted(paths::databaseFile(), target, key()), QString());
+        QCOMPARE(backup::problemWith(target, key()), QString());
+        QVERIFY(!backup::problemWith(target, "another-key").isEmpty());
+        // It never writes over a file that is already there.
+        QVERIFY(!compact::exportCompacted(paths::databaseFile(), target, key()).isEmpty());
+    }
+
+    // ---- clean-up ----
+
+    void cleanUpEmptiesTheHistoryAndKeepsTheMasterData()
+    {
+        TestInstall t;
+        addHistory();
+        fx::addCountCardService("美发次卡", "洗发", 10);
+        fx::conn().execute("insert into [计次卡消费] values('0001','洗发',7)");
+        fx::addEmployee("王师傅");
+        fx::addGoods({});
+        const QMap<QString, int> before = rowsOfEveryTable();
+        compact::clearHistory(fx::conn());
+        const QMap<QString, int> after = rowsOfEveryTable();
+        for (const QString& table : db::tableNames()) {
+            if (compact::historyTables().contains(table)) QCOMPARE(after[table], 0);
+            else QCOMPARE(after[table], before[table]);
+        }
+        QCOMPARE(fx::scalar("select [卡内金额] from [会员信息]").toDouble(), 120.5);
+        QCOMPARE(fx::scalar("select [会员积分] from [会员信息]").toInt(), 33);
+        QCOMPARE(fx::scalar("select [剩余次数] from [计次卡消费]").toInt(), 7);
+    }
+
+    void aCleanUpThatFailsHalfwayDeletesNothing()
+    {
+        TestInstall t;
+        addHistory();
+        fx::conn().execute("create trigger keep_commissions before delete on [员工提成] begin select raise(abort, 'kept'); end");
+        QVERIFY_THROWS_EXCEPTION(db::DbError, compact::clearHistory(fx::conn()));
+        for (const QString& table : compact::historyTables()) QVERIFY2(fx::count(table) > 0, qPrintable(table));
+    }
+
+    // ---- the windows ----
+
+    void windowsCarryTheirCaptionsSizesAndControls()
+    {
+        TestInstall t;
+        const QList<std::tuple<QWidget*, QString, QString, QSize>> windows{
+            {backupForm, "backupForm", "数据备份", {390, 166}},       {restoreForm, "restoreForm", "数据恢复", {390, 166}},
+            {selctdirectoryForm, "selctdirectoryForm", "硬盘备份路径选择", {392, 316}},
+            {sjysForm, "sjysForm", "数据压缩", {224, 164}},           {sjqlForm, "sjqlForm", "数据清理", {224, 175}},
+            {ysgcForm, "ysgcForm", "压缩数据", {292, 46}}};
+        for (const auto& [w, name, caption, size] : windows) {
+            QCOMPARE(w->objectName(), name);
+            QCOMPARE(w->windowTitle(), caption);
+            QCOMPARE(w->minimumSize(), size);
+            QCOMPARE(w->maximumSize(), size);
+        }
+        QVERIFY(ysgcForm->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(!ysgcForm->isModal());
+
+        const QList<std::tuple<QWidget*, QString, QString>> texts{
+            {backupForm, "Label2", "数据备份"}, {backupForm, "Label1", "备份路径"}, {backupForm, "BitBtn2", "选择路径"},
+            {backupForm, "BitBtn1", "备份"},     {backupForm, "BitBtn3", "取消"},     {restoreForm, "Label2", "数据恢复"},
+            {restoreForm, "Label1", "恢复文件"}, {restoreForm, "BitBtn2", "选择文件"}, {restoreForm, "BitBtn1", "恢复"},
+            {restoreForm, "BitBtn3", "取消"},    {selctdirectoryForm, "BitBtn1", "确定"}, {selctdirectoryForm, "BitBtn2", "取消"},
+            {sjysForm, "BitBtn1", "开始压缩"},   {sjqlForm, "BitBtn1", "开始清理"}};
+        for (const auto& [w, name, text] : texts) {
+            QObject* c = w->findChild<QObject*>(name);
+            QVERIFY2(c, qPrintable(name));
+            if (auto* l = qobject_cast<QLabel*>(c)) QCOMPARE(l->text(), text);
+            else QCOMPARE(qobject_cast<QPushButton*>(c)->text(), text);
+        }
+        QVERIFY(backupForm->findChild<QLineEdit*>("Edit1"));
+        QVERIFY(restoreForm->findChild<QLineEdit*>("Edit1"));
+        QCOMPARE(selctdirectoryForm->findChild<QGroupBox*>("GroupBox1")->title(), QString("选择路径"));
+        QVERIFY(selctdirectoryForm->GroupBox1->findChild<QTreeView*>("ShellTreeView1"));
+        QCOMPARE(restoreForm->OpenDialog1->objectName(), QString("OpenDialog1"));
+        QCOMPARE(restoreForm->OpenDialog1->nameFilters(), QStringList{"*.mvb"});
+
+        QCOMPARE(sjysForm->Memo1->toPlainText(),
+                 QString("\n    随着输入数据的增多，数据库文件\n自然会相应加大。本系统具有数据压缩\n功能，以便于更快地搜索数据。用户在\n"
+                         "使用本功能前必须关闭主窗口以外的其\n它所有窗口。"));
+        QCOMPARE(sjqlForm->Memo1->toPlainText(),
+                 QString("\n    系统数据只能清理一次，请慎重使\n用本功能。本功能清除顾客消费单、兑\n换商品记录、会员充值记录、挂帐单、\n"
+                         "商品进退单、员工提成等信息，系统各\n项基本档案各项数据不在清理范围，继\n续保留。如需清除请用户自行删除。"));
+        QVERIFY(sjysForm->Memo1->isReadOnly());
+        QVERIFY(sjqlForm->Memo1->isReadOnly());
+    }
+
+    void backupWindowCopiesIntoTheFolderAndCloses()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0001"});
+        const QString folder = QDir(t.home()).filePath("backup");
+        QVERIFY(QDir().mkpath(folder));
+        QString prefilled;
+        ModalWatcher w;
+        w.onWindow("backupForm", [&](QWidget*) {
+            prefilled = backupForm->Edit1->text();
+            backupForm->BitBtn1->click();
+        });
+        QCOMPARE(backupForm->Open(), int(QDialog::Accepted));
+        QCOMPARE(prefilled, QDir::toNativeSeparators(folder));
+        QCOMPARE(w.count(), 1);
+        QCOMPARE(w.last().text, QString("恭喜，您已经备份数据成功！"));
+        QCOMPARE(w.last().caption, QString("提示信息"));
+        QCOMPARE(w.last().icon, QMessageBox::Warning);
+        QCOMPARE(cardsInFile(QDir(folder).filePath("zelva.mvb"), key()), QStringList{"0001"});
+    }
+
+    void backupWindowStaysOpenWhenTheFolderIsMissing()
+    {
+        TestInstall t;
+        bool stayedOpen = false;
+        ModalWatcher w;
+        w.onWindow("backupForm", [&](QWidget*) {
+            backupForm->BitBtn1->click();  // the prefilled folder does not exist yet
+            stayedOpen = backupForm->isVisible();
+        });
+        backupForm->Open();
+        QVERIFY(stayedOpen);
+        QCOMPARE(w.count(), 1);
+        QVERIFY(w.last().text.startsWith("备份路径不存在："));
+        QCOMPARE(w.last().icon, QMessageBox::Critical);
+        QVERIFY(zelvoraDMForm->connected());
+    }
+
+    void folderChooserPutsTheChosenFolderIntoTheBackupWindow_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("确定") << true;
+        QTest::newRow("取消") << false;
+    }
+    void folderChooserPutsTheChosenFolderIntoTheBackupWindow()
+    {
+        QFETCH(bool, ok);
+        TestInstall t;
+        QTemporaryDir dir;
+        const QString chosen = QDir(dir.path()).filePath("备份");
+        QVERIFY(QDir().mkpath(chosen));
+        QString preselected;
+        ModalWatcher w;
+        w.onWindow("selctdirectoryForm", [&](QWidget*) {
+            preselected = selctdirectoryForm->SelectedPath();
+            QVERIFY(selctdirectoryForm->SelectFolder(chosen));
+            (ok ? selctdirectoryForm->BitBtn1 : selctdirectoryForm->BitBtn2)->click();
+        });
+        backupForm->Edit1->setText(dir.path());
+        backupForm->BitBtn2->click();
+        QCOMPARE(preselected, QDir::toNativeSeparators(dir.path()));
+        QCOMPARE(backupForm->Edit1->text(), ok ? QDir::toNativeSeparators(chosen) : dir.path());
+    }
+
+    void restoreWindowShowsTheRestoredVisitsAndClearsThePanel()
+    {
+        TestInstall t;
+        QTemporaryDir dir;
+        fx::addMember({.card = "0012", .name = "李晓红"});
+        fx::openVisit({.no = "20261220001", .card = "0012", .name = "李晓红", .sex = "女"});
+        QVERIFY(backup::backUpTo(dir.path()).ok);
+        fx::conn().execute("update [顾客消费] set [是否结帐]=1");
+        fx::openVisit({.no = "20261220002", .name = "顾客20002", .sex = "男"});
+        mainForm->RefreshCustomerLists();
+        mainForm->ShowCustomer("顾客20002");
+        mainForm->CurrentVisitNo = "20261220002";
+
+        ModalWatcher w;
+        w.onWindow("restoreForm", [&](QWidget*) {
+            restoreForm->Edit1->setText(dir.filePath("zelva.mvb"));
+            restoreForm->BitBtn1->click();
+        });
+        QCOMPARE(restoreForm->Open(), int(QDialog::Accepted));
+        QCOMPARE(w.count(), 1);
+        QCOMPARE(w.last().text, QString("恭喜，您已经恢复数据成功！"));
+        QCOMPARE(w.last().icon, QMessageBox::Warning);
+        QCOMPARE(listCaptions(mainForm->ListView1), QStringList{"会员0012"});
+        QCOMPARE(listCaptions(mainForm->ListView2), QStringList{"会员0012"});
+        QCOMPARE(listCaptions(mainForm->ListView3), QStringList());
+        QVERIFY(mainForm->CurrentVisitNo.isEmpty());
+        QVERIFY(mainForm->Label15->text().isEmpty());
+    }
+
+    void restoreWindowRefusesWithoutChangingAnything_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << " " << "恢复文件名称不能为空！";
+        QTest::newRow("prefilled folder") << "" << "恢复文件不存在：";
+    }
+    void restoreWindowRefusesWithoutChangingAnything()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        TestInstall t;
+        QVERIFY(QDir().mkpath(backup::defaultFolder()));
+        fx::addMember({.card = "0001"});
+        const QByteArray before = bytesOf(paths::databaseFile());
+        bool stayedOpen = false;
+        QString focused;
+        ModalWatcher w;
+        w.onWindow("restoreForm", [&](QWidget*) {
+            if (!text.isEmpty()) restoreForm->Edit1->setText(text);
+            restoreForm->BitBtn1->click();
+            stayedOpen = restoreForm->isVisible();
+            focused = restoreForm->focusWidget() ? restoreForm->focusWidget()->objectName() : QString();
+        });
+        restoreForm->Open();
+        QVERIFY(stayedOpen);
+        QCOMPARE(focused, QString("Edit1"));
+        QCOMPARE(w.count(), 1);
+        QVERIFY2(w.last().text.startsWith(message), qPrintable(w.last().text));
+        QCOMPARE(w.last().icon, QMessageBox::Critical);
+        QCOMPARE(bytesOf(paths::databaseFile()), before);
+        QCOMPARE(cards(), QStringList{"0001"});
+    }
+
+    void restoreWindowTakesTheFileChosenInTheOpenDialog_data()
+    {
+        QTest::addColumn<bool>("choose");
+        QTest::newRow("chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void restoreWindowTakesTheFileChosenInTheOpenDialog()
+    {
+        QFETCH(bool, choose);
+        TestInstall t;
+        QVERIFY(QDir().mkpath(backup::defaultFolder()));
+        const QString file = QDir(backup::defaultFolder()).filePath("zelva.mvb");
+        writeBytes(file, "x");
+        restoreForm->Edit1->setText("unchanged");
+        QString startFolder;
+        ModalWatcher w;
+        w.onWindow("OpenDialog1", [&](QWidget* d) {
+            auto* dlg = qobject_cast<QFileDialog*>(d);
+            startFolder = dlg->directory().absolutePath();
+            if (!choose) return dlg->reject();
+            dlg->selectFile(file);
+            static_cast<QDialog*>(dlg)->accept();
+        });
+        restoreForm->BitBtn2->click();
+        QCOMPARE(startFolder, QDir(backup::defaultFolder()).absolutePath());
+        QCOMPARE(restoreForm->Edit1->text(), choose ? QDir::toNativeSeparators(file) : QString("unchanged"));
+    }
+
+    void compactionWindowClearsThePanelAndKeepsTheLists()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0012", .name = "李晓红"});
+        fx::openVisit({.no = "20261220001", .card = "0012", .name = "李晓红", .sex = "女"});
+        fx::addLine({.visit = "20261220001"});
+        mainForm->RefreshCustomerLists();
+        mainForm->ShowCustomer("会员0012");
+        QCOMPARE(mainForm->Label14->text(), QString("0012"));
+
+        ModalWatcher w;
+        w.onWindow("sjysForm", [&](QWidget*) { sjysForm->BitBtn1->click(); });
+        QCOMPARE(sjysForm->Open(), int(QDialog::Accepted));
+        QCOMPARE(w.count(), 1);
+        QCOMPARE(w.last().text, QString("恭喜，您已经压缩数据成功！"));
+        QCOMPARE(w.last().icon, QMessageBox::Warning);
+        QVERIFY(mainForm->CurrentVisitNo.isEmpty());
+        QVERIFY(mainForm->Label14->text().isEmpty());
+        QCOMPARE(listCaptions(mainForm->ListView1), QStringList{"会员0012"});
+        QCOMPARE(ysgcForm->windowTitle(), QString("压缩数据"));
+        QCOMPARE(ysgcForm->Panel1->text(), QString("正在压缩，请稍候......"));
+        QVERIFY(!ysgcForm->isVisible());
+        // Clicking the customer again shows its data from the compacted file.
+        mainForm->ShowCustomer("会员0012");
+        QCOMPARE(mainForm->Label14->text(), QString("0012"));
+        QCOMPARE(zelvoraDMForm->ADOQ_xfsp.recordCount(), 1);
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    void compactionWindowReportsAFileInUseAndStaysOpen()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0001"});
+        db::Connection other;
+        other.open(paths::databaseFile(), key());
+        other.executeScript("BEGIN IMMEDIATE; delete from [会员信息];");
+        bool stayedOpen = false;
+        ModalWatcher w;
+        w.onWindow("sjysForm", [&](QWidget*) {
+            sjysForm->BitBtn1->click();
+            stayedOpen = sjysForm->isVisible();
+        });
+        sjysForm->Open();
+        other.executeScript("ROLLBACK");
+        QVERIFY(stayedOpen);
+        QCOMPARE(w.count(), 1);
+        QCOMPARE(w.last().text, QString("压缩失败,可能是其它程序也打开了此数据库，请退出其它程序后再试。"));
+        QCOMPARE(w.last().icon, QMessageBox::Warning);
+        QVERIFY(!ysgcForm->isVisible());
+        QCOMPARE(cards(), QStringList{"0001"});
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    void cleanUpWindowEmptiesTheListsAndThePanel()
+    {
+        TestInstall t;
+        addHistory();
+        mainForm->RefreshCustomerLists();
+        mainForm->ShowCustomer("会员0001");
+        QCOMPARE(listCaptions(mainForm->ListView1), QStringList{"会员0001"});
+
+        ModalWatcher w;
+        w.onWindow("sjqlForm", [&](QWidget*) { sjqlForm->BitBtn1->click(); });
+        QCOMPARE(sjqlForm->Open(), int(QDialog::Accepted));
+        QCOMPARE(w.count(), 1);
+        QCOMPARE(w.last().text, QString("数据清理完毕！"));
+        QCOMPARE(w.last().icon, QMessageBox::Warning);
+        for (QListWidget* l : {mainForm->ListView1, mainForm->ListView2, mainForm->ListView3}) QCOMPARE(l->count(), 0);
+        QVERIFY(mainForm->CurrentVisitNo.isEmpty());
+        QVERIFY(mainForm->Label14->text().isEmpty());
+        QCOMPARE(ysgcForm->windowTitle(), QString("清理数据"));
+        QCOMPARE(ysgcForm->Panel1->text(), QString("正在清理，请稍候......"));
+        QVERIFY(!ysgcForm->isVisible());
+        QCOMPARE(fx::count("顾客消费"), 0);
+        QCOMPARE(cards(), QStringList{"0001"});
+    }
+};
+
+QTEST_MAIN(TestMaintenance)
+#include "tst_maintenance.moc"
