@@ -12,7 +12,10 @@
 #include "mainwin/pictures.h"
 #include "mainwin/xtjs.h"
 #include "members/hygl.h"
+#include "reminders/mrtx.h"
+#include "reminders/sjtx.h"
 #include "settings/xtsz.h"
+#include "stats/tjbb.h"
 #include "signin/changemm.h"
 #include "signin/czysz.h"
 #include "signin/session.h"
@@ -556,7 +559,7 @@ void TmainForm::ToolButton3Click()
 void TmainForm::ToolButton4Click()
 {
     if (!requireRight(this, QStringLiteral("统计报表"))) return;
-    // opens TtjbbForm (wired with that window)
+    tjbbForm->Open();
 }
 
 void TmainForm::ToolButton6Click()
@@ -567,7 +570,8 @@ void TmainForm::ToolButton6Click()
 
 void TmainForm::ToolButton13Click()
 {
-    // no right needed; rebuilds the day's reminders and opens TmrtxForm (wired with that window)
+    // no right needed
+    mrtxForm->ShowDailyReminders();
 }
 
 void TmainForm::ToolButton8Click()
@@ -600,7 +604,7 @@ void TmainForm::N10Click() { ToolButton3Click(); }
 void TmainForm::N11Click()
 {
     if (!requireRight(this, QStringLiteral("事件提醒"))) return;
-    // opens TsjtxForm (wired with that window)
+    sjtxForm->ShowEventReminders();
 }
 
 void TmainForm::N25Click() { ToolButton4Click(); }

@@ -467,6 +467,7 @@ private slots:
         QTest::newRow("系统介绍") << "N24" << "xtjsForm";
         QTest::newRow("更改密码") << "ToolButton8" << "changemmForm";
         QTest::newRow("用户信息") << "ToolButton9" << "userinfoForm";
+        QTest::newRow("每日提醒") << "ToolButton13" << "mrtxForm";
     }
 
     void aGrantedCommandOpensItsWindow_data()
@@ -478,6 +479,9 @@ private slots:
         QTest::newRow("会员管理 menu") << "N10" << "会员管理" << "hyglForm";
         QTest::newRow("系统设置") << "ToolButton6" << "系统设置" << "xtszForm";
         QTest::newRow("操作权限") << "N17" << "操作权限" << "czszForm";
+        QTest::newRow("统计报表 toolbar") << "ToolButton4" << "统计报表" << "tjbbForm";
+        QTest::newRow("统计报表 menu") << "N25" << "统计报表" << "tjbbForm";
+        QTest::newRow("事件提醒") << "N11" << "事件提醒" << "sjtxForm";
     }
     void aGrantedCommandOpensItsWindow()
     {
