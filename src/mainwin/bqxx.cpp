@@ -4,6 +4,7 @@
 #include "mainwin/pictures.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
+#include "ui/widgets.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,10 +18,8 @@ TbqxxForm::TbqxxForm(QWidget* parent) : QDialog(parent)
     setModal(true);
     setFixedSize(380, 220);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = ui::label(this, "Image1", {}, {20, 24, 70, 40});
     Image1->setPixmap(pictures::toolPicture(pictures::Tool::ShopInfo));
-    Image1->setGeometry(20, 24, 70, 40);
 
     Label1 = new QLabel(QStringLiteral("澜星美容美发管理系统 5.1版"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -38,10 +37,8 @@ TbqxxForm::TbqxxForm(QWidget* parent) : QDialog(parent)
     Label2->setFont(fonts::songti(13));
     Label2->setGeometry(24, 78, 340, 92);
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("确定"), {150, 178, 80, 30});
     BitBtn1->setDefault(true);
-    BitBtn1->setGeometry(150, 178, 80, 30);
 
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TbqxxForm::BitBtn1Click);
 }

@@ -3,6 +3,7 @@
 #include "app/formregistry.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
+#include "ui/widgets.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -41,10 +42,8 @@ TxtjsForm::TxtjsForm(QWidget* parent) : QDialog(parent)
         "系统界面简洁，操作方便，适合各类美容美发店使用。"));
     Memo1->setGeometry(16, 50, 388, 196);
 
-    BitBtn1 = new QPushButton(QStringLiteral("关闭"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("关闭"), {170, 256, 80, 30});
     BitBtn1->setDefault(true);
-    BitBtn1->setGeometry(170, 256, 80, 30);
 
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TxtjsForm::BitBtn1Click);
 }

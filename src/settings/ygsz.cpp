@@ -8,6 +8,7 @@
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
+#include "ui/widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -23,28 +24,21 @@ TygszForm::TygszForm(QWidget* parent) : QDialog(parent)
     setFont(fonts::pointFont({fonts::songti()}, 9));
     setFixedSize(260, 238);
 
-    auto row = [this](QLabel*& label, QLineEdit*& edit, int n, const QString& caption, int y) {
-        label = new QLabel(caption, this);
-        label->setObjectName(QStringLiteral("Label%1").arg(n));
-        label->setGeometry(16, y + 3, 72, 20);
-        edit = new QLineEdit(this);
-        edit->setObjectName(QStringLiteral("Edit%1").arg(n));
-        edit->setGeometry(88, y, 152, 24);
-    };
-    row(Label1, Edit1, 1, QStringLiteral("员工姓名："), 14);
-    row(Label2, Edit2, 2, QStringLiteral("所任职务："), 46);
-    row(Label3, Edit3, 3, QStringLiteral("联系电话："), 78);
-    row(Label4, Edit4, 4, QStringLiteral("联系地址："), 110);
-    row(Label5, Edit5, 5, QStringLiteral("备    注："), 142);
+    Label1 = ui::label(this, "Label1", QStringLiteral("员工姓名："), {16, 17, 72, 20});
+    Edit1 = ui::edit(this, "Edit1", {88, 14, 152, 24});
+    Label2 = ui::label(this, "Label2", QStringLiteral("所任职务："), {16, 49, 72, 20});
+    Edit2 = ui::edit(this, "Edit2", {88, 46, 152, 24});
+    Label3 = ui::label(this, "Label3", QStringLiteral("联系电话："), {16, 81, 72, 20});
+    Edit3 = ui::edit(this, "Edit3", {88, 78, 152, 24});
+    Label4 = ui::label(this, "Label4", QStringLiteral("联系地址："), {16, 113, 72, 20});
+    Edit4 = ui::edit(this, "Edit4", {88, 110, 152, 24});
+    Label5 = ui::label(this, "Label5", QStringLiteral("备    注："), {16, 145, 72, 20});
+    Edit5 = ui::edit(this, "Edit5", {88, 142, 152, 24});
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("确定"), {40, 190, 75, 28});
     BitBtn1->setAutoDefault(false);
-    BitBtn1->setGeometry(40, 190, 75, 28);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("取消"), {145, 190, 75, 28});
     BitBtn2->setAutoDefault(false);
-    BitBtn2->setGeometry(145, 190, 75, 28);
 
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TygszForm::BitBtn1Click);
     ui::onEvent(BitBtn2, &QPushButton::clicked, this, &TygszForm::BitBtn2Click);

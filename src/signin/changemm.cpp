@@ -7,6 +7,7 @@
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
 #include "ui/passwordedit.h"
+#include "ui/widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,27 +22,20 @@ TchangemmForm::TchangemmForm(QWidget* parent) : QDialog(parent)
     setModal(true);
     setFixedSize(222, 172);
 
-    auto row = [this](QLabel*& label, QLineEdit*& edit, int n, const QString& caption, int y) {
-        label = new QLabel(caption, this);
-        label->setObjectName(QStringLiteral("Label%1").arg(n));
-        label->setGeometry(16, y + 3, 72, 20);
-        edit = new QLineEdit(this);
-        edit->setObjectName(QStringLiteral("Edit%1").arg(n));
-        edit->setGeometry(88, y, 118, 24);
-        ui::maskWithStars(edit);
-    };
-    row(Label1, Edit1, 1, QStringLiteral("原密码："), 16);
-    row(Label2, Edit2, 2, QStringLiteral("新密码："), 50);
-    row(Label3, Edit3, 3, QStringLiteral("确认密码："), 84);
+    Label1 = ui::label(this, "Label1", QStringLiteral("原密码："), {16, 19, 72, 20});
+    Edit1 = ui::edit(this, "Edit1", {88, 16, 118, 24});
+    ui::maskWithStars(Edit1);
+    Label2 = ui::label(this, "Label2", QStringLiteral("新密码："), {16, 53, 72, 20});
+    Edit2 = ui::edit(this, "Edit2", {88, 50, 118, 24});
+    ui::maskWithStars(Edit2);
+    Label3 = ui::label(this, "Label3", QStringLiteral("确认密码："), {16, 87, 72, 20});
+    Edit3 = ui::edit(this, "Edit3", {88, 84, 118, 24});
+    ui::maskWithStars(Edit3);
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("确定"), {26, 126, 75, 28});
     BitBtn1->setAutoDefault(false);
-    BitBtn1->setGeometry(26, 126, 75, 28);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("取消"), {121, 126, 75, 28});
     BitBtn2->setAutoDefault(false);
-    BitBtn2->setGeometry(121, 126, 75, 28);
 
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TchangemmForm::BitBtn1Click);
     ui::onEvent(BitBtn2, &QPushButton::clicked, this, &TchangemmForm::BitBtn2Click);

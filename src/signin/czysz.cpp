@@ -7,6 +7,7 @@
 #include "ui/dbgrid.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/widgets.h"
 
 #include <QFrame>
 #include <QPushButton>
@@ -22,36 +23,24 @@ TczszForm::TczszForm(QWidget* parent) : QDialog(parent)
     setModal(true);
     setFixedSize(600, 351);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = ui::place(new QFrame(this), "Panel1", {0, 0, 190, 351});
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Raised);
-    Panel1->setGeometry(0, 0, 190, 351);
 
-    DBGrid1 = new ui::DBGrid(Panel1);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setGeometry(6, 6, 118, 339);
+    DBGrid1 = ui::place(new ui::DBGrid(Panel1), "DBGrid1", {6, 6, 118, 339});
     DBGrid1->setCellSelection(true);
     DBGrid1->setDataset(&zelvoraDMForm->ADODS_gzry);
 
-    BitBtn1 = new QPushButton(QStringLiteral("增加"), Panel1);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = ui::button(Panel1, "BitBtn1", QStringLiteral("增加"), {130, 40, 54, 120});
     BitBtn1->setAutoDefault(false);
-    BitBtn1->setGeometry(130, 40, 54, 120);
-    BitBtn2 = new QPushButton(QStringLiteral("删除"), Panel1);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2 = ui::button(Panel1, "BitBtn2", QStringLiteral("删除"), {130, 190, 54, 120});
     BitBtn2->setAutoDefault(false);
-    BitBtn2->setGeometry(130, 190, 54, 120);
 
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2 = ui::place(new QFrame(this), "Panel2", {190, 0, 410, 351});
     Panel2->setFrameShape(QFrame::Panel);
     Panel2->setFrameShadow(QFrame::Raised);
-    Panel2->setGeometry(190, 0, 410, 351);
 
-    DBGrid2 = new ui::DBGrid(Panel2);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setGeometry(6, 6, 398, 339);
+    DBGrid2 = ui::place(new ui::DBGrid(Panel2), "DBGrid2", {6, 6, 398, 339});
     DBGrid2->setCellSelection(true);
     DBGrid2->setDataset(&zelvoraDMForm->ADOQ_czqx);
 

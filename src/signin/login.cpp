@@ -8,6 +8,8 @@
 #include "signin/credentials.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
+#include "ui/passwordedit.h"
+#include "ui/widgets.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,44 +30,26 @@ TLoginForm::TLoginForm(QWidget* parent)
     setFont(fonts::songti(14));
     setFixedSize(340, 206);
 
-    Label1 = new QLabel(QStringLiteral("操作人员"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(40, 28, 70, 26);
+    Label1 = ui::label(this, "Label1", QStringLiteral("操作人员"), {40, 28, 70, 26});
 
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1 = ui::place(new QComboBox(this), "ComboBox1", {116, 28, 184, 26});
     ComboBox1->setEditable(false);
-    ComboBox1->setGeometry(116, 28, 184, 26);
 
-    Label2 = new QLabel(QStringLiteral("用户密码"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(40, 70, 70, 26);
+    Label2 = ui::label(this, "Label2", QStringLiteral("用户密码"), {40, 70, 70, 26});
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setEchoMode(QLineEdit::Password);
-    Edit1->setGeometry(116, 70, 184, 26);
+    Edit1 = ui::edit(this, "Edit1", {116, 70, 184, 26});
+    ui::maskWithStars(Edit1);
 
-    BitBtn1 = new QPushButton(QStringLiteral("用户登录"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("用户登录"), {60, 114, 100, 30});
     BitBtn1->setDefault(true);
-    BitBtn1->setGeometry(60, 114, 100, 30);
 
-    BitBtn2 = new QPushButton(QStringLiteral("关闭系统"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("关闭系统"), {180, 114, 100, 30});
     BitBtn2->setAutoDefault(false);
-    BitBtn2->setGeometry(180, 114, 100, 30);
 
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFrameShape(QFrame::Panel);
-    Panel2->setFrameShadow(QFrame::Sunken);
-    Panel2->setGeometry(0, 166, 340, 40);
-    Label3 = new QLabel(QStringLiteral("提示：首次登录后，请及时更改超级用户的初始密码。"), Panel2);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    Panel2 = ui::panel(this, "Panel2", {0, 166, 340, 40}, QFrame::Sunken);
+    Label3 = ui::label(Panel2, "Label3", QStringLiteral("提示：首次登录后，请及时更改超级用户的初始密码。"), {2, 2, 336, 36});
     Label3->setFont(fonts::songti(12));
     Label3->setAlignment(Qt::AlignCenter);
-    Label3->setGeometry(2, 2, 336, 36);
 
     setTabOrder(ComboBox1, Edit1);
     setTabOrder(Edit1, BitBtn1);

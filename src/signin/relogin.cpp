@@ -6,6 +6,8 @@
 #include "signin/session.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
+#include "ui/passwordedit.h"
+#include "ui/widgets.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -22,39 +24,25 @@ TreloginForm::TreloginForm(QWidget* parent) : QDialog(parent)
     setModal(true);
     setFixedSize(300, 170);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = ui::place(new QFrame(this), "Panel1", {8, 8, 284, 104});
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Raised);
-    Panel1->setGeometry(8, 8, 284, 104);
 
-    Label1 = new QLabel(QStringLiteral("操作人员："), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(20, 18, 80, 24);
+    Label1 = ui::label(Panel1, "Label1", QStringLiteral("操作人员："), {20, 18, 80, 24});
 
-    ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1 = ui::place(new QComboBox(Panel1), "ComboBox1", {100, 18, 160, 24});
     ComboBox1->setEditable(false);
-    ComboBox1->setGeometry(100, 18, 160, 24);
 
-    Label2 = new QLabel(QStringLiteral("用户密码："), Panel1);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(20, 60, 80, 24);
+    Label2 = ui::label(Panel1, "Label2", QStringLiteral("用户密码："), {20, 60, 80, 24});
 
-    Edit1 = new QLineEdit(Panel1);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setEchoMode(QLineEdit::Password);
-    Edit1->setGeometry(100, 60, 160, 24);
+    Edit1 = ui::edit(Panel1, "Edit1", {100, 60, 160, 24});
+    ui::maskWithStars(Edit1);
 
-    BitBtn1 = new QPushButton(QStringLiteral("登录"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("登录"), {56, 126, 80, 30});
     BitBtn1->setAutoDefault(false);
-    BitBtn1->setGeometry(56, 126, 80, 30);
 
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("取消"), {164, 126, 80, 30});
     BitBtn2->setAutoDefault(false);
-    BitBtn2->setGeometry(164, 126, 80, 30);
 
     ui::onEvent(ComboBox1, &QComboBox::activated, this, &TreloginForm::ComboBox1Click);
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TreloginForm::BitBtn1Click);

@@ -7,6 +7,7 @@
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
+#include "ui/widgets.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -22,33 +23,23 @@ TuserinfoForm::TuserinfoForm(QWidget* parent) : QDialog(parent)
     setModal(true);
     setFixedSize(446, 284);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("用户信息"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(12, 8, 422, 214);
+    GroupBox1 = ui::group(this, "GroupBox1", QStringLiteral("用户信息"), {12, 8, 422, 214});
 
-    auto row = [this](QLabel*& label, QLineEdit*& edit, int n, const QString& caption) {
-        const int y = 26 + (n - 1) * 36;
-        label = new QLabel(caption, GroupBox1);
-        label->setObjectName(QStringLiteral("Label%1").arg(n));
-        label->setGeometry(24, y + 3, 76, 20);
-        edit = new QLineEdit(GroupBox1);
-        edit->setObjectName(QStringLiteral("Edit%1").arg(n));
-        edit->setGeometry(104, y, 292, 24);
-    };
-    row(Label1, Edit1, 1, QStringLiteral("用户名称："));
-    row(Label2, Edit2, 2, QStringLiteral("联系电话："));
-    row(Label3, Edit3, 3, QStringLiteral("电子邮箱："));
-    row(Label4, Edit4, 4, QStringLiteral("公司网址："));
-    row(Label5, Edit5, 5, QStringLiteral("联系地址："));
+    Label1 = ui::label(GroupBox1, "Label1", QStringLiteral("用户名称："), {24, 29, 76, 20});
+    Edit1 = ui::edit(GroupBox1, "Edit1", {104, 26, 292, 24});
+    Label2 = ui::label(GroupBox1, "Label2", QStringLiteral("联系电话："), {24, 65, 76, 20});
+    Edit2 = ui::edit(GroupBox1, "Edit2", {104, 62, 292, 24});
+    Label3 = ui::label(GroupBox1, "Label3", QStringLiteral("电子邮箱："), {24, 101, 76, 20});
+    Edit3 = ui::edit(GroupBox1, "Edit3", {104, 98, 292, 24});
+    Label4 = ui::label(GroupBox1, "Label4", QStringLiteral("公司网址："), {24, 137, 76, 20});
+    Edit4 = ui::edit(GroupBox1, "Edit4", {104, 134, 292, 24});
+    Label5 = ui::label(GroupBox1, "Label5", QStringLiteral("联系地址："), {24, 173, 76, 20});
+    Edit5 = ui::edit(GroupBox1, "Edit5", {104, 170, 292, 24});
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("确定"), {120, 236, 80, 30});
     BitBtn1->setAutoDefault(false);
-    BitBtn1->setGeometry(120, 236, 80, 30);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("取消"), {246, 236, 80, 30});
     BitBtn2->setAutoDefault(false);
-    BitBtn2->setGeometry(246, 236, 80, 30);
 
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TuserinfoForm::BitBtn1Click);
     ui::onEvent(BitBtn2, &QPushButton::clicked, this, &TuserinfoForm::BitBtn2Click);
