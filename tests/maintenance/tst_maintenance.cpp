@@ -534,6 +534,29 @@ private slots:
         QCOMPARE(backupForm->Edit1->text(), ok ? QDir::toNativeSeparators(chosen) : dir.path());
     }
 
+    void aRightClickInTheFolderTreeSelectsTheFolderUnderTheMouse()
+    {
+        TestInstall t;
+        QTemporaryDir dir;
+        const QString a = QDir(dir.path()).filePath("a"), b = QDir(dir.path()).filePath("b");
+        QVERIFY(QDir().mkpath(a) && QDir().mkpath(b));
+        QString selected;
+        ModalWatcher w;
+        w.onWindow("selctdirectoryForm", [&](QWidget*) {
+            QTreeView* tree = selctdirectoryForm->ShellTreeView1;
+            QVERIFY(selctdirectoryForm->SelectFolder(b));
+            QVERIFY(selctdirectoryForm->SelectFolder(a));
+            const QModelIndex other = tree->indexBelow(tree->currentIndex());
+            const QRect r = tree->visualRect(other);
+            QVERIFY(r.isValid());
+            QContextMenuEvent e(QContextMenuEvent::Mouse, r.center(), tree->viewport()->mapToGlobal(r.center()));
+            QCoreApplication::sendEvent(tree->viewport(), &e);
+            selected = selctdirectoryForm->SelectedPath();
+        });
+        selctdirectoryForm->Open(a);
+        QCOMPARE(selected, QDir::toNativeSeparators(b));
+    }
+
     void restoreWindowShowsTheRestoredVisitsAndClearsThePanel()
     {
         TestInstall t;
