@@ -11,6 +11,10 @@
 #include "mainwin/instore.h"
 #include "mainwin/pictures.h"
 #include "mainwin/xtjs.h"
+#include "maintenance/databackup.h"
+#include "maintenance/datarestore.h"
+#include "maintenance/sjql.h"
+#include "maintenance/sjys.h"
 #include "members/hygl.h"
 #include "reminders/mrtx.h"
 #include "reminders/sjtx.h"
@@ -618,25 +622,25 @@ void TmainForm::N17Click()
 void TmainForm::N18Click()
 {
     if (!requireRight(this, QStringLiteral("数据备份"))) return;
-    // opens TbackupForm (wired with that window)
+    backupForm->Open();
 }
 
 void TmainForm::N19Click()
 {
     if (!requireRight(this, QStringLiteral("数据恢复"))) return;
-    // opens TrestoreForm (wired with that window)
+    restoreForm->Open();
 }
 
 void TmainForm::N20Click()
 {
     if (!requireRight(this, QStringLiteral("数据压缩"))) return;
-    // opens TsjysForm (wired with that window)
+    sjysForm->Open();
 }
 
 void TmainForm::N21Click()
 {
     if (!requireRight(this, QStringLiteral("数据清理"))) return;
-    // opens TsjqlForm (wired with that window)
+    sjqlForm->Open();
 }
 
 void TmainForm::N22Click() { bqxxForm->exec(); }

@@ -482,6 +482,10 @@ private slots:
         QTest::newRow("统计报表 toolbar") << "ToolButton4" << "统计报表" << "tjbbForm";
         QTest::newRow("统计报表 menu") << "N25" << "统计报表" << "tjbbForm";
         QTest::newRow("事件提醒") << "N11" << "事件提醒" << "sjtxForm";
+        QTest::newRow("数据备份") << "N18" << "数据备份" << "backupForm";
+        QTest::newRow("数据恢复") << "N19" << "数据恢复" << "restoreForm";
+        QTest::newRow("数据压缩") << "N20" << "数据压缩" << "sjysForm";
+        QTest::newRow("数据清理") << "N21" << "数据清理" << "sjqlForm";
     }
     void aGrantedCommandOpensItsWindow()
     {
