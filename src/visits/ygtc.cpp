@@ -1,0 +1,156 @@
+#include "visits/ygtc.h"
+
+#include "app/formregistry.h"
+#include "app/zelvoraDM.h"
+#include "core/formats.h"
+#include "ui/dbgrid.h"
+#include "ui/guard.h"
+#include "ui/widgets.h"
+#include "visits/commission.h"
+#include "visits/tcsz.h"
+
+#include <QGroupBox>
+#include <QToolButton>
+
+REGISTER_FORM(TygtcForm, ygtcForm);
+
+namespace {
+
+QString q(const char* s) { return QString::fromUtf8(s); }
+
+QToolButton* speedButton(QWidget* parent, const char* name, const QString& text, const QString& hint, const QRect& r)
+{
+    auto* b = ui::place(new QToolButton(parent), name, r);
+    b->setText(text);
+    b->setToolTip(hint);
+    return b;
+}
+
+} // namespace
+
+TygtcForm::TygtcForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(q("ygtcForm"));
+    setWindowTitle(q("员工提成"));
+    setModal(true);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    setFixedSize(425, 340);
+
+    GroupBox1 = ui::group(this, "GroupBox1", q("商品信息"), {6, 4, 413, 78});
+    Label1 = ui::label(GroupBox1, "Label1", q("商品编号："), {12, 22, 70, 20});
+    Label7 = ui::label(GroupBox1, "Label7", {}, {82, 22, 120, 20});
+    Label2 = ui::label(GroupBox1, "Label2", q("商品名称："), {210, 22, 70, 20});
+    Label8 = ui::label(GroupBox1, "Label8", {}, {280, 22, 128, 20});
+    Label3 = ui::label(GroupBox1, "Label3", q("商品售价："), {12, 48, 70, 20});
+    Label9 = ui::label(GroupBox1, "Label9", {}, {82, 48, 120, 20});
+    Label4 = ui::label(GroupBox1, "Label4", q("消费数量："), {210, 48, 70, 20});
+    Label10 = ui::label(GroupBox1, "Label10", {}, {280, 48, 128, 20});
+    for (QLabel* l : {Label7, Label8, Label9, Label10}) l->setStyleSheet(q("color: blue;"));
+
+    GroupBox2 = ui::group(this, "GroupBox2", q("提成设置"), {6, 86, 413, 248});
+    Label5 = ui::label(GroupBox2, "Label5", q("所有员工"), {12, 20, 150, 18});
+    DBGrid1 = ui::place(new ui::DBGrid(GroupBox2), "DBGrid1", {12, 40, 156, 198});
+    DBGrid1->setDataset(&zelvoraDMForm->ADODS_syyg);
+    Label6 = ui::label(GroupBox2, "Label6", q("该商品提成的员工"), {246, 20, 156, 18});
+    DBGrid2 = ui::place(new ui::DBGrid(GroupBox2), "DBGrid2", {246, 40, 156, 198});
+    DBGrid2->setDataset(&zelvoraDMForm->ADODS_tmptc);
+    SpeedButton1 = speedButton(GroupBox2, "SpeedButton1", q("添加 >>"), q("添加提成员工"), {176, 70, 62, 28});
+    SpeedButton2 = speedButton(GroupBox2, "SpeedButton2", q("<< 删除"), q("删除提成员工"), {176, 116, 62, 28});
+    SpeedButton3 = speedButton(GroupBox2, "SpeedButton3", q("确认退出"), q("确认退出"), {176, 190, 62, 28});
+
+    ui::onEvent(SpeedButton1, &QToolButton::clicked, this, &TygtcForm::SpeedButton1Click);
+    ui::onEvent(SpeedButton2, &QToolButton::clicked, this, &TygtcForm::SpeedButton2Click);
+    ui::onEvent(SpeedButton3, &QToolButton::clicked, this, &TygtcForm::SpeedButton3Click);
+    ui::onEvent(DBGrid1, &ui::DBGrid::cellDoubleClicked, this, &TygtcForm::SpeedButton1Click);
+    ui::onEvent(DBGrid2, &ui::DBGrid::cellDoubleClicked, this, &TygtcForm::SpeedButton2Click);
+    connect(this, &QDialog::finished, this, [this] { ui::guarded(this, [this] { FormClose(); }); });
+    FormCreate();
+}
+
+void TygtcForm::FormCreate()
+{
+    CommissionKind = 0;
+    LineMark = 0;
+    ItemShare = RemainingShare = UnitAmount = Decimal();
+}
+
+void TygtcForm::ShowForLine(int kind, const Decimal& itemShare, const Decimal& unitAmount, qint64 lineMark,
+                            const QString& goodsCode, const QString& goodsName, const QString& priceText,
+                            const QString& quantityText)
+{
+    Prepare(kind, itemShare, unitAmount, lineMark, goodsCode, goodsName, priceText, quantityText);
+    exec();
+}
+
+void TygtcForm::Prepare(int kind, const Decimal& itemShare, const Decimal& unitAmount, qint64 lineMark,
+                        const QString& goodsCode, const QString& goodsName, const QString& priceText,
+                        const QString& quantityText)
+{
+    CommissionKind = kind;
+    ItemShare = RemainingShare = itemShare;
+    UnitAmount = unitAmount;
+    LineMark = lineMark;
+    commission::prepareShares(zelvoraDMForm->mainADOC);
+    db::Dataset& shares = zelvoraDMForm->ADODS_tmptc;
+    shares.setCommandText(kind == commission::Percent
+                              ? q("select [员工姓名],[提成金额] as [提成比例(%)] from [临时提成]")
+                              : q("select [员工姓名],[提成金额] from [临时提成]"));
+    reloadLists();
+    Label7->setText(goodsCode);
+    Label8->setText(goodsName);
+    Label9->setText(priceText);
+    Label10->setText(quantityText);
+}
+
+void TygtcForm::reloadLists()
+{
+    db::Dataset& employees = zelvoraDMForm->ADODS_syyg;
+    employees.reopen();
+    employees.first();
+    DBGrid1->hideColumnAt(0);
+    DBGrid1->setColumn(1, 120);
+    db::Dataset& shares = zelvoraDMForm->ADODS_tmptc;
+    shares.reopen();
+    shares.first();
+    DBGrid2->setColumnWidths({70, 70});
+    RemainingShare = commission::remainingShare(zelvoraDMForm->mainADOC, ItemShare);
+}
+
+void TygtcForm::SpeedButton1Click()
+{
+    db::Dataset& employees = zelvoraDMForm->ADODS_syyg;
+    if (!employees.isOpen() || employees.isEmpty() || employees.recNo() < 0) return;
+    const int sharing = zelvoraDMForm->ADODS_tmptc.recordCount();
+    tcszForm->Label1->setText(commission::infoLine(CommissionKind, sharing, RemainingShare));
+    tcszForm->Label2->setText(commission::shareCaption(CommissionKind));
+    tcszForm->Label3->setText(commission::shareUnit(CommissionKind));
+    tcszForm->Edit1->setText(fmt::money(RemainingShare));
+    tcszForm->RemainingShare = RemainingShare;
+    tcszForm->EmployeeName = employees.value(q("员工姓名")).toString();
+    tcszForm->EmployeeKey = employees.value(0).toLongLong();
+    tcszForm->Edit1->setFocus();
+    tcszForm->Edit1->selectAll();
+    if (tcszForm->exec() == QDialog::Accepted) reloadLists();
+}
+
+void TygtcForm::SpeedButton2Click()
+{
+    db::Dataset& shares = zelvoraDMForm->ADODS_tmptc;
+    if (!shares.isOpen() || shares.isEmpty() || shares.recNo() < 0) return;
+    commission::takeBackShare(zelvoraDMForm->mainADOC, shares.value(0).toString());
+    reloadLists();
+}
+
+void TygtcForm::SpeedButton3Click()
+{
+    const commission::Line line{CommissionKind, LineMark, fmt::editNumber(Label10->text().trimmed()), UnitAmount};
+    commission::confirmShares(zelvoraDMForm->mainADOC, line);
+    FormClose();
+    accept();
+}
+
+void TygtcForm::FormClose()
+{
+    zelvoraDMForm->ADODS_syyg.close();
+    zelvoraDMForm->ADODS_tmptc.close();
+}
