@@ -3,8 +3,11 @@
 #include "app/zelvoraDM.h"
 #include "mainwin/main.h"
 #include "ui/messages.h"
+#include "settings/cards.h"
 #include "visits/gzqd.h"
+#include "visits/jckxf.h"
 #include "visits/listops.h"
+#include "visits/xzxfsp.h"
 
 #include <QLabel>
 #include <algorithm>
@@ -24,6 +27,20 @@ void redraw(int row)
     if (lines().recordCount() > 0) lines().setRecNo(std::clamp(row, 0, lines().recordCount() - 1));
 }
 } // namespace
+
+void AddItems()
+{
+    const QString visitNo = mainForm->CurrentVisitNo;
+    if (mainForm->Label15->text().isEmpty() || visitNo.isEmpty()) return;
+    const QString card = mainForm->Label14->text();
+    const QString name = mainForm->Label15->text();
+    const QString level = mainForm->Label16->text();
+    const QString scheme = mainForm->Label17->text();
+    if (listops::schemeKindOfMember(zelvoraDMForm->mainADOC, card) == cards::KindCountCard)
+        jckxfForm->ShowForVisit(visitNo, card, name, level, scheme);
+    else
+        xzxfspForm->ShowForVisit(visitNo, card, name, level, scheme);
+}
 
 void ReturnLine()
 {

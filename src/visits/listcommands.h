@@ -1,8 +1,12 @@
 #pragma once
-// The main window's consumption-list commands on the visit it shows: "退单", "赠单", "顾客退单"
+// The main window's consumption-list commands on the visit it shows: "加单", "退单", "赠单", "顾客退单"
 // (its right is checked by the main window first) and "挂帐取单". Each asks, writes through
 // listops and redraws the main window's list and total.
 namespace listcommands {
+
+// "加单" (also a double click on a customer): the count-card window for a count-card member,
+// the item-selection window otherwise; nothing without a shown visit.
+void AddItems();
 
 // "退单": the selected line, its commission rows and a count card's uses go back.
 void ReturnLine();

@@ -884,6 +884,35 @@ private slots:
         QCOMPARE(zelvoraDMForm->ADOQ_xfsp.recordCount(), 1);
     }
 
+    void addingItemsOpensTheWindowOfTheCard_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("count-card member") << "会员0001" << "jckxfForm";
+        QTest::newRow("money-card member") << "会员0002" << "xzxfspForm";
+        QTest::newRow("walk-in") << "顾客20001" << "xzxfspForm";
+        QTest::newRow("no customer shown") << "" << "";
+    }
+    void addingItemsOpensTheWindowOfTheCard()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, window);
+        TestInstall t;
+        fx::addScheme({.code = "009", .name = "护理十次卡", .kind = 3, .unitPrice = 100});
+        fx::addMember({.card = "0001", .scheme = "护理十次卡"});
+        fx::addMember({.card = "0002", .name = "李四"});
+        if (caption == s("会员0001")) fx::openVisit({.no = kVisit, .card = "0001", .name = "张三", .scheme = "护理十次卡"});
+        if (caption == s("会员0002")) fx::openVisit({.no = kVisit, .card = "0002", .name = "李四", .scheme = "不优惠"});
+        if (caption == s("顾客20001")) walkInVisit();
+        mainForm->ClearCustomerPanel();
+        if (!caption.isEmpty()) mainForm->ShowCustomer(caption);
+        ModalWatcher w;
+        for (const char* name : {"jckxfForm", "xzxfspForm"}) w.onWindow(s(name), [](QWidget*) {});
+        listcommands::AddItems();
+        QCOMPARE(w.windowsSeen(), window.isEmpty() ? QStringList() : QStringList{window});
+        QCOMPARE(w.count(), 0);
+    }
+
     void listCommandsOnAnEmptyListDoNothing()
     {
         TestInstall t;
