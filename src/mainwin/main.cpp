@@ -16,6 +16,7 @@
 #include "maintenance/sjql.h"
 #include "maintenance/sjys.h"
 #include "members/hygl.h"
+#include "visits/gkxf.h"
 #include "reminders/mrtx.h"
 #include "reminders/sjtx.h"
 #include "settings/xtsz.h"
@@ -545,7 +546,7 @@ void TmainForm::RxClock1Timer() { RxClock1->setText(QTime::currentTime().toStrin
 void TmainForm::ToolButton1Click()
 {
     if (!requireRight(this, QStringLiteral("顾客消费"))) return;
-    // opens TgkxfForm (wired with that window)
+    gkxfForm->ShowNewVisit();
 }
 
 void TmainForm::ToolButton2Click()

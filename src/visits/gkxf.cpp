@@ -11,6 +11,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/widgets.h"
+#include "visits/jckxf.h"
 #include "visits/visitno.h"
 #include "visits/xzxfsp.h"
 
@@ -47,6 +48,10 @@ TgkxfForm::TgkxfForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(q("gkxfForm"));
     setWindowTitle(q("顾客消费"));
+    // A count-card member goes on to the count-card window instead of the goods list.
+    CountCardEntry = [](const OpenedVisit& v) {
+        if (jckxfForm) jckxfForm->ShowForVisit(v.visitNo, v.card, v.customerName, v.level, v.scheme);
+    };
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     setFixedSize(518, 466);

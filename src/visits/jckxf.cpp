@@ -9,6 +9,7 @@
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
+#include "visits/ygtc.h"
 #include "ui/widgets.h"
 
 #include <QGroupBox>
@@ -166,8 +167,9 @@ void TjckxfForm::SpeedButton1Click()
 void TjckxfForm::OpenCommission(const countcard::Commission& c)
 {
     // The employee commission window shares c.share of the line among the employees; its rows
-    // land in 临时员工提成 under c.lineMark. It is opened here once that window exists.
-    Q_UNUSED(c);
+    // land in 临时员工提成 under c.lineMark.
+    ygtcForm->ShowForLine(c.kind, c.share, c.unitAmount, c.lineMark, c.goodsCode, c.goodsName, c.priceText,
+                          c.quantityText);
 }
 
 void TjckxfForm::SpeedButton2Click()

@@ -475,6 +475,8 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("right");
         QTest::addColumn<QString>("window");
+        QTest::newRow("顾客消费 toolbar") << "ToolButton1" << "顾客消费" << "gkxfForm";
+        QTest::newRow("顾客消费 menu") << "N7" << "顾客消费" << "gkxfForm";
         QTest::newRow("会员管理 toolbar") << "ToolButton3" << "会员管理" << "hyglForm";
         QTest::newRow("会员管理 menu") << "N10" << "会员管理" << "hyglForm";
         QTest::newRow("系统设置") << "ToolButton6" << "系统设置" << "xtszForm";
