@@ -16,7 +16,10 @@
 #include "maintenance/sjql.h"
 #include "maintenance/sjys.h"
 #include "members/hygl.h"
+#include "visits/gkjz.h"
 #include "visits/gkxf.h"
+#include "visits/jfhsp.h"
+#include "visits/listcommands.h"
 #include "reminders/mrtx.h"
 #include "reminders/sjtx.h"
 #include "settings/xtsz.h"
@@ -552,7 +555,7 @@ void TmainForm::ToolButton1Click()
 void TmainForm::ToolButton2Click()
 {
     if (!requireRight(this, QStringLiteral("顾客结帐"))) return;
-    // opens TgkjzForm (wired with that window)
+    gkjzForm->CheckoutShownVisit();
 }
 
 void TmainForm::ToolButton3Click()
@@ -601,7 +604,7 @@ void TmainForm::N8Click() { ToolButton2Click(); }
 void TmainForm::N9Click()
 {
     if (!requireRight(this, QStringLiteral("顾客退单"))) return;
-    // cancels the shown visit with all its lines (wired with the consumption-list commands)
+    listcommands::CancelVisit();
 }
 
 void TmainForm::N10Click() { ToolButton3Click(); }
@@ -662,27 +665,27 @@ void TmainForm::N6Click() { ExitSystem(); }
 
 void TmainForm::SpeedButton1Click()
 {
-    // adds items to the shown visit (wired with TxzxfspForm / TjckxfForm)
+    listcommands::AddItems();
 }
 
 void TmainForm::SpeedButton2Click()
 {
-    // returns the selected line (wired with the consumption-list commands)
+    listcommands::ReturnLine();
 }
 
 void TmainForm::SpeedButton3Click()
 {
-    // gives the selected line free (wired with the consumption-list commands)
+    listcommands::GiveLineFree();
 }
 
 void TmainForm::SpeedButton4Click()
 {
-    // opens TjfhspForm for the shown member (wired with that window)
+    jfhspForm->ShowFromMain();
 }
 
 void TmainForm::SpeedButton5Click()
 {
-    // opens TgzqdForm for the shown member (wired with that window)
+    listcommands::TakeBillFromAccount();
 }
 
 // ---- the end of the program ----

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QAbstractButton>
 #include <QtTest>
 
 namespace {
@@ -523,6 +524,38 @@ private slots:
         QCOMPARE(w.windowsSeen(), QStringList{window});
         QCOMPARE(w.count(), 0);
         if (window == "xtjsForm") QVERIFY(closedByItsButton);
+    }
+
+    void theShownVisitsCommandsOpenTheirWindows_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("顾客结帐") << "ToolButton2" << "gkjzForm";
+        QTest::newRow("加单") << "SpeedButton1" << "xzxfspForm";
+        QTest::newRow("积分换商品") << "SpeedButton4" << "jfhspForm";
+        QTest::newRow("挂帐取单") << "SpeedButton5" << "gzqdForm";
+    }
+    void theShownVisitsCommandsOpenTheirWindows()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, window);
+        TestInstall t;
+        LoginSession::CurrentOperator = "超级用户";
+        fx::addGoods({});
+        fx::addMember({.card = "0012", .name = "李四", .balance = 100, .points = 50});
+        fx::openVisit({.no = "20261220001", .card = "0012", .name = "李四", .level = "普通会员", .scheme = "不优惠"});
+        fx::addLine({.visit = "20261220001"});
+        fx::conn().execute("insert into [挂帐] values('20261201001','2026-12-01 00:00:00','0012','李四',30,'')");
+        mainForm->RefreshCustomerLists();
+        clickItem(mainForm->ListView1, "会员0012");
+        QCOMPARE(mainForm->CurrentVisitNo, QString("20261220001"));
+        ModalWatcher w;
+        w.onWindow(window, [](QWidget*) {});
+        QAction* a = mainForm->findChild<QAction*>(command);
+        if (a) a->trigger();
+        else mainForm->findChild<QAbstractButton*>(command)->click();
+        QCOMPARE(w.windowsSeen(), QStringList{window});
+        QCOMPARE(w.count(), 0);
     }
 
     void theManualOpensWhenItExists()
