@@ -11,6 +11,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/widgets.h"
+#include "visits/countcard.h"
 #include "visits/jckxf.h"
 #include "visits/visitno.h"
 #include "visits/xzxfsp.h"
@@ -220,7 +221,7 @@ void TgkxfForm::BitBtn7Click()
         ui::showWarning(this, q("该会员卡正在消费，不能再次录入！"));
         return;
     }
-    const bool countCard = visits::isCountCardScheme(c, list.value(q("优惠方式")).toString());
+    const bool countCard = countcard::isCountCardScheme(c, list.value(q("优惠方式")).toString());
 
     db::Dataset& member = zelvoraDMForm->ADOQ_hykhxx;
     member.close();
@@ -313,7 +314,7 @@ void TgkxfForm::BitBtn5Click()
     accept();
 
     const OpenedVisit entry{opened.visitNo, v.card, v.customerName, v.level, v.scheme};
-    if (visits::isCountCardScheme(zelvoraDMForm->mainADOC, v.scheme)) {
+    if (countcard::isCountCardScheme(zelvoraDMForm->mainADOC, v.scheme)) {
         if (CountCardEntry) CountCardEntry(OpenedVisit{opened.visitNo, v.card, typedName, v.level, v.scheme});
         return;
     }

@@ -105,12 +105,4 @@ Opened openVisit(db::Connection& c, const NewVisit& v)
     return {OpenOutcome::Opened, *no};
 }
 
-bool isCountCardScheme(db::Connection& c, const QString& schemeName)
-{
-    if (schemeName.isEmpty()) return false;
-    const QVariant kind = c.scalar(q("select [优惠编号] from [储值卡] where [会员卡名称]=:hykmc"),
-                                   {{QStringLiteral(":hykmc"), schemeName}});
-    return kind.isValid() && kind.toLongLong() == 3;
-}
-
 } // namespace visits

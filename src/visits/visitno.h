@@ -51,7 +51,4 @@ std::optional<QString> openVisitOfCard(db::Connection& c, const QString& card);
 // transaction; a member who meanwhile has an open visit is refused.
 Opened openVisit(db::Connection& c, const NewVisit& v);
 
-// Whether the scheme of that name is a count card (储值卡.优惠编号 3); an unknown name is not.
-bool isCountCardScheme(db::Connection& c, const QString& schemeName);
-
 } // namespace visits
