@@ -425,17 +425,36 @@ void TmainForm::RefreshCustomerLists()
     ListView1->clear();
     ListView2->clear();
     ListView3->clear();
-    const QIcon ladyIcon(pictures::lady());
-    const QIcon gentlemanIcon(pictures::gentleman());
-    for (const instore::Customer& c : instore::openVisits()) {
-        const int image = c.female ? kLadyImage : kGentlemanImage;
-        const QIcon& icon = c.female ? ladyIcon : gentlemanIcon;
-        for (QListWidget* list : {ListView1, c.female ? ListView2 : ListView3}) {
-            auto* item = new QListWidgetItem(icon, c.caption, list);
-            item->setData(kImageRole, image);
-            item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        }
+    for (const instore::Customer& c : instore::openVisits()) AddCustomer(c.caption, c.female);
+}
+
+void TmainForm::AddCustomer(const QString& caption, bool female)
+{
+    static const QIcon ladyIcon(pictures::lady());
+    static const QIcon gentlemanIcon(pictures::gentleman());
+    for (QListWidget* list : {ListView1, female ? ListView2 : ListView3}) {
+        auto* item = new QListWidgetItem(female ? ladyIcon : gentlemanIcon, caption, list);
+        item->setData(kImageRole, female ? kLadyImage : kGentlemanImage);
+        item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
+}
+
+void TmainForm::selectItem(QListWidget* list, QListWidgetItem* item)
+{
+    list->setFocus();
+    list->setCurrentItem(item);
+    item->setSelected(true);
+    list->scrollToItem(item);
+}
+
+void TmainForm::SelectCustomer(const QString& caption)
+{
+    QListWidget* list = activeList();
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() == caption) {
+            selectItem(list, list->item(i));
+            return;
+        }
 }
 
 void TmainForm::ShowCustomer(const QString& caption)
@@ -527,10 +546,7 @@ void TmainForm::Edit1KeyPress()
     if (hit) {
         QListWidgetItem* item = list->item(*hit);
         caption = item->text();
-        list->setFocus();
-        list->setCurrentItem(item);
-        item->setSelected(true);
-        list->scrollToItem(item);
+        selectItem(list, item);
         Edit1->clear();
     }
     ClearCustomerPanel();

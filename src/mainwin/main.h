@@ -9,6 +9,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QSplitter;
 class QTabWidget;
@@ -33,6 +34,10 @@ public:
     // Reopens the lines of CurrentVisitNo, puts their total into Label27 and lays out the grid
     // (after lines were added, returned or given free).
     void RefreshConsumptionList();
+    // A new open visit's icon in "全部" and in its sex's list; selecting a caption in the list
+    // of the active page (a visit just opened).
+    void AddCustomer(const QString& caption, bool female);
+    void SelectCustomer(const QString& caption);
 
     // Caption and third status panel with the shop's name; second panel with the operator.
     void ShowShopName(const QString& shopName);
@@ -162,6 +167,7 @@ private:
     QWidget* buildConsumption();
     void buildStatusBar();
     void selectFrom(QListWidget* list);
+    static void selectItem(QListWidget* list, QListWidgetItem* item);
     QListWidget* activeList() const;
     // The confirmation, the day's backup and the end of the process; false on Cancel.
     bool ExitSystem();

@@ -4,7 +4,6 @@
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
 #include "mainwin/main.h"
-#include "mainwin/pictures.h"
 #include "signin/session.h"
 #include "ui/dbgrid.h"
 #include "ui/fonts.h"
@@ -38,7 +37,6 @@ QToolButton* speedButton(QWidget* parent, const char* name, const QString& text,
 }
 
 // The in-store lists keep each item's picture index here, as the main window does.
-constexpr int kImageRole = Qt::UserRole;
 
 const QString kUsedUpVisits = QStringLiteral("今天的消费编号已经用完，不能再录入顾客消费！");
 const QString kUsedUpWalkIns = QStringLiteral("今天的散客编号已经用完，只能录入会员消费！");
@@ -325,13 +323,7 @@ void TgkxfForm::showInMainWindow(const QString& caption, const QString& visitNo,
 {
     if (!mainForm) return;
     TmainForm* m = mainForm;
-    const bool female = ComboBox1->currentIndex() == 1;
-    const QIcon icon(female ? pictures::lady() : pictures::gentleman());
-    for (QListWidget* list : {m->ListView1, female ? m->ListView2 : m->ListView3}) {
-        auto* item = new QListWidgetItem(icon, caption, list);
-        item->setData(kImageRole, female ? 0 : 1);
-        item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    }
+    m->AddCustomer(caption, ComboBox1->currentIndex() == 1);
 
     // The panel shows the new visit with no lines yet.
     m->ClearCustomerPanel();
@@ -351,16 +343,5 @@ void TgkxfForm::showInMainWindow(const QString& caption, const QString& visitNo,
         m->Label24->setText(Label26->text());
     }
 
-    QListWidget* shown = m->PageControl1->currentIndex() == 1   ? m->ListView2
-                         : m->PageControl1->currentIndex() == 2 ? m->ListView3
-                                                                : m->ListView1;
-    for (int i = 0; i < shown->count(); ++i) {
-        QListWidgetItem* item = shown->item(i);
-        if (item->text() != caption) continue;
-        shown->setFocus();
-        shown->setCurrentItem(item);
-        item->setSelected(true);
-        shown->scrollToItem(item);
-        break;
-    }
+    m->SelectCustomer(caption);
 }
