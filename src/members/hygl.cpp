@@ -6,12 +6,12 @@
 #include "mainwin/main.h"
 #include "members/cardops.h"
 #include "members/hyxx.h"
-#include "members/memberlist.h"
 #include "members/memberreport.h"
 #include "members/registration.h"
 #include "signin/rights.h"
 #include "stats/mypreview.h"
 #include "ui/dbgrid.h"
+#include "ui/gridexport.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/widgets.h"
@@ -206,21 +206,10 @@ void ThyglForm::SpeedButton7Click()
 
 void ThyglForm::SpeedButton9Click()
 {
-    auto& ds = zelvoraDMForm->ADODS_hyxx;
-    if (!ds.isOpen()) return;
-    QFileDialog dialog(this, QStringLiteral("导出会员资料"));
-    dialog.setObjectName(QStringLiteral("SaveDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("逗号分隔文件 (*.csv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(QStringLiteral("会员资料.csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    QString error;
-    if (!members::exportMemberList(*DBGrid1->datasetModel(), dialog.selectedFiles().first(), &error))
-        ui::showError(this, QStringLiteral("会员资料导出失败：") + error);
-    else
-        ui::showWarning(this, QStringLiteral("恭喜，您已经成功导出会员资料！"));
+    if (!zelvoraDMForm->ADODS_hyxx.isOpen()) return;
+    ui::exportGrid(this, *DBGrid1, QStringLiteral("会员资料"),
+                   {QStringLiteral("导出会员资料"), QStringLiteral("会员资料导出失败："),
+                    QStringLiteral("恭喜，您已经成功导出会员资料！")});
 }
 
 void ThyglForm::DBGrid1ContextMenu(const QPoint& pos)

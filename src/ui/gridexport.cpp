@@ -48,10 +48,10 @@ bool writeGridCsv(DBGrid& grid, const QString& fileName, QString* error)
     return true;
 }
 
-void exportGrid(QWidget* parent, DBGrid& grid, const QString& suggestedName)
+void exportGrid(QWidget* parent, DBGrid& grid, const QString& suggestedName, const ExportTexts& texts)
 {
     if (!grid.dataset() || !grid.dataset()->isOpen()) return;
-    QFileDialog dialog(parent, QStringLiteral("导出"));
+    QFileDialog dialog(parent, texts.title);
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -61,9 +61,9 @@ void exportGrid(QWidget* parent, DBGrid& grid, const QString& suggestedName)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     QString error;
     if (!writeGridCsv(grid, dialog.selectedFiles().first(), &error))
-        showError(parent, QStringLiteral("数据导出失败：") + error);
+        showError(parent, texts.failure + error);
     else
-        showWarning(parent, QStringLiteral("恭喜，您已经成功导出数据！"));
+        showWarning(parent, texts.success);
 }
 
 } // namespace ui

@@ -14,8 +14,15 @@ class DBGrid;
 bool writeGridCsv(DBGrid& grid, const QString& fileName, QString* error = nullptr);
 // One CSV field, quoted when it holds a separator, a quote or a line break.
 QString csvQuoted(const QString& text);
+// The texts of an export: the save dialog's title, the failure message (the reason follows)
+// and the confirmation.
+struct ExportTexts {
+    QString title = QStringLiteral("导出");
+    QString failure = QStringLiteral("数据导出失败：");
+    QString success = QStringLiteral("恭喜，您已经成功导出数据！");
+};
 // Asks for the file (save dialog "SaveDialog1", the suggested name preset), writes it and
 // confirms. Does nothing while the grid's dataset is closed or when the dialog is cancelled.
-void exportGrid(QWidget* parent, DBGrid& grid, const QString& suggestedName);
+void exportGrid(QWidget* parent, DBGrid& grid, const QString& suggestedName, const ExportTexts& texts = {});
 
 } // namespace ui
