@@ -17,7 +17,6 @@
 #include "ui/widgets.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
