@@ -1,6 +1,7 @@
 #include "stats/kcsptj.h"
 
 #include "app/formregistry.h"
+#include "stats/goodsfilter.h"
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
 #include "stats/goodsstats.h"
@@ -36,21 +37,6 @@ ui::RowFormatter exactValue(const QString& priceField, const QString& quantityFi
     };
 }
 
-void fillCategories(QComboBox* box, const QStringList& names)
-{
-    box->clear();
-    box->addItem(QStringLiteral("所有类别"));
-    box->addItems(names);
-    box->setCurrentIndex(0);
-}
-
-stats::RowConditions conditions(const QComboBox* category, const QLineEdit* name)
-{
-    stats::RowConditions c;
-    c.equalsUnlessAll(QStringLiteral("所属类别"), category->currentText(), category->currentIndex() <= 0)
-        .contains(QStringLiteral("商品名称"), name->text());
-    return c;
-}
 } // namespace
 
 TkcsptjForm::TkcsptjForm(QWidget* parent) : QDialog(parent)
@@ -130,8 +116,8 @@ void TkcsptjForm::layOutPurchases()
 void TkcsptjForm::Prepare()
 {
     const QStringList categories = goodsstats::categoryNames(zelvoraDMForm->mainADOC);
-    fillCategories(ComboBox1, categories);
-    fillCategories(ComboBox2, categories);
+    stats::fillCategories(ComboBox1, categories);
+    stats::fillCategories(ComboBox2, categories);
     const QDate today = QDate::currentDate();
     DateEdit1->setDate(today);
     DateEdit2->setDate(today);
@@ -161,7 +147,7 @@ void TkcsptjForm::SpeedButton1Click()
     // The stock read at opening is filtered, not read again.
     auto& ds = zelvoraDMForm->ADODS_kcsptj;
     if (!ds.isOpen()) return;
-    conditions(ComboBox1, Edit1).applyTo(ds);
+    stats::goodsConditions(ComboBox1, Edit1).applyTo(ds);
 }
 
 void TkcsptjForm::SpeedButton4Click()
@@ -169,7 +155,7 @@ void TkcsptjForm::SpeedButton4Click()
     auto& ds = zelvoraDMForm->ADOQ_spjth;
     ds.setFiltered(false);
     stats::openDayRange(ds, DateEdit1->date(), DateEdit2->date());
-    conditions(ComboBox2, Edit2).applyTo(ds);
+    stats::goodsConditions(ComboBox2, Edit2).applyTo(ds);
     layOutPurchases();
 }
 

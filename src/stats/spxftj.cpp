@@ -1,6 +1,7 @@
 #include "stats/spxftj.h"
 
 #include "app/formregistry.h"
+#include "stats/goodsfilter.h"
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
 #include "stats/goodsstats.h"
@@ -25,21 +26,6 @@ const QList<int> kDetailWidths = {120, 70, 70, 100, 70, 70, 70, 70, 70};
 
 QString moneyCell(const QVariant& v) { return fmt::money(v); }
 
-void fillCategories(QComboBox* box, const QStringList& names)
-{
-    box->clear();
-    box->addItem(QStringLiteral("所有类别"));
-    box->addItems(names);
-    box->setCurrentIndex(0);
-}
-
-stats::RowConditions conditions(const QComboBox* category, const QLineEdit* name)
-{
-    stats::RowConditions c;
-    c.equalsUnlessAll(QStringLiteral("所属类别"), category->currentText(), category->currentIndex() <= 0)
-        .contains(QStringLiteral("商品名称"), name->text());
-    return c;
-}
 } // namespace
 
 TspxftjForm::TspxftjForm(QWidget* parent) : QDialog(parent)
@@ -116,8 +102,8 @@ void TspxftjForm::layOutDetails()
 void TspxftjForm::Prepare()
 {
     const QStringList categories = goodsstats::categoryNames(zelvoraDMForm->mainADOC);
-    fillCategories(ComboBox1, categories);
-    fillCategories(ComboBox2, categories);
+    stats::fillCategories(ComboBox1, categories);
+    stats::fillCategories(ComboBox2, categories);
     const QDate today = QDate::currentDate();
     for (ui::DateEdit* d : {DateEdit1, DateEdit2, DateEdit3, DateEdit4}) d->setDate(today);
     Edit1->clear();
@@ -142,7 +128,7 @@ void TspxftjForm::SpeedButton1Click()
     auto& ds = zelvoraDMForm->ADOQ_spxfhz;
     ds.setFiltered(false);
     stats::openDayRange(ds, DateEdit1->date(), DateEdit2->date());
-    conditions(ComboBox1, Edit1).applyTo(ds);
+    stats::goodsConditions(ComboBox1, Edit1).applyTo(ds);
     layOutSummary();
 }
 
@@ -151,7 +137,7 @@ void TspxftjForm::SpeedButton4Click()
     auto& ds = zelvoraDMForm->ADOQ_spxfmx;
     ds.setFiltered(false);
     stats::openDayRange(ds, DateEdit3->date(), DateEdit4->date());
-    conditions(ComboBox2, Edit2).applyTo(ds);
+    stats::goodsConditions(ComboBox2, Edit2).applyTo(ds);
     layOutDetails();
 }
 
