@@ -9,6 +9,7 @@
 #include "visits/dhsl.h"
 #include "visits/exchange.h"
 #include "visits/jckxf.h"
+#include "visits/ygtc.h"
 #include "visits/jfhsp.h"
 #include "visits/xzdhsp.h"
 
@@ -461,6 +462,27 @@ private slots:
         prepareWindow();
         QCOMPARE(zelvoraDMForm->ADOQ_fwxm.value(s("剩余次数")).toLongLong(), qint64(3));
         mainForm->CurrentVisitNo.clear();
+    }
+
+    void aServiceWithCommissionOpensTheCommissionWindowForItsLine()
+    {
+        TestInstall t;
+        fx::addScheme({.code = "004", .name = "护理十次卡", .kind = 3, .unitPrice = 880});
+        fx::addGoods({.code = "S003", .name = "面部护理", .price = 128, .commission = 10, .commissionKind = 1});
+        fx::addMember({.card = "0020", .name = "孙美玲", .scheme = "护理十次卡", .balance = 10});
+        setUses(s("0020"), s("面部护理"), 5);
+        fx::openVisit({.no = kVisit, .card = "0020", .name = "孙美玲", .scheme = "护理十次卡"});
+        fx::addEmployee(s("王丽"));
+        prepareWindow();
+        jckxfForm->Edit1->setText(s("2"));
+        ModalWatcher w;
+        qint64 mark = -1;
+        w.onWindow(s("ygtcForm"), [&](QWidget*) { mark = ygtcForm->LineMark; });
+        jckxfForm->SpeedButton1Click();
+        QCOMPARE(w.windowsSeen(), QStringList{s("ygtcForm")});
+        QCOMPARE(mark, lastWorkMark());
+        QCOMPARE(ygtcForm->CommissionKind, 1);
+        jckxfForm->BitBtn2Click();
     }
 
     void cancellingTakesNoUsesAndClosesTheLists()

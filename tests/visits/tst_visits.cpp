@@ -598,6 +598,23 @@ private slots:
         QCOMPARE(zelvoraDMForm->ADOQ_xfsp.recordCount(), 1);
     }
 
+    void aCountCardMemberGoesOnToTheCountCardWindow()
+    {
+        TestInstall t;
+        fx::addScheme({.code = "C1", .name = "十次卡", .kind = 3, .unitPrice = 100});
+        fx::addMember({.card = "0012", .name = "王芳", .scheme = "十次卡"});
+        gkxfForm->PrepareNewVisit();
+        gkxfForm->SpeedButton2Click();
+        gkxfForm->BitBtn7Click();
+        ModalWatcher w;
+        QString shownCard;
+        w.onWindow("jckxfForm", [&](QWidget*) { shownCard = mainForm->Label14->text(); });
+        gkxfForm->BitBtn5Click();
+        QCOMPARE(w.windowsSeen(), QStringList{"jckxfForm"});
+        QCOMPARE(shownCard, QString("0012"));
+        QVERIFY(!mainForm->CurrentVisitNo.isEmpty());
+    }
+
     void itemEntryFollowsTheMembersScheme_data()
     {
         QTest::addColumn<QString>("scheme");
