@@ -6,6 +6,7 @@
 #include "samples.h"
 #include "shots.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QMap>
 #include <QTimer>
@@ -32,7 +33,15 @@ int main(int argc, char** argv)
         if (!filter.isEmpty() && !it.key().contains(filter)) continue;
         TestInstall install;
         samples::fill();
+        // A window that the preparation opens modally (a commission window, a message) is closed
+        // at once, so that one shot can never stop the run.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+        });
+        closer.start(50);
         QWidget* w = it.value()();
+        closer.stop();
         if (!w) continue;
         w->show();
         for (int i = 0; i < 5; ++i) app.processEvents();
