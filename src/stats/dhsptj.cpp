@@ -1,6 +1,7 @@
 #include "stats/dhsptj.h"
 
 #include "app/formregistry.h"
+#include "stats/statswindow.h"
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
 #include "stats/dhspreport.h"
@@ -21,13 +22,7 @@ const QList<int> kColumnWidths = {90, 90, 90, 90, 120, 90, 90};
 
 TdhsptjForm::TdhsptjForm(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("dhsptjForm"));
-    setWindowTitle(QStringLiteral("兑换商品统计"));
-    setModal(true);
-    setFixedSize(712, 506);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(fonts::pointFont({QStringLiteral("宋体"), QStringLiteral("SimSun")}, 9));
+    stats::setUpWindow(this, "dhsptjForm", QStringLiteral("兑换商品统计"), {712, 506});
 
     Panel1 = ui::panel(this, "Panel1", {0, 0, 712, 62});
     Label1 = ui::label(Panel1, "Label1", QStringLiteral("会员卡号："), {8, 21, 62, 20});

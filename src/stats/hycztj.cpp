@@ -1,6 +1,7 @@
 #include "stats/hycztj.h"
 
 #include "app/formregistry.h"
+#include "stats/statswindow.h"
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
 #include "stats/hycztjreport.h"
@@ -22,13 +23,7 @@ REGISTER_FORM(ThycztjForm, hycztjForm);
 
 ThycztjForm::ThycztjForm(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("hycztjForm"));
-    setWindowTitle(QStringLiteral("会员充值统计"));
-    setModal(true);
-    setFixedSize(732, 506);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(fonts::pointFont({QStringLiteral("宋体"), QStringLiteral("SimSun")}, 9));
+    stats::setUpWindow(this, "hycztjForm", QStringLiteral("会员充值统计"), {732, 506});
 
     Panel1 = ui::panel(this, "Panel1", {0, 0, 732, 62});
     Label1 = ui::label(Panel1, "Label1", QStringLiteral("会员卡号："), {8, 21, 64, 20});

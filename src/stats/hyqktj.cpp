@@ -1,6 +1,7 @@
 #include "stats/hyqktj.h"
 
 #include "app/formregistry.h"
+#include "stats/statswindow.h"
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
 #include "settings/cards.h"
@@ -34,13 +35,7 @@ const QList<int> kColumnWidths = {80, 80, 80, 50, 80, 80, 90, 80, 120, 80, 100};
 
 ThyqktjForm::ThyqktjForm(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("hyqktjForm"));
-    setWindowTitle(QStringLiteral("会员情况统计"));
-    setModal(true);
-    setFixedSize(772, 506);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(fonts::pointFont({QStringLiteral("宋体"), QStringLiteral("SimSun")}, 9));
+    stats::setUpWindow(this, "hyqktjForm", QStringLiteral("会员情况统计"), {772, 506});
 
     PageControl1 = ui::place(new QTabWidget(this), "PageControl1", {0, 0, 772, 506});
     TabSheet1 = ui::place(new QWidget, "TabSheet1", {});

@@ -1,6 +1,7 @@
 #include "stats/hyxftj.h"
 
 #include "app/formregistry.h"
+#include "stats/statswindow.h"
 #include "app/zelvoraDM.h"
 #include "core/decimal.h"
 #include "core/formats.h"
@@ -62,13 +63,7 @@ bool allSelected(const QComboBox* c) { return c->currentIndex() <= 0; }
 
 ThyxftjForm::ThyxftjForm(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("hyxftjForm"));
-    setWindowTitle(QStringLiteral("会员消费统计"));
-    setModal(true);
-    setFixedSize(772, 506);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(fonts::pointFont({QStringLiteral("宋体"), QStringLiteral("SimSun")}, 9));
+    stats::setUpWindow(this, "hyxftjForm", QStringLiteral("会员消费统计"), {772, 506});
 
     PageControl1 = ui::place(new QTabWidget(this), "PageControl1", {0, 0, 772, 506});
     TabSheet1 = ui::place(new QWidget, "TabSheet1", {});

@@ -1,6 +1,7 @@
 #include "stats/kcsptj.h"
 
 #include "app/formregistry.h"
+#include "stats/statswindow.h"
 #include "stats/goodsfilter.h"
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
@@ -41,13 +42,7 @@ ui::RowFormatter exactValue(const QString& priceField, const QString& quantityFi
 
 TkcsptjForm::TkcsptjForm(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("kcsptjForm"));
-    setWindowTitle(QStringLiteral("库存商品统计"));
-    setModal(true);
-    setFixedSize(692, 506);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(fonts::pointFont({QStringLiteral("宋体"), QStringLiteral("SimSun")}, 9));
+    stats::setUpWindow(this, "kcsptjForm", QStringLiteral("库存商品统计"), {692, 506});
 
     PageControl1 = ui::place(new QTabWidget(this), "PageControl1", {0, 0, 692, 506});
     TabSheet1 = ui::place(new QWidget, "TabSheet1", {});

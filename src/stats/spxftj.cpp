@@ -1,6 +1,7 @@
 #include "stats/spxftj.h"
 
 #include "app/formregistry.h"
+#include "stats/statswindow.h"
 #include "stats/goodsfilter.h"
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
@@ -30,13 +31,7 @@ QString moneyCell(const QVariant& v) { return fmt::money(v); }
 
 TspxftjForm::TspxftjForm(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("spxftjForm"));
-    setWindowTitle(QStringLiteral("商品消费统计"));
-    setModal(true);
-    setFixedSize(772, 506);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(fonts::pointFont({QStringLiteral("宋体"), QStringLiteral("SimSun")}, 9));
+    stats::setUpWindow(this, "spxftjForm", QStringLiteral("商品消费统计"), {772, 506});
 
     PageControl1 = ui::place(new QTabWidget(this), "PageControl1", {0, 0, 772, 506});
     TabSheet1 = ui::place(new QWidget, "TabSheet1", {});

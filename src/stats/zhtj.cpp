@@ -1,6 +1,7 @@
 #include "stats/zhtj.h"
 
 #include "app/formregistry.h"
+#include "stats/statswindow.h"
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
 #include "stats/hycztjreport.h"
@@ -28,13 +29,7 @@ QString moneyCell(const QVariant& v) { return fmt::money(v); }
 
 TzhtjForm::TzhtjForm(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("zhtjForm"));
-    setWindowTitle(QStringLiteral("综合统计"));
-    setModal(true);
-    setFixedSize(772, 506);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(fonts::pointFont({QStringLiteral("宋体"), QStringLiteral("SimSun")}, 9));
+    stats::setUpWindow(this, "zhtjForm", QStringLiteral("综合统计"), {772, 506});
 
     Panel1 = ui::panel(this, "Panel1", {0, 0, 772, 62});
     RadioButton1 = ui::radio(Panel1, "RadioButton1", QStringLiteral("当日数据"), {12, 20, 80, 22});
