@@ -42,4 +42,11 @@ QString periodText(const QString& prefix, Period p, const QDate& today, const QS
     return prefix + day;
 }
 
+Decimal exactValue(const db::Dataset& ds, int row, const QString& priceField, const QString& quantityField)
+{
+    const Decimal price = Decimal::fromVariant(ds.valueAt(row, priceField));
+    const Decimal quantity = Decimal::fromVariant(ds.valueAt(row, quantityField));
+    return (price * quantity).roundedToCents();
+}
+
 } // namespace goodsstats

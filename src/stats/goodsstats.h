@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace db { class Connection; }
+#include "core/decimal.h"
+
+namespace db { class Connection; class Dataset; }
 
 namespace goodsstats {
 
@@ -26,5 +28,9 @@ DayRange periodRange(Period p, const QDate& today, const QDate& first, const QDa
 // two date edits' texts.
 QString periodText(const QString& prefix, Period p, const QDate& today, const QString& firstText,
                    const QString& lastText);
+
+// A row's value as its price times its quantity, exact and rounded to cents (the database's own
+// double product can round a half cent the wrong way: 10.1 x 0.35 gives 3.53 there).
+Decimal exactValue(const db::Dataset& ds, int row, const QString& priceField, const QString& quantityField);
 
 } // namespace goodsstats

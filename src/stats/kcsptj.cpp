@@ -32,9 +32,7 @@ QString moneyCell(const QVariant& v) { return fmt::money(v); }
 ui::RowFormatter exactValue(const QString& priceField, const QString& quantityField)
 {
     return [priceField, quantityField](const db::Dataset& ds, int row, const QVariant&) {
-        const Decimal price = Decimal::fromVariant(ds.valueAt(row, priceField));
-        const Decimal quantity = Decimal::fromVariant(ds.valueAt(row, quantityField));
-        return fmt::money((price * quantity).roundedToCents());
+        return fmt::money(goodsstats::exactValue(ds, row, priceField, quantityField));
     };
 }
 

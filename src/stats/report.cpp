@@ -116,9 +116,24 @@ private:
     void computeSums()
     {
         for (const Column& c : m_r.columns)
-            if (c.total == Total::Sum && !m_sums.contains(c.field)) m_sums.insert(c.field, sumOf(m_r.dataset, c.field));
+            if (c.total == Total::Sum && !m_sums.contains(c.field)) m_sums.insert(c.field, columnSum(c));
         for (const Item& it : m_r.summary.items)
             if (it.kind == Item::Sum && !m_sums.contains(it.text)) m_sums.insert(it.text, sumOf(m_r.dataset, it.text));
+    }
+
+    QVariant cellValue(const Column& c, int row) const
+    {
+        if (c.compute) return QVariant::fromValue(c.compute(*m_r.dataset, row));
+        return m_r.dataset->valueAt(row, c.field);
+    }
+
+    Decimal columnSum(const Column& c) const
+    {
+        if (!c.compute) return sumOf(m_r.dataset, c.field);
+        Decimal total;
+        if (m_r.dataset)
+            for (int row = 0; row < m_r.dataset->recordCount(); ++row) total += c.compute(*m_r.dataset, row);
+        return total;
     }
 
     QString columnTotalText(const Column& c) const
@@ -142,7 +157,7 @@ private:
             if (c + 1 < n) w = std::max(w, m_body.width(m_r.columns.at(c + 1).totalCaption));
             for (int row = 0; row < rows; ++row) {
                 if (m_cells[row].isEmpty()) m_cells[row].resize(n);
-                m_cells[row][c] = formatted(col.format, m_r.dataset->valueAt(row, col.field));
+                m_cells[row][c] = formatted(col.format, cellValue(col, row));
                 w = std::max(w, m_body.width(m_cells[row][c]));
             }
             content[c] = w + 2 * kCellPadding;

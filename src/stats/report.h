@@ -14,6 +14,7 @@
 //                   .format = report::moneyText, .total = report::Total::Sum}};
 //     r.summaryCaption = QStringLiteral("合计：");
 //     previewReport(r, this);                        // src/stats/mypreview.h
+#include "core/decimal.h"
 #include "db/dataset.h"
 
 #include <QList>
@@ -107,6 +108,9 @@ struct Column {
     QString caption;
     QString field;
     Formatter format;             // the value's text (plainText when empty); also the sum's
+    // Set: the cell's value worked out from its row (an exact price x quantity, say) instead of
+    // the field's stored value; the column's sum adds these values.
+    std::function<Decimal(const db::Dataset&, int row)> compute;
     Total total = Total::None;
     QString totalText;            // Total::Text: shown under the column in the summary
     QString totalCaption;         // "数量合计：": right-aligned in the rectangle left of the total

@@ -2,6 +2,7 @@
 
 #include "app/formregistry.h"
 #include "app/zelvoraDM.h"
+#include "stats/goodsstats.h"
 #include "stats/mypreview.h"
 
 REGISTER_FORM(TspjthreportForm, spjthreportForm);
@@ -20,7 +21,11 @@ TspjthreportForm::TspjthreportForm(QWidget* parent) : QDialog(parent)
         Column{.caption = QStringLiteral("进价"), .field = QStringLiteral("进价"), .format = report::moneyText},
         Column{.caption = QStringLiteral("售价"), .field = QStringLiteral("售价"), .format = report::moneyText},
         Column{.caption = QStringLiteral("进货数量"), .field = QStringLiteral("进货数量"), .total = Total::Sum},
-        Column{.caption = QStringLiteral("进货总价"), .field = QStringLiteral("进货总价"), .format = report::moneyText, .total = Total::Sum},
+        Column{.caption = QStringLiteral("进货总价"), .field = QStringLiteral("进货总价"), .format = report::moneyText,
+               .compute = [](const db::Dataset& ds, int row) {
+                   return goodsstats::exactValue(ds, row, QStringLiteral("进价"), QStringLiteral("进货数量"));
+               },
+               .total = Total::Sum},
         Column{.caption = QStringLiteral("所属类别"), .field = QStringLiteral("所属类别")},
         Column{.caption = QStringLiteral("操作员"), .field = QStringLiteral("操作员")},
     };

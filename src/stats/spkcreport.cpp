@@ -2,6 +2,7 @@
 
 #include "app/formregistry.h"
 #include "app/zelvoraDM.h"
+#include "stats/goodsstats.h"
 #include "stats/mypreview.h"
 
 REGISTER_FORM(TspkcreportForm, spkcreportForm);
@@ -20,7 +21,11 @@ TspkcreportForm::TspkcreportForm(QWidget* parent) : QDialog(parent)
         Column{.caption = QStringLiteral("预售单价"), .field = QStringLiteral("预售单价"), .format = report::moneyText},
         Column{.caption = QStringLiteral("进货单价"), .field = QStringLiteral("进货单价"), .format = report::moneyText},
         Column{.caption = QStringLiteral("数量"), .field = QStringLiteral("数量"), .total = Total::Sum},
-        Column{.caption = QStringLiteral("库存总价"), .field = QStringLiteral("库存总价"), .format = report::moneyText, .total = Total::Sum},
+        Column{.caption = QStringLiteral("库存总价"), .field = QStringLiteral("库存总价"), .format = report::moneyText,
+               .compute = [](const db::Dataset& ds, int row) {
+                   return goodsstats::exactValue(ds, row, QStringLiteral("进货单价"), QStringLiteral("数量"));
+               },
+               .total = Total::Sum},
         Column{.caption = QStringLiteral("最低折扣"), .field = QStringLiteral("最低折扣")},
         Column{.caption = QStringLiteral("所属类别"), .field = QStringLiteral("所属类别")},
     };

@@ -355,6 +355,21 @@ private slots:
 
     // ---- stock, purchases and returns ----
 
+    void theStockPrintoutValuesEachRowExactlyLikeTheGrid()
+    {
+        TestInstall t;
+        fx::addGoods({.code = "P01", .name = "洗发水", .price = 48, .cost = 0.35, .stock = 10.1, .category = "服务类"});
+        fx::addGoods({.code = "P02", .name = "护发素", .price = 48, .cost = 0.15, .stock = 10.3, .category = "服务类"});
+        kcsptjForm->Prepare();
+        const Printed p = printThrough(kcsptjForm->SpeedButton2);
+        QCOMPARE(p.rows.size(), 2);
+        // 3.535 and 1.545 go to the even cent; the total adds the printed values.
+        QCOMPARE(p.rows[0].value(5), QString("3.54"));
+        QCOMPARE(p.rows[1].value(5), QString("1.54"));
+        QVERIFY2(p.summary.contains("5.08"), qPrintable(p.summary.join('|')));
+        kcsptjForm->FormClose();
+    }
+
     void stockQueryFiltersTheListReadAtOpening()
     {
         TestInstall t;
