@@ -134,7 +134,7 @@ Decimal recordStockEntry(const QString& code, const Decimal& quantity, bool isRe
     const Decimal delta = isReturn ? Decimal() - quantity : quantity;
     db::Transaction tx(conn());
     // Changed by the entry's own quantity, never set from a stock figure read earlier.
-    const int changed = conn().execute(QStringLiteral("update [商品信息] set [数量]=[数量]+:delta where [商品编号]=:spbh"),
+    const int changed = conn().execute(QStringLiteral("update [商品信息] set [数量]=round([数量]+:delta,6) where [商品编号]=:spbh"),
                                        {{QStringLiteral(":delta"), exact(delta)}, {QStringLiteral(":spbh"), code}});
     if (changed != 1) throw db::DbError(QStringLiteral("商品编号“%1”的商品已不存在！").arg(code));
     conn().execute(QStringLiteral("insert into [商品进退单] ([日期],[商品编号],[数量],[操作员],[备注]) values(:rq,:spbh,:sl,:czy,:bz)"),

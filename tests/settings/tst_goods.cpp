@@ -191,6 +191,8 @@ private slots:
         QTest::newRow("purchase of nothing is journaled") << 4.0 << "0" << false << 4.0 << 0.0;
         QTest::newRow("return of nothing is journaled") << 4.0 << "0" << true << 4.0 << 0.0;
         QTest::newRow("fractional purchase") << 1.5 << "0.25" << false << 1.75 << 0.25;
+        // 0.1 + 0.2 in binary is 0.30000000000000004; the stock keeps the decimal 0.3.
+        QTest::newRow("fractional stock stays decimal") << 0.1 << "0.2" << false << 0.3 << 0.2;
     }
     void aPurchaseOrReturnChangesStockAndJournalByTheSameQuantity()
     {
