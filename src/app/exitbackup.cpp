@@ -35,7 +35,7 @@ void prune(const QString& folder, const QDate& today, const std::function<QDate(
 
 bool run(const QString& databaseFile, const QString& folder, const QDate& today)
 {
-    if (!QDir().mkpath(folder)) return false;
+    if (!files::makeFolder(folder)) return false;
     if (!files::copyAtomically(databaseFile, targetName(folder, today))) return false;
     prune(folder, today);
     return true;

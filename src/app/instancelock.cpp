@@ -1,12 +1,13 @@
 #include "app/instancelock.h"
 
+#include "core/files.h"
 #include "core/paths.h"
 
 #include <QDir>
 
 std::unique_ptr<QLockFile> acquireInstanceLock()
 {
-    QDir().mkpath(paths::dataFolder());
+    files::makeFolder(paths::dataFolder());
     auto lock = std::make_unique<QLockFile>(paths::lockFile());
     lock->setStaleLockTime(0);  // a lock left by a crashed process is taken over (its PID is gone)
     if (!lock->tryLock(0)) return nullptr;

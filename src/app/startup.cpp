@@ -6,7 +6,10 @@
 #include "app/lanxingapp.h"
 #include "app/splash.h"
 #include "app/zelvoraDM.h"
+#include "core/files.h"
+#include "core/passwordhash.h"
 #include "core/paths.h"
+#include "maintenance/dbkey.h"
 #include "db/schema.h"
 #include "ui/messages.h"
 
@@ -23,6 +26,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -95,8 +99,14 @@ int createDatabaseCommand()
         fail(QStringLiteral("超级用户的初始密码不能为空，数据库没有建立。"));
         return 1;
     }
+    QString why;
+    const QString key = dbkey::installationKey(&why);
+    if (key.isEmpty()) {
+        fail(why + QStringLiteral("，数据库没有建立。"));
+        return 1;
+    }
     try {
-        db::createDatabaseFile(file, install::databasePassword(), password);
+        db::createDatabaseFile(file, key, password);
     } catch (const db::DbError& e) {
         fail(e.message());
         return 1;
@@ -105,13 +115,47 @@ int createDatabaseCommand()
     return 0;
 }
 
+int changeDatabaseKeyCommand()
+{
+    // The program must not have the file open while it is re-keyed.
+    const auto lock = acquireInstanceLock();
+    if (!lock) {
+        fail(QStringLiteral("澜星美容美发管理系统正在运行，请先退出系统再更换数据库密码。"));
+        return 1;
+    }
+    QString key;
+    if (!stdinIsTerminal()) {
+        std::string line;
+        std::getline(std::cin, line);
+        key = QString::fromLocal8Bit(line.c_str());
+        if (key.endsWith(QLatin1Char('\r'))) key.chop(1);
+    }
+    if (key.isEmpty()) key = password::randomKey();
+    const QString why = dbkey::changeDatabaseKey(key);
+    if (!why.isEmpty()) {
+        fail(why);
+        return 1;
+    }
+    std::fputs((QStringLiteral("数据库密码已经更换，新密码保存在：") + paths::installFile() + QLatin1Char('\n')).toLocal8Bit().constData(),
+               stderr);
+    return 0;
+}
+
 int runLanxing(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
+#ifndef Q_OS_WIN
+    ::umask(077);  // every file the program makes holds the salon's data
+#endif
+    for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--create-database") {
             QCoreApplication core(argc, argv);
             return createDatabaseCommand();
         }
+        if (std::string(argv[i]) == "--change-database-key") {
+            QCoreApplication core(argc, argv);
+            return changeDatabaseKeyCommand();
+        }
+    }
 
     // 1. The application and its title.
     LanxingApplication app(argc, argv);
@@ -126,6 +170,11 @@ int runLanxing(int argc, char** argv)
         ui::showError(nullptr, QStringLiteral("澜星美容美发管理系统已经在运行，不能再次启动！"));
         return 1;
     }
+
+    // Installations made before the files were private are tightened at start.
+    files::makePrivateFolder(paths::dataFolder());
+    for (const QString& f : {paths::databaseFile(), paths::installFile()})
+        if (QFileInfo::exists(f)) files::makePrivate(f);
 
     // 2. The splash.
     TsplashForm::showSplash();

@@ -6,3 +6,7 @@ int runLanxing(int argc, char** argv);
 // of "超级用户" is asked twice without echo on a terminal, or read from the first line of
 // standard input when that is not a terminal.
 int createDatabaseCommand();
+
+// Re-keys data/zelva.mvd (lanxing --change-database-key) with the key given on the first line
+// of standard input, or with a new random key when none is given; lanxing.conf then names it.
+int changeDatabaseKeyCommand();

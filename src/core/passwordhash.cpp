@@ -34,4 +34,17 @@ bool verify(const QString& plain, const QString& storedHash)
     return ok;
 }
 
+QString randomKey()
+{
+    ensureSodium();
+    unsigned char bytes[32];
+    randombytes_buf(bytes, sizeof bytes);
+    char hex[sizeof bytes * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+    sodium_memzero(bytes, sizeof bytes);
+    const QString key = QString::fromLatin1(hex);
+    sodium_memzero(hex, sizeof hex);
+    return key;
+}
+
 } // namespace password

@@ -8,4 +8,6 @@ namespace password {
 QString hash(const QString& plain);
 // Whether the text as typed matches a stored hash. An empty or malformed hash never matches.
 bool verify(const QString& plain, const QString& storedHash);
+// A fresh random database key: 32 random bytes as 64 hex digits.
+QString randomKey();
 } // namespace password

@@ -1,9 +1,12 @@
 #include "core/paths.h"
 
+#include "core/files.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTextStream>
 
 namespace paths {
@@ -55,7 +58,64 @@ QString value(const QString& section, const QString& key, const QString& fallbac
 
 QString databasePassword()
 {
+    // The built-in key only opens databases made before each installation had a key of its own.
     return value(QStringLiteral("database"), QStringLiteral("password"), QStringLiteral("pq35mn92sdkx"));
+}
+
+bool setsDatabasePassword()
+{
+    return !value(QStringLiteral("database"), QStringLiteral("password"), QString()).isEmpty();
+}
+
+bool writeDatabasePassword(const QString& key, QString* error)
+{
+    // The other settings and comments of the file stay as they are.
+    QStringList lines;
+    {
+        QFile f(paths::installFile());
+        if (f.exists() && !f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            if (error) *error = f.errorString();
+            return false;
+        }
+        if (f.isOpen()) lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+    }
+    const QString entry = QStringLiteral("password=") + key;
+    QString current;
+    int sectionEnd = -1;
+    bool done = false;
+    for (int i = 0; i < lines.size() && !done; ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            current = line.mid(1, line.size() - 2).trimmed();
+            if (current.compare(QStringLiteral("database"), Qt::CaseInsensitive) == 0) sectionEnd = i + 1;
+            continue;
+        }
+        if (current.compare(QStringLiteral("database"), Qt::CaseInsensitive) != 0) continue;
+        sectionEnd = i + 1;
+        const int eq = line.indexOf(u'=');
+        if (eq > 0 && !line.startsWith(u'#') && !line.startsWith(u';')
+            && line.left(eq).trimmed().compare(QStringLiteral("password"), Qt::CaseInsensitive) == 0) {
+            lines[i] = entry;
+            done = true;
+        }
+    }
+    if (!done) {
+        if (sectionEnd < 0) lines << QStringLiteral("[database]") << entry;
+        else lines.insert(sectionEnd, entry);
+    }
+    QSaveFile out(paths::installFile());
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (error) *error = out.errorString();
+        return false;
+    }
+    files::restrictToOwner(out);
+    out.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    if (!out.commit()) {
+        if (error) *error = out.errorString();
+        return false;
+    }
+    return true;
 }
 
 QString exitBackupFolder()

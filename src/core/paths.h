@@ -15,8 +15,8 @@ QString installFile();     // home/lanxing.conf: the installation settings
 QString manualFile();      // home/readme.htm
 } // namespace paths
 
-// Installation settings, kept in lanxing.conf beside the program (an INI-style text file that
-// an installer writes; the program only reads it). Missing keys take their defaults.
+// Installation settings, kept in lanxing.conf beside the program (an INI-style text file, mode
+// 0600). Missing keys take their defaults. The program writes only the database key.
 //
 //   [database]
 //   password=...          the database password; must equal the one the file was created with
@@ -25,5 +25,9 @@ QString manualFile();      // home/readme.htm
 namespace install {
 QString value(const QString& section, const QString& key, const QString& fallback);
 QString databasePassword();
+// Whether lanxing.conf names a database key (else the built-in one of older databases applies).
+bool setsDatabasePassword();
+// Sets the database key in lanxing.conf, keeping the rest of the file; written whole, 0600.
+bool writeDatabasePassword(const QString& key, QString* error = nullptr);
 QString exitBackupFolder();
 } // namespace install

@@ -1,6 +1,7 @@
 #include "db/connection.h"
 
 #include "core/decimal.h"
+#include "core/files.h"
 #include "core/formats.h"
 
 #include <QFileInfo>
@@ -41,6 +42,8 @@ void Connection::openFile(const QString& path, const QString& key, bool create)
         sqlite3_close(handle);
         throw DbError(QStringLiteral("数据库文件不能打开：") + msg);
     }
+    // The engine gives its journal the database file's mode, so this covers both.
+    if (create) files::makePrivate(path);
     QByteArray k = key.toUtf8();
     if (sqlite3_key(handle, k.constData(), k.size()) != SQLITE_OK) {
         sqlite3_close(handle);

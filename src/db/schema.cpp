@@ -1,5 +1,6 @@
 #include "db/schema.h"
 
+#include "core/files.h"
 #include "core/passwordhash.h"
 #include "core/protectedfunctions.h"
 #include "db/transaction.h"
@@ -195,7 +196,7 @@ void createSchema(Connection& c, const QString& superUserPassword)
 void createDatabaseFile(const QString& path, const QString& key, const QString& superUserPassword)
 {
     if (QFileInfo::exists(path)) throw DbError(QStringLiteral("数据库文件已经存在，不能覆盖：") + path);
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    files::makeFolder(QFileInfo(path).absolutePath());
     const QString temp = path + QStringLiteral(".new");
     QFile::remove(temp);
     QFile::remove(temp + QStringLiteral("-journal"));

@@ -8,8 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <filesystem>
-#include <system_error>
 
 namespace backup {
 
@@ -24,15 +22,6 @@ Result failed(const QString& why)
     return r;
 }
 
-// Keeps the current database reachable under `old` before the rename replaces it: a hard link
-// costs nothing; where the file system has none, a copy.
-bool keepOldFile(const QString& database, const QString& old)
-{
-    std::error_code ec;
-    std::filesystem::create_hard_link(std::filesystem::path(database.toStdU16String()),
-                                      std::filesystem::path(old.toStdU16String()), ec);
-    return !ec || files::copyAtomically(database, old);
-}
 
 } // namespace
 
@@ -162,7 +151,7 @@ Result installDatabase(const QString& candidate, ClosedConnection& closed, const
     if (QFileInfo::exists(database + QStringLiteral("-journal")))
         return giveUp(QStringLiteral("数据库有未完成的写入（日志文件存在），不能替换数据库文件。"));
     QFile::remove(old);
-    if (!keepOldFile(database, old)) return giveUp(QStringLiteral("原数据库文件不能保留，数据库文件没有替换。"));
+    if (!files::linkOrCopy(database, old)) return giveUp(QStringLiteral("原数据库文件不能保留，数据库文件没有替换。"));
     QString why;
     if (!files::replaceAtomically(candidate, database, &why)) {
         QFile::remove(old);

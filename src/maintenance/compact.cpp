@@ -46,12 +46,12 @@ void requireSameRows(db::Connection& c)
 
 QString workFile() { return QDir(paths::dataFolder()).filePath(QStringLiteral("zelva1.mvd")); }
 
-QString exportCompacted(const QString& source, const QString& target, const QString& key)
+QString exportCompacted(const QString& source, const QString& target, const QString& key, const QString& targetKey)
 {
     // The connection opens files without creating them: the copy starts as an empty file,
     // which is an empty database to the engine. NewOnly: never over a file already there.
     QFile empty(target);
-    if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return QStringLiteral("压缩文件不能建立：") + QDir::toNativeSeparators(target) + QStringLiteral("，") + empty.errorString();
     empty.close();
     db::Connection c;
@@ -60,7 +60,7 @@ QString exportCompacted(const QString& source, const QString& target, const QStr
         // The path and the key are values, never SQL text; the key as bytes, exactly as the
         // connection keys its own file, so both files carry the same key and cipher settings.
         c.execute(QStringLiteral("ATTACH DATABASE :file AS [compacted] KEY :key"),
-                  {{QStringLiteral(":file"), target}, {QStringLiteral(":key"), QVariant(key.toUtf8())}});
+                  {{QStringLiteral(":file"), target}, {QStringLiteral(":key"), QVariant((targetKey.isEmpty() ? key : targetKey).toUtf8())}});
         // Exclusive: a file another program is using fails here instead of being copied.
         c.executeScript(QStringLiteral("BEGIN EXCLUSIVE"));
         c.scalar(QStringLiteral("SELECT sqlcipher_export('compacted')"));

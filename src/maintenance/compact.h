@@ -16,9 +16,9 @@ QString workFile();
 // Writes a compacted copy of `source` to `target` with the same key (every table, index, row,
 // autonumber counter and the schema's user version), holding `source` exclusively meanwhile,
 // so a file in use elsewhere fails instead of being copied half-written. Refuses an existing
-// target and removes its own on failure. Empty when done,
-// else the reason.
-QString exportCompacted(const QString& source, const QString& target, const QString& key);
+// target and removes its own on failure. Empty when done, else the reason. With `targetKey`
+// the copy is keyed with it instead (a change of the database key).
+QString exportCompacted(const QString& source, const QString& target, const QString& key, const QString& targetKey = {});
 
 // Compacts the database: the connection is closed, the compacted copy is written to
 // workFile(), checked, and moved over the database; on any failure the old file stays in

@@ -1,5 +1,6 @@
 #include "ui/gridexport.h"
 
+#include "core/files.h"
 #include "ui/dbgrid.h"
 #include "ui/messages.h"
 
@@ -39,6 +40,7 @@ bool writeGridCsv(DBGrid& grid, const QString& fileName, QString* error)
         if (error) *error = file.errorString();
         return false;
     }
+    files::restrictToOwner(file);  // members' names and phones
     file.write("\xEF\xBB\xBF");
     file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     if (!file.commit()) {

@@ -6,6 +6,7 @@
 #include "app/zelvoraDM.h"
 #include "core/passwordhash.h"
 #include "core/paths.h"
+#include "db/connection.h"
 #include "fixture.h"
 
 #include <QComboBox>
@@ -37,6 +38,45 @@ QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The database key that the lanxing.conf of an installation folder names.
+QString confKeyOf(const QString& home)
+{
+    for (const QString& line : QString::fromUtf8(readFile(home + "/lanxing.conf")).split('\n'))
+        if (line.startsWith("password=")) return line.mid(9);
+    return {};
+}
+
+QFileDevice::Permissions mode(const QString& path) { return QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser); }
+
+const QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+const QFileDevice::Permissions kPrivateFolder = kPrivateFile | QFileDevice::ExeOwner;
+
+// Runs the program with one command in the installation folder `home`; standard input given.
+int runCommand(const QString& home, const QString& command, const QByteArray& input, QByteArray* err = nullptr)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LANXING_HOME", home);
+    p.setProcessEnvironment(env);
+    p.start(LANXING_BINARY, {command});
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(30000);
+    if (err) *err = p.readAllStandardError();
+    return p.exitCode();
+}
+
+bool opensWith(const QString& file, const QString& key)
+{
+    try {
+        db::Connection c;
+        c.open(file, key);
+        return true;
+    } catch (const db::DbError&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -111,6 +151,124 @@ private slots:
             QVERIFY(!e.message().contains("not-the-key"));
         }
         QVERIFY(!zelvoraDMForm->connected());
+    }
+
+    void aNewDatabaseGetsARandomKeyOfItsOwnInAPrivateSettingsFile()
+    {
+        QTemporaryDir a, b;
+        // Without lanxing.conf the built-in key would apply; a new database never takes it.
+        const QString builtIn = [&] {
+            TestInstall t(false);
+            QFile::remove(paths::installFile());
+            return install::databasePassword();
+        }();
+        QCOMPARE(runCommand(a.path(), "--create-database", "首次密码\n"), 0);
+        QCOMPARE(runCommand(b.path(), "--create-database", "首次密码\n"), 0);
+        const QString keyA = confKeyOf(a.path()), keyB = confKeyOf(b.path());
+        QCOMPARE(keyA.size(), 64);
+        QVERIFY(keyA != keyB);
+        QVERIFY(keyA != builtIn);
+        QVERIFY(opensWith(a.filePath("data/zelva.mvd"), keyA));
+        QVERIFY(!opensWith(a.filePath("data/zelva.mvd"), builtIn));
+        QVERIFY(!opensWith(a.filePath("data/zelva.mvd"), keyB));
+        QCOMPARE(mode(a.filePath("lanxing.conf")), kPrivateFile);
+        QCOMPARE(mode(a.filePath("data")), kPrivateFolder);
+        QCOMPARE(mode(a.filePath("data/zelva.mvd")), kPrivateFile);
+    }
+
+    void aKeyAlreadySetInTheSettingsFileIsKept()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("lanxing.conf"), "[backup]\nexit_folder=/tmp/x\n[database]\npassword=salon-own-key-1\n");
+        QCOMPARE(runCommand(dir.path(), "--create-database", "首次密码\n"), 0);
+        QCOMPARE(readFile(dir.filePath("lanxing.conf")), QByteArray("[backup]\nexit_folder=/tmp/x\n[database]\npassword=salon-own-key-1\n"));
+        QVERIFY(opensWith(dir.filePath("data/zelva.mvd"), "salon-own-key-1"));
+    }
+
+    void changingTheKeyReKeysTheDatabaseAndThenTheSettingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("given");
+        QTest::newRow("random") << QByteArray() << QString();
+        QTest::newRow("given on standard input") << QByteArray("a-key-of-our-own\n") << QString("a-key-of-our-own");
+    }
+
+    void changingTheKeyReKeysTheDatabaseAndThenTheSettingsFile()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, given);
+        TestInstall t(false);  // keyed with the built-in key: a database made before keys of its own
+        writeFile(paths::installFile(), "[backup]\nexit_folder=/tmp/x\n");
+        const QString oldKey = install::databasePassword();
+        fx::addEmployee("小王");
+        zelvoraDMForm->disconnect();
+        QByteArray err;
+        QCOMPARE(runCommand(t.home(), "--change-database-key", input, &err), 0);
+        const QString newKey = install::databasePassword();
+        QVERIFY(newKey != oldKey);
+        if (!given.isEmpty()) QCOMPARE(newKey, given);
+        else QCOMPARE(newKey.size(), 64);
+        QVERIFY(!err.contains(newKey.toUtf8()));
+        QVERIFY(readFile(paths::installFile()).startsWith("[backup]\nexit_folder=/tmp/x\n"));
+        QCOMPARE(mode(paths::installFile()), kPrivateFile);
+        QCOMPARE(mode(paths::databaseFile()), kPrivateFile);
+        QVERIFY(!opensWith(paths::databaseFile(), oldKey));
+        QCOMPARE(QDir(paths::dataFolder()).entryList({"zelva.mvd*"}, QDir::Files), QStringList({"zelva.mvd"}));
+        zelvoraDMForm->connect();
+        QCOMPARE(fx::scalar("select [员工姓名] from [员工信息]").toString(), QString("小王"));
+    }
+
+    void aRefusedKeyChangeLeavesDatabaseAndSettingsAsTheyWere_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("too short") << QByteArray("short\n") << QString("至少");
+        QTest::newRow("spaces around") << QByteArray(" spaced-key-123 \n") << QString("空格");
+    }
+
+    void aRefusedKeyChangeLeavesDatabaseAndSettingsAsTheyWere()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, why);
+        TestInstall t(false);
+        zelvoraDMForm->disconnect();
+        writeFile(paths::installFile(), "[database]\npassword=\n");
+        const QByteArray before = readFile(paths::databaseFile());
+        QByteArray err;
+        QCOMPARE(runCommand(t.home(), "--change-database-key", input, &err), 1);
+        QVERIFY(QString::fromLocal8Bit(err).contains(why));
+        QCOMPARE(readFile(paths::databaseFile()), before);
+        QCOMPARE(readFile(paths::installFile()), QByteArray("[database]\npassword=\n"));
+    }
+
+    void theKeyIsNotChangedWhileTheProgramRuns()
+    {
+        TestInstall t(false);
+        auto lock = acquireInstanceLock();
+        QVERIFY(lock);
+        const QByteArray before = readFile(paths::databaseFile());
+        QCOMPARE(runCommand(t.home(), "--change-database-key", "a-key-of-our-own\n"), 1);
+        QCOMPARE(readFile(paths::databaseFile()), before);
+        QVERIFY(!install::setsDatabasePassword());
+    }
+
+    void copiesOfTheDatabaseArePrivate()
+    {
+        TestInstall t(false);
+        const QString folder = t.home() + "/copies";
+        QVERIFY(exitbackup::run(paths::databaseFile(), folder, QDate(2024, 3, 15)));
+        QCOMPARE(mode(folder), kPrivateFolder);
+        QCOMPARE(mode(exitbackup::targetName(folder, QDate(2024, 3, 15))), kPrivateFile);
+    }
+
+    void aWriteInProgressKeepsItsJournalPrivate()
+    {
+        TestInstall t(false);
+        db::Connection& c = t.db();
+        c.executeScript("BEGIN; insert into [员工信息]([员工姓名]) values('小李');");
+        QVERIFY(QFileInfo::exists(paths::databaseFile() + "-journal"));
+        QCOMPARE(mode(paths::databaseFile() + "-journal"), kPrivateFile);
+        c.executeScript("ROLLBACK");
     }
 
     void aSecondProcessIsRefused()
@@ -216,7 +374,7 @@ private slots:
         QCOMPARE(run("other\n"), 1);  // never overwrites
         QCOMPARE(readFile(dir.filePath("data/zelva.mvd")), before);
         db::Connection c;
-        c.open(dir.filePath("data/zelva.mvd"), install::databasePassword());
+        c.open(dir.filePath("data/zelva.mvd"), confKeyOf(dir.path()));
         const QString hash = c.scalar("select [操作密码] from [操作人员] where [操作人员]='超级用户'").toString();
         QVERIFY(hash.startsWith("$argon2id$"));
         QVERIFY(!hash.contains("首次密码"));
