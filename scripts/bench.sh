@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The front-desk benchmark: generates the ten-year history of a busy salon once (cached in
+# out/bench), then times every action through the program's windows, each in a process of its
+# own, beside the engine time of the same statements. Not part of the test suite's timing;
+# `--tiny` runs everything once on a small history so the benchmark cannot rot.
+#   bash scripts/bench.sh [--tiny] [--reps N] [action...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+bin="${BENCH_BIN:-$root/build}"
+reps=3
+sizes=(--members 20000 --years 10 --visits-per-day 150 --employees 24 --goods 60 --last-day 2026-12-20 --seed 16)
+home=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --tiny) sizes=(--members 60 --years 10 --visits-per-day 2 --employees 4 --goods 6 --seed 16)
+            home="$(mktemp -d)"; trap 'rm -rf "$home"' EXIT; reps=1; shift ;;
+    --reps) reps="$2"; shift 2 ;;
+    *) break ;;
+  esac
+done
+if [ -z "$home" ]; then
+  home="$root/out/bench/$(echo "${sizes[*]}" | tr -c 'a-z0-9-' '_')"
+fi
+if [ ! -f "$home/data/zelva.mvd" ]; then
+  rm -rf "$home.new"
+  "$bin/tools/histgen/lanxing_histgen" --home "$home.new" "${sizes[@]}" >&2
+  rm -rf "$home"
+  mv "$home.new" "$home"
+fi
+actions=("$@")
+if [ ${#actions[@]} -eq 0 ]; then
+  mapfile -t actions < <("$bin/tools/bench/lanxing_bench" --list)
+fi
+printf '%-28s %10s %10s %7s %9s\n' action "program ms" "raw ms" ratio "peak MB"
+status=0
+for a in "${actions[@]}"; do
+  if line=$(LANXING_HOME="$home" QT_QPA_PLATFORM=offscreen "$bin/tools/bench/lanxing_bench" "$a" "$reps" 2>/dev/null); then
+    echo "$line" | awk -F'\t' '{ r = ($3 > 0) ? sprintf("%.2f", $2 / $3) : "-";
+      printf "%-28s %10.1f %10.1f %7s %9.0f\n", $1, $2, $3, r, $4 / 1024 }'
+  else
+    printf '%-28s failed\n' "$a"
+    status=1
+  fi
+done
+exit $status

@@ -1,0 +1,222 @@
+// Times one front-desk action or statistic through the program's own windows (offscreen) on an
+// installation, and beside it the engine time of the same statements replayed on a second
+// connection; prints one tab-separated line: action, program ms, raw ms, peak resident KB.
+//   lanxing_bench --list
+//   LANXING_HOME=DIR lanxing_bench <action> [repetitions]
+#include "app/formregistry.h"
+#include "app/zelvoraDM.h"
+#include "core/formats.h"
+#include "core/paths.h"
+#include "maintenance/backup.h"
+#include "members/hygl.h"
+#include "reminders/mrtx.h"
+#include "signin/session.h"
+#include "stats/hycztj.h"
+#include "stats/hyxftj.h"
+#include "stats/spxftj.h"
+#include "stats/ygtctj.h"
+#include "stats/zhtj.h"
+#include "ui/dateedit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <functional>
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+// The statements the program ran during the measured part, with their values.
+QStringList g_statements;
+bool g_capture = false;
+
+int trace(unsigned, void*, void* p, void*)
+{
+    if (!g_capture) return 0;
+    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+    if (sql) {
+        g_statements << QString::fromUtf8(sql);
+        sqlite3_free(sql);
+    }
+    return 0;
+}
+
+// Replays the captured statements on a connection of its own, inside a transaction that is
+// rolled back, stepping every row and doing nothing with it.
+double replay(const QStringList& statements)
+{
+    db::Connection c;
+    c.open(paths::databaseFile(), install::databasePassword());
+    c.executeScript(QStringLiteral("begin"));
+    QElapsedTimer t;
+    t.start();
+    for (const QString& s : statements) {
+        const QString head = s.trimmed().section(u' ', 0, 0).toLower();
+        if (head == u"savepoint" || head == u"release" || head == u"begin" || head == u"commit" || head == u"rollback" ||
+            head == u"pragma")
+            continue;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare16_v2(c.handle(), s.utf16(), -1, &st, nullptr) == SQLITE_OK && st)
+            while (sqlite3_step(st) == SQLITE_ROW) {}
+        sqlite3_finalize(st);
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    c.executeScript(QStringLiteral("rollback"));
+    return ms;
+}
+
+long peakKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+QDate lastDay()
+{
+    const QString t = zelvoraDMForm->mainADOC.scalar(QStringLiteral("select max([消费时间]) from [顾客消费]")).toString();
+    const QDate d = fmt::parseDbDate(t);
+    return d.isValid() ? d : QDate::currentDate();
+}
+
+// Runs `measured` and answers its milliseconds, capturing its statements.
+double timed(const std::function<void()>& measured)
+{
+    g_statements.clear();
+    g_capture = true;
+    QElapsedTimer t;
+    t.start();
+    measured();
+    const double ms = t.nsecsElapsed() / 1e6;
+    g_capture = false;
+    return ms;
+}
+
+// A modal window opened by `open`: the time until its event loop runs, i.e. until it is ready.
+double timedModal(QDialog* window, const std::function<void()>& open, const std::function<void()>& inside = {})
+{
+    double ms = 0;
+    QElapsedTimer t;
+    g_statements.clear();
+    QTimer::singleShot(0, window, [&] {
+        ms = t.nsecsElapsed() / 1e6;
+        g_capture = false;
+        if (inside) inside();
+        window->reject();
+    });
+    g_capture = true;
+    t.start();
+    open();
+    g_capture = false;
+    return ms;
+}
+
+template <class W> void setRange(W* w, const QDate& from, const QDate& to)
+{
+    if (auto* r = w->template findChild<QRadioButton*>(QStringLiteral("RadioButton3"))) r->setChecked(true);
+    w->DateEdit1->setDate(from);
+    w->DateEdit2->setDate(to);
+}
+
+template <class W> std::function<double()> statistic(W** w, int days)
+{
+    return [w, days] {
+        const QDate to = lastDay();
+        (*w)->Prepare();
+        setRange(*w, to.addDays(1 - days), to);
+        return timed([&] { (*w)->SpeedButton1->click(); });
+    };
+}
+
+struct Action { const char* name; std::function<double()> run; };
+
+QList<Action> actions()
+{
+    QList<Action> a;
+    a << Action{"login_reminders", [] { return timedModal(mrtxForm, [] { mrtxForm->ShowAfterLogin(); }); }};
+    a << Action{"member_management", [] { return timedModal(hyglForm, [] { hyglForm->ShowMemberManagement(); }); }};
+    a << Action{"member_search", [] {
+        double ms = 0;
+        const QString name = zelvoraDMForm->mainADOC.scalar(QStringLiteral("select [会员姓名] from [会员信息] order by rowid desc limit 1")).toString();
+        QStringList kept;
+        timedModal(hyglForm, [] { hyglForm->ShowMemberManagement(); }, [&] {
+            hyglForm->Edit1->setText(name);
+            ms = timed([] { hyglForm->SpeedButton7->click(); });
+            kept = g_statements;
+        });
+        g_statements = kept;
+        return ms;
+    }};
+    const struct { const char* suffix; int days; } spans[] = {{"month", 30}, {"year", 365}, {"ten_years", 3652}};
+    for (const auto& s : spans) {
+        const QByteArray sfx = QByteArray("_") + s.suffix;
+        static QList<QByteArray> names;   // the names outlive the list
+        const auto add = [&](const char* base, std::function<double()> run) {
+            names << QByteArray(base) + sfx;
+            a << Action{names.last().constData(), std::move(run)};
+        };
+        add("comprehensive", statistic(&zhtjForm, s.days));
+        add("commission", statistic(&ygtctjForm, s.days));
+        add("recharges", statistic(&hycztjForm, s.days));
+        add("member_consumption", statistic(&hyxftjForm, s.days));
+        add("goods_consumption", statistic(&spxftjForm, s.days));
+    }
+    a << Action{"backup", [] {
+        const QString folder = QDir(paths::home()).filePath(QStringLiteral("bench_backup"));
+        QDir().mkpath(folder);
+        const double ms = timed([&] { backup::backUpTo(folder); });
+        g_statements.clear();   // a file copy: no statements of its own
+        QFile::remove(backup::fileIn(folder));
+        return ms;
+    }};
+    return a;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    const QList<Action> all = actions();
+    if (args.value(0) == u"--list") {
+        for (const Action& a : all) printf("%s\n", a.name);
+        return 0;
+    }
+    const auto it = std::find_if(all.begin(), all.end(), [&](const Action& a) { return args.value(0) == QLatin1String(a.name); });
+    if (it == all.end()) {
+        fprintf(stderr, "unknown action; --list shows them\n");
+        return 2;
+    }
+    const int reps = qMax(1, args.value(1, QStringLiteral("3")).toInt());
+    try {
+        zelvoraDMForm = new TzelvoraDMForm;
+        zelvoraDMForm->connect();
+        forms::createAll();
+        LoginSession::CurrentOperator = QStringLiteral("超级用户");
+        sqlite3_trace_v2(zelvoraDMForm->mainADOC.handle(), SQLITE_TRACE_STMT, trace, nullptr);
+        QList<double> program, raw;
+        for (int i = 0; i < reps; ++i) {
+            program << it->run();
+            raw << (g_statements.isEmpty() ? 0.0 : replay(g_statements));
+        }
+        std::sort(program.begin(), program.end());
+        std::sort(raw.begin(), raw.end());
+        printf("%s\t%.1f\t%.1f\t%ld\n", it->name, program[reps / 2], raw[reps / 2], peakKb());
+        forms::destroyAll();
+        delete zelvoraDMForm;
+        return 0;
+    } catch (const db::DbError& e) {
+        fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
