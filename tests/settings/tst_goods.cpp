@@ -23,6 +23,16 @@
 
 using db::Params;
 
+// One delete command: what it needs, how it is pressed, what it asks, the row it removes
+// (table, where-clause, rows of the table before), and the checks on what it leaves.
+struct Deletion {
+    std::function<void()> arrange, press;
+    QString question, table, row;
+    int rows = 0;
+    std::function<void()> afterDelete;
+};
+Q_DECLARE_METATYPE(Deletion)
+
 namespace {
 
 const QString kOperator = QStringLiteral("超级用户");
@@ -595,31 +605,6 @@ private slots:
         QCOMPARE(spszForm->height(), 312);
     }
 
-    void deletingGoodsAsksFirstAndLeavesItsHistory()
-    {
-        TestInstall t;
-        goods::addGoods(item("P100", 5), kOperator, QDate::currentDate());
-        goods::addGoods(item("P200", 1), kOperator, QDate::currentDate());
-        selectGoods("P100");
-        {
-            ModalWatcher w;
-            w.answer(QMessageBox::Cancel);
-            xtszForm->BitBtn18Click();
-            QCOMPARE(w.lastText(), QStringLiteral("确定删除该商品信息吗？"));
-            QCOMPARE(w.last().caption, QStringLiteral("删除"));
-            QCOMPARE(w.last().icon, QMessageBox::Question);
-        }
-        QCOMPARE(fx::count("商品信息"), 2);
-        {
-            ModalWatcher w;
-            xtszForm->BitBtn18Click();
-        }
-        QCOMPARE(fx::count("商品信息", "[商品编号]='P100'"), 0);
-        QCOMPARE(fx::count("商品信息", "[商品编号]='P200'"), 1);
-        QCOMPARE(journalRows("P100"), 1);
-        QCOMPARE(zelvoraDMForm->ADODS_spxx.value(QStringLiteral("商品编号")).toString(), QStringLiteral("P200"));
-    }
-
     // ---- categories -----------------------------------------------------------------------
 
     void theServiceCategoryCanBeNeitherEditedNorDeleted_data()
@@ -701,29 +686,6 @@ private slots:
         QCOMPARE(w.count(), 0);
         QCOMPARE(fx::count("商品类别", "[类别编号]='002' and [类别名称]='美发用品'"), 1);
         QCOMPARE(fx::count("商品类别", "[类别编号]='003' and [类别名称]='洗护用品'"), 1);
-        QCOMPARE(fx::scalar("select [所属类别] from [商品信息]").toString(), QStringLiteral("美发用品"));
-    }
-
-    void deletingACategoryAsksFirstAndLeavesItsGoods()
-    {
-        TestInstall t;
-        fx::addCategory("美发用品");
-        fx::addGoods({.code = "P100", .category = "美发用品"});
-        selectCategory("美发用品");
-        {
-            ModalWatcher w;
-            w.answer(QMessageBox::Cancel);
-            xtszForm->BitBtn12Click();
-            QCOMPARE(w.lastText(), QStringLiteral("确定删除该商品类别吗？"));
-            QCOMPARE(w.last().caption, QStringLiteral("删除"));
-            QCOMPARE(w.last().icon, QMessageBox::Question);
-        }
-        QCOMPARE(fx::count("商品类别"), 2);
-        {
-            ModalWatcher w;
-            xtszForm->BitBtn12Click();
-        }
-        QCOMPARE(fx::count("商品类别", "[类别名称]='美发用品'"), 0);
         QCOMPARE(fx::scalar("select [所属类别] from [商品信息]").toString(), QStringLiteral("美发用品"));
     }
 
@@ -818,24 +780,80 @@ private slots:
         QCOMPARE(fx::count("兑换商品"), 0);
     }
 
-    void deletingAnExchangeItemAsksFirst()
+    // ---- deleting --------------------------------------------------------------------------
+
+    // Every delete command of the settings window asks first: Cancel keeps the row, OK deletes
+    // it and leaves what belongs to the row's history.
+    void deletingAsksFirstCancelKeepsTheRowOkDeletesIt_data()
     {
+        QTest::addColumn<Deletion>("deletion");
+        QTest::addColumn<bool>("ok");
+        const Deletion goodsItem{
+            [] {
+                goods::addGoods(item("P100", 5), kOperator, QDate::currentDate());
+                goods::addGoods(item("P200", 1), kOperator, QDate::currentDate());
+                selectGoods("P100");
+            },
+            [] { xtszForm->BitBtn18Click(); },
+            "确定删除该商品信息吗？", "商品信息", "[商品编号]='P100'", 2,
+            [] {
+                QCOMPARE(journalRows("P100"), 1);
+                QCOMPARE(zelvoraDMForm->ADODS_spxx.value(QStringLiteral("商品编号")).toString(), QStringLiteral("P200"));
+            }};
+        const Deletion category{
+            [] {
+                fx::addCategory("美发用品");
+                fx::addGoods({.code = "P100", .category = "美发用品"});
+                selectCategory("美发用品");
+            },
+            [] { xtszForm->BitBtn12Click(); },
+            "确定删除该商品类别吗？", "商品类别", "[类别名称]='美发用品'", 2,
+            [] { QCOMPARE(fx::scalar("select [所属类别] from [商品信息]").toString(), QStringLiteral("美发用品")); }};
+        const Deletion exchangeItem{
+            [] {
+                goods::addExchangeGoods({.code = "D001", .name = "雨伞"});
+                zelvoraDMForm->ADODS_dhsp.open();
+            },
+            [] { xtszForm->BitBtn15Click(); },
+            "确定删除该商品信息吗？", "兑换商品", "[商品编号]='D001'", 1, [] {}};
+        const Deletion employee{
+            [] {
+                fx::addEmployee("王丽");
+                fx::conn().execute("insert into [员工提成] ([员工姓名],[提成比例],[日期],[消费编号],[会员卡号],[顾客名称],[数量],[消费金额],[提成类别],[标记编号]) "
+                                   "values('王丽',10,'2026-12-20 00:00:00','20261220001','','x',1,30,1,1)");
+                xtszForm->prepare();
+            },
+            [] { xtszForm->BitBtn28->click(); },
+            "确定删除该员工信息吗？", "员工信息", "[员工姓名]='王丽'", 1,
+            [] {
+                QCOMPARE(fx::count("员工提成", "[员工姓名]='王丽' and [消费金额]=30"), 1);
+                QCOMPARE(zelvoraDMForm->ADODS_ygxx.recordCount(), 0);
+                QCOMPARE(xtszForm->findChild<ui::DBGrid*>("DBGrid9")->columnWidth(3), 140);
+            }};
+        for (const auto& [name, d] : {std::pair{"goods", goodsItem}, {"category", category}, {"exchange goods", exchangeItem},
+                                      {"employee", employee}}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, Cancel keeps").arg(name))) << d << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, OK deletes").arg(name))) << d << true;
+        }
+    }
+    void deletingAsksFirstCancelKeepsTheRowOkDeletesIt()
+    {
+        QFETCH(Deletion, deletion);
+        QFETCH(bool, ok);
         TestInstall t;
-        goods::addExchangeGoods({.code = "D001", .name = "雨伞"});
-        zelvoraDMForm->ADODS_dhsp.open();
+        deletion.arrange();
         {
             ModalWatcher w;
-            w.answer(QMessageBox::Cancel);
-            xtszForm->BitBtn15Click();
-            QCOMPARE(w.lastText(), QStringLiteral("确定删除该商品信息吗？"));
+            w.answer(ok ? QMessageBox::Ok : QMessageBox::Cancel);
+            deletion.press();
+            QCOMPARE(w.count(), 1);
+            QCOMPARE(w.lastText(), deletion.question);
             QCOMPARE(w.last().caption, QStringLiteral("删除"));
+            QCOMPARE(w.last().icon, QMessageBox::Question);
         }
-        QCOMPARE(fx::count("兑换商品"), 1);
-        {
-            ModalWatcher w;
-            xtszForm->BitBtn15Click();
-        }
-        QCOMPARE(fx::count("兑换商品"), 0);
+        QCOMPARE(fx::count(deletion.table, deletion.row), ok ? 0 : 1);
+        QCOMPARE(fx::count(deletion.table), deletion.rows - (ok ? 1 : 0));
+        if (ok) deletion.afterDelete();
     }
 
     // ---- buttons on an empty or closed list -----------------------------------------------

@@ -720,30 +720,6 @@ private slots:
         xtszForm->reject();
     }
 
-    void deletingAnEmployeeAsksFirstAndKeepsTheCommissionHistory()
-    {
-        TestInstall t;
-        fx::addEmployee(u("王丽"));
-        fx::conn().execute(u("insert into [员工提成] ([员工姓名],[提成比例],[日期],[消费编号],[会员卡号],[顾客名称],[数量],[消费金额],[提成类别],[标记编号]) "
-                             "values('王丽',10,'2026-12-20 00:00:00','20261220001','','x',1,30,1,1)"));
-        xtszForm->prepare();
-        {
-            ModalWatcher w;
-            w.answer(QMessageBox::Cancel);
-            click("BitBtn28");
-            QCOMPARE(w.last().text, u("确定删除该员工信息吗？"));
-            QCOMPARE(w.last().caption, u("删除"));
-            QCOMPARE(w.last().icon, QMessageBox::Question);
-            QCOMPARE(fx::count(u("员工信息")), 1);
-        }
-        ModalWatcher w;
-        click("BitBtn28");
-        QCOMPARE(fx::count(u("员工信息")), 0);
-        QCOMPARE(fx::count(u("员工提成"), u("[员工姓名]='王丽' and [消费金额]=30")), 1);
-        QCOMPARE(zelvoraDMForm->ADODS_ygxx.recordCount(), 0);
-        QCOMPARE(x<ui::DBGrid>("DBGrid9")->columnWidth(3), 140);
-    }
-
     void editAndDeleteOnAnEmptyEmployeeListDoNothing()
     {
         TestInstall t;
