@@ -2,6 +2,7 @@
 
 #include "app/zelvoraDM.h"
 #include "core/passwordhash.h"
+#include "signin/throttle.h"
 
 namespace signin {
 
@@ -16,8 +17,14 @@ QStringList operatorNames()
     return names;
 }
 
-Check checkPassword(const QString& operatorName, const QString& typed)
+Check checkPassword(const QString& operatorName, const QString& typed, int* waitSeconds)
 {
+    db::Connection& c = zelvoraDMForm->mainADOC;
+    const QDateTime at = throttle::now();
+    if (const int wait = throttle::secondsToWait(c, operatorName, at); wait > 0) {
+        if (waitSeconds) *waitSeconds = wait;
+        return Check::MustWait;
+    }
     db::Dataset& q = zelvoraDMForm->ADOQ_change;
     q.setCommandText(QStringLiteral("select * from [操作人员] where [操作人员]=:czry"));
     q.setParam(QStringLiteral(":czry"), operatorName);
@@ -28,7 +35,12 @@ Check checkPassword(const QString& operatorName, const QString& typed)
     }
     const QString stored = q.value(QStringLiteral("操作密码")).toString();
     q.close();
-    return password::verify(typed, stored) ? Check::Accepted : Check::WrongPassword;
+    if (password::verify(typed, stored)) {
+        throttle::reset(c, operatorName);
+        return Check::Accepted;
+    }
+    throttle::recordFailure(c, operatorName, at);
+    return Check::WrongPassword;
 }
 
 QString shopName()

@@ -6,8 +6,10 @@
 #include "mainwin/main.h"
 #include "reminders/mrtx.h"
 #include "signin/credentials.h"
+#include "signin/throttle.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
+#include "ui/messages.h"
 #include "ui/passwordedit.h"
 #include "ui/widgets.h"
 
@@ -79,7 +81,8 @@ void TLoginForm::ComboBox1Click()
 
 void TLoginForm::BitBtn1Click()
 {
-    switch (signin::checkPassword(CurrentOperator, Edit1->text())) {
+    int wait = 0;
+    switch (signin::checkPassword(CurrentOperator, Edit1->text(), &wait)) {
     case signin::Check::NoSuchOperator:
         ui::showError(this, QStringLiteral("查无此人！"));
         ComboBox1->setCurrentIndex(-1);
@@ -87,6 +90,11 @@ void TLoginForm::BitBtn1Click()
         return;
     case signin::Check::WrongPassword:
         ui::showError(this, QStringLiteral("您输入的密码不对，不能登录！"));
+        Edit1->clear();
+        Edit1->setFocus();
+        return;
+    case signin::Check::MustWait:
+        ui::showError(this, QStringLiteral("密码输错的次数太多，请等待%1后再登录！").arg(throttle::waitText(wait)));
         Edit1->clear();
         Edit1->setFocus();
         return;

@@ -3,9 +3,11 @@
 #include "app/formregistry.h"
 #include "mainwin/main.h"
 #include "signin/credentials.h"
+#include "signin/throttle.h"
 #include "signin/session.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
+#include "ui/messages.h"
 #include "ui/passwordedit.h"
 #include "ui/widgets.h"
 
@@ -66,7 +68,15 @@ void TreloginForm::BitBtn1Click()
     const QString name = ComboBox1->currentText();
     // The list was read just before the window opened; an operator gone since is refused
     // like a wrong password.
-    if (signin::checkPassword(name, Edit1->text()) != signin::Check::Accepted) {
+    int wait = 0;
+    const signin::Check check = signin::checkPassword(name, Edit1->text(), &wait);
+    if (check == signin::Check::MustWait) {
+        ui::showError(this, QStringLiteral("密码输错的次数太多，请等待%1后再换班登录！").arg(throttle::waitText(wait)));
+        Edit1->clear();
+        Edit1->setFocus();
+        return;
+    }
+    if (check != signin::Check::Accepted) {
         ui::showError(this, QStringLiteral("输入密码不正确，不能换班登录！"));
         Edit1->clear();
         Edit1->setFocus();

@@ -8,6 +8,7 @@
 #include "signin/login.h"
 #include "signin/relogin.h"
 #include "signin/rights.h"
+#include "signin/throttle.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -55,6 +56,26 @@ void pointExitBackupAtTemp()
     QFile f(paths::installFile());
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
     f.write(("[backup]\nexit_folder=" + exitFolder() + "\n").toUtf8());
+}
+
+// A clock the test moves by hand; the waits then pass without real waiting.
+struct FakeClock {
+    QDateTime at = QDateTime(QDate(2026, 12, 20), QTime(9, 0), Qt::UTC);
+    FakeClock() { throttle::setClock([this] { return at; }); }
+    ~FakeClock() { throttle::setClock({}); }
+    void advance(int seconds) { at = at.addSecs(seconds); }
+};
+
+// One try at the login window; answers the message shown (empty when none).
+QString tryLogin(const QString& typed)
+{
+    LoginForm->show();
+    LoginForm->ComboBox1->setCurrentIndex(LoginForm->ComboBox1->findText(kSuper));
+    LoginForm->CurrentOperator = kSuper;
+    LoginForm->Edit1->setText(typed);
+    ModalWatcher w;
+    LoginForm->BitBtn1->click();
+    return w.lastText();
 }
 
 } // namespace
@@ -220,6 +241,97 @@ private slots:
             QVERIFY(!mainForm->isVisible());
         }
         QVERIFY(zelvoraDMForm->connected());
+    }
+
+    void theWaitIsShownInSecondsAndMinutes_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("seconds") << 5 << "5秒";
+        QTest::newRow("whole minutes") << 120 << "2分钟";
+        QTest::newRow("minutes and seconds") << 90 << "1分30秒";
+    }
+    void theWaitIsShownInSecondsAndMinutes()
+    {
+        QFETCH(int, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(throttle::waitText(seconds), text);
+    }
+
+    void wrongPasswordsMakeTheLoginWaitLongerEachTime()
+    {
+        TestInstall t;
+        FakeClock clock;
+        const QString wrong = "不对";
+        const QString refused = "您输入的密码不对，不能登录！";
+        for (int i = 0; i < 3; ++i) QCOMPARE(tryLogin(wrong), refused);
+        // Even the right password is not checked during the wait.
+        QCOMPARE(tryLogin(TestInstall::kSuperPassword), QString("密码输错的次数太多，请等待5秒后再登录！"));
+        QVERIFY(LoginForm->Edit1->text().isEmpty());
+        clock.advance(3);
+        QCOMPARE(tryLogin(wrong), QString("密码输错的次数太多，请等待2秒后再登录！"));
+        clock.advance(2);
+        QCOMPARE(tryLogin(wrong), refused);
+        QCOMPARE(tryLogin(wrong), QString("密码输错的次数太多，请等待30秒后再登录！"));
+        clock.advance(30);
+        QCOMPARE(tryLogin(wrong), refused);
+        QCOMPARE(tryLogin(wrong), QString("密码输错的次数太多，请等待2分钟后再登录！"));
+        clock.advance(120);
+        QCOMPARE(tryLogin(TestInstall::kSuperPassword), QString());
+        QVERIFY(mainForm->isVisible());
+    }
+
+    void aRightPasswordStartsTheCountAgain()
+    {
+        TestInstall t;
+        FakeClock clock;
+        db::Connection& c = t.db();
+        for (int i = 0; i < 2; ++i) throttle::recordFailure(c, kSuper, clock.at);
+        QCOMPARE(tryLogin(TestInstall::kSuperPassword), QString());
+        for (int i = 0; i < 2; ++i) QCOMPARE(throttle::recordFailure(c, kSuper, clock.at), 0);
+        QCOMPARE(throttle::recordFailure(c, kSuper, clock.at), 5);
+    }
+
+    void theWaitSurvivesARestartAndBelongsToOneOperator()
+    {
+        TestInstall t;
+        FakeClock clock;
+        fx::addOperator("王丽", "8888");
+        for (int i = 0; i < 4; ++i) throttle::recordFailure(t.db(), kSuper, clock.at);
+        zelvoraDMForm->disconnect();
+        zelvoraDMForm->connect();
+        QCOMPARE(throttle::secondsToWait(t.db(), kSuper, clock.at), 30);
+        QCOMPARE(throttle::secondsToWait(t.db(), "王丽", clock.at), 0);
+        // A clock set back a day never makes the wait longer than it was.
+        QCOMPARE(throttle::secondsToWait(t.db(), kSuper, clock.at.addDays(-1)), 30);
+    }
+
+    void aDatabaseWithoutTheWaitTableGetsIt()
+    {
+        TestInstall t;
+        t.db().executeScript("drop table if exists [登录限制]");
+        QCOMPARE(throttle::secondsToWait(t.db(), kSuper, throttle::now()), 0);
+        QCOMPARE(fx::count("登录限制"), 0);
+    }
+
+    void theShiftChangeWaitsToo()
+    {
+        TestInstall t;
+        FakeClock clock;
+        fx::addOperator("王丽", "8888");
+        LoginSession::CurrentOperator = kSuper;
+        for (int i = 0; i < 3; ++i) throttle::recordFailure(t.db(), "王丽", clock.at);
+        ModalWatcher w;
+        w.onWindow("reloginForm", [&](QWidget*) {
+            pick(reloginForm->ComboBox1, "王丽");
+            reloginForm->Edit1->setText("8888");
+            reloginForm->BitBtn1->click();
+            if (reloginForm->isVisible()) reloginForm->BitBtn2->click();
+        });
+        mainForm->ToolButton10->trigger();
+        QCOMPARE(w.lastText(), QString("密码输错的次数太多，请等待5秒后再换班登录！"));
+        QCOMPARE(w.last().icon, QMessageBox::Critical);
+        QCOMPARE(LoginSession::CurrentOperator, kSuper);
     }
 
     void aLoginShowsTheShopAndTheOperatorAndRemovesTheSplash()
