@@ -6,7 +6,11 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev libgl-dev
   libsqlcipher-dev sqlcipher libsodium-dev
   fonts-wqy-microhei
+  qt6-translations-l10n
+  fcitx5-frontend-qt6
   xvfb xauth poppler-utils
+  openbox xdotool x11-utils imagemagick
+  ibus ibus-libpinyin
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,7 +4,10 @@
 #include "ui/fonts.h"
 #include "ui/guard.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPalette>
+#include <QTranslator>
 #include <QStyleFactory>
 
 LanxingApplication::LanxingApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -19,6 +22,18 @@ bool LanxingApplication::notify(QObject* receiver, QEvent* event)
         ui::reportUnexpected(activeWindow(), QString::fromUtf8(e.what()));
     }
     return false;
+}
+
+bool LanxingApplication::loadQtTranslations()
+{
+    auto* qt = new QTranslator(this);
+    if (!qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    installTranslator(qt);
+    return true;
 }
 
 void LanxingApplication::applyLook()

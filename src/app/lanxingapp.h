@@ -10,4 +10,7 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
     // The program's style: palette and the Chinese font.
     void applyLook();
+    // Qt's own Chinese texts (standard buttons, file, print and colour dialogs); false when
+    // the translation files are not installed.
+    bool loadQtTranslations();
 };

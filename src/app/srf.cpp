@@ -24,8 +24,7 @@ TsrfForm::TsrfForm(QWidget* parent) : QDialog(parent)
     Label1 = ui::label(panel, "Label1", QStringLiteral("请选择输入法："), {16, 14, 200, 20});
     ComboBox1 = ui::dropDown(panel, "ComboBox1", {16, 38, 252, 24});
     ComboBox1->addItems(imePlatform().installed());
-    BitBtn1 = ui::button(panel, "BitBtn1", QStringLiteral("确定"), {56, 76, 75, 28});
-    BitBtn1->setDefault(true);
+    BitBtn1 = ui::defaultButton(panel, "BitBtn1", QStringLiteral("确定"), {56, 76, 75, 28});
     BitBtn2 = ui::button(panel, "BitBtn2", QStringLiteral("取消"), {152, 76, 75, 28});
     Label2 = ui::label(panel, "Label2", QStringLiteral("注：软件重启后输入法设置生效！"), {16, 118, 252, 20});
     Label2->setStyleSheet(QStringLiteral("color: red;"));

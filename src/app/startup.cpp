@@ -159,8 +159,10 @@ int runLanxing(int argc, char** argv)
 
     // 1. The application and its title.
     LanxingApplication app(argc, argv);
+    // The title goes to the program's name only: a display name would be appended by Qt to
+    // every caption ("提示信息 — 澜星美容美发管理系统").
     QApplication::setApplicationName(QStringLiteral("lanxing"));
-    QApplication::setApplicationDisplayName(QStringLiteral("澜星美容美发管理系统"));
+    app.loadQtTranslations();
     QApplication::setQuitOnLastWindowClosed(false);  // the login window's closing ends the process
     app.applyLook();
 
@@ -203,7 +205,12 @@ int runLanxing(int argc, char** argv)
         return 1;
     }
     if (QScreen* s = QGuiApplication::primaryScreen()) login->move(s->availableGeometry().center() - login->rect().center());
+    // The splash has covered the start; under a window manager it would stay above the login
+    // and hide it and its messages, so it goes before the login shows.
+    TsplashForm::destroySplash();
     login->show();
+    login->raise();
+    login->activateWindow();
     const int rc = app.exec();
     forms::destroyAll();
     if (zelvoraDMForm) zelvoraDMForm->disconnect();

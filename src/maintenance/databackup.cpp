@@ -30,7 +30,6 @@ TbackupForm::TbackupForm(QWidget* parent) : QDialog(parent)
     BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("选择路径"), {294, 58, 80, 28});
     BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("备份"), {96, 114, 80, 30});
     BitBtn3 = ui::button(this, "BitBtn3", QStringLiteral("取消"), {214, 114, 80, 30});
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) b->setAutoDefault(false);
 
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TbackupForm::BitBtn1Click);
     ui::onEvent(BitBtn2, &QPushButton::clicked, this, &TbackupForm::BitBtn2Click);

@@ -32,7 +32,6 @@ TrestoreForm::TrestoreForm(QWidget* parent) : QDialog(parent)
     BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("选择文件"), {294, 58, 80, 28});
     BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("恢复"), {96, 114, 80, 30});
     BitBtn3 = ui::button(this, "BitBtn3", QStringLiteral("取消"), {214, 114, 80, 30});
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) b->setAutoDefault(false);
 
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));

@@ -45,7 +45,6 @@ TselctdirectoryForm::TselctdirectoryForm(QWidget* parent) : QDialog(parent)
     });
 
     BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("确定"), {96, 274, 80, 30});
-    BitBtn1->setDefault(true);
     BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("取消"), {216, 274, 80, 30});
 
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TselctdirectoryForm::BitBtn1Click);

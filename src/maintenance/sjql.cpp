@@ -27,7 +27,6 @@ TsjqlForm::TsjqlForm(QWidget* parent) : QDialog(parent)
                                      QStringLiteral("换商品记录、会员充值记录、挂帐单、"), QStringLiteral("商品进退单、员工提成等信息，系统各"),
                                      QStringLiteral("项基本档案各项数据不在清理范围，继"), QStringLiteral("续保留。如需清除请用户自行删除。")});
     BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("开始清理"), {67, 138, 90, 30});
-    BitBtn1->setAutoDefault(false);
 
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TsjqlForm::BitBtn1Click);
 }

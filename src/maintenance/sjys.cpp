@@ -27,7 +27,6 @@ TsjysForm::TsjysForm(QWidget* parent) : QDialog(parent)
                                      QStringLiteral("功能，以便于更快地搜索数据。用户在"), QStringLiteral("使用本功能前必须关闭主窗口以外的其"),
                                      QStringLiteral("它所有窗口。")});
     BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("开始压缩"), {67, 126, 90, 30});
-    BitBtn1->setAutoDefault(false);
 
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TsjysForm::BitBtn1Click);
 }

@@ -38,7 +38,6 @@ TbqxxForm::TbqxxForm(QWidget* parent) : QDialog(parent)
     Label2->setGeometry(24, 78, 340, 92);
 
     BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("确定"), {150, 178, 80, 30});
-    BitBtn1->setDefault(true);
 
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TbqxxForm::BitBtn1Click);
 }

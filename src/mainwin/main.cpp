@@ -31,6 +31,7 @@
 #include "signin/login.h"
 #include "signin/relogin.h"
 #include "signin/rights.h"
+#include "ui/widgets.h"
 #include "ui/dbgrid.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
@@ -336,9 +337,7 @@ QWidget* TmainForm::buildConsumption()
     bar->addWidget(title);
     bar->addSpacing(12);
     auto speed = [&](const char* name, const QString& text, void (TmainForm::*handler)()) {
-        auto* b = new QToolButton(w);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
+        auto* b = ui::toolButton(w, name, text, {});
         b->setAutoRaise(true);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setMinimumWidth(64);

@@ -43,7 +43,6 @@ TxtjsForm::TxtjsForm(QWidget* parent) : QDialog(parent)
     Memo1->setGeometry(16, 50, 388, 196);
 
     BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("关闭"), {170, 256, 80, 30});
-    BitBtn1->setDefault(true);
 
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TxtjsForm::BitBtn1Click);
 }

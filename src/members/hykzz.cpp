@@ -78,11 +78,11 @@ ThykzzForm::ThykzzForm(QWidget* parent) : QDialog(parent)
     BitBtn5 = ui::button(Panel1, "BitBtn5", q("取消"), {188, 160, 75, 28});
     Panel1->hide();
     // Enter in the card box does not press a button.
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5}) b->setAutoDefault(false);
 
     ui::onEvent(RadioButton1, &QRadioButton::clicked, this, &ThykzzForm::RadioButton1Click);
     ui::onEvent(RadioButton2, &QRadioButton::clicked, this, &ThykzzForm::RadioButton2Click);
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &ThykzzForm::BitBtn1Click);
+    ui::onEvent(Edit1, &QLineEdit::returnPressed, this, &ThykzzForm::BitBtn1Click);
     ui::onEvent(BitBtn4, &QPushButton::clicked, this, &ThykzzForm::BitBtn4Click);
     ui::onEvent(DBGrid1, &ui::DBGrid::cellDoubleClicked, this, &ThykzzForm::DBGrid1DblClick);
     ui::onEvent(BitBtn5, &QPushButton::clicked, this, &ThykzzForm::BitBtn5Click);

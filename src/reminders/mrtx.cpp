@@ -63,7 +63,6 @@ TmrtxForm::TmrtxForm(QWidget* parent) : QDialog(parent)
 
     CheckBox1 = ui::check(this, "CheckBox1", QStringLiteral("软件每次启动显示本窗口"), {72, 264, 220, 24});
     BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("关闭"), {352, 262, 75, 28});
-    BitBtn1->setDefault(true);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

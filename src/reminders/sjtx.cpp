@@ -27,8 +27,7 @@ TsjtxForm::TsjtxForm(QWidget* parent) : QDialog(parent)
     Panel1 = ui::panel(this, "Panel1", {0, 0, 632, 92});
     Label1 = ui::label(Panel1, "Label1", QStringLiteral("请输入会员卡号或姓名"), {10, 14, 140, 20});
     Edit1 = ui::edit(Panel1, "Edit1", {150, 12, 150, 24});
-    SpeedButton1 = ui::place(new QToolButton(Panel1), "SpeedButton1", {306, 12, 60, 24});
-    SpeedButton1->setText(QStringLiteral("查询"));
+    SpeedButton1 = ui::toolButton(Panel1, "SpeedButton1", QStringLiteral("查询"), {306, 12, 60, 24});
 
     GroupBox1 = ui::group(Panel1, "GroupBox1", {}, {8, 42, 200, 44});
     RadioButton1 = ui::radio(GroupBox1, "RadioButton1", QStringLiteral("当日提醒"), {12, 14, 86, 22});
@@ -39,7 +38,6 @@ TsjtxForm::TsjtxForm(QWidget* parent) : QDialog(parent)
     BitBtn3 = ui::button(Panel1, "BitBtn3", QStringLiteral("修改提醒内容"), {320, 52, 100, 28});
     BitBtn4 = ui::button(Panel1, "BitBtn4", QStringLiteral("删除提醒内容"), {424, 52, 100, 28});
     BitBtn5 = ui::button(Panel1, "BitBtn5", QStringLiteral("提醒内容过滤"), {528, 52, 100, 28});
-    for (QPushButton* b : {BitBtn2, BitBtn3, BitBtn4, BitBtn5}) b->setAutoDefault(false);
 
     DBGrid1 = ui::place(new ui::DBGrid(this), "DBGrid1", {0, 92, 632, 348});
     DBGrid1->setDataset(&listView());

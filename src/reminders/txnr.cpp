@@ -67,8 +67,7 @@ TtxnrForm::TtxnrForm(QWidget* parent) : QDialog(parent)
 
     Label1 = ui::label(this, "Label1", QStringLiteral("请输入会员卡号或姓名："), {12, 14, 150, 20});
     Edit1 = ui::edit(this, "Edit1", {162, 12, 180, 24});
-    SpeedButton1 = ui::place(new QToolButton(this), "SpeedButton1", {348, 12, 60, 24});
-    SpeedButton1->setText(QStringLiteral("查询"));
+    SpeedButton1 = ui::toolButton(this, "SpeedButton1", QStringLiteral("查询"), {348, 12, 60, 24});
 
     QFont bold = font();
     bold.setBold(true);

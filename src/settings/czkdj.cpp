@@ -48,8 +48,6 @@ TczkdjForm::TczkdjForm(QWidget* parent) : QDialog(parent)
 
     BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("确定"), {90, 222, 75, 28});
     BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("取消"), {190, 222, 75, 28});
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
 
     ui::allowDecimals(Edit3);
     ui::allowDecimals(Edit4);

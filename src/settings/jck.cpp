@@ -41,21 +41,17 @@ TjckForm::TjckForm(QWidget* parent) : QDialog(parent)
     Label5 = ui::label(GroupBox1, "Label5", QStringLiteral("选中的服务项目"), {263, 22, 180, 18});
     DBGrid2 = ui::place(new ui::DBGrid(GroupBox1), "DBGrid2", {263, 42, 180, 208});
 
-    SpeedButton1 = ui::place(new QToolButton(GroupBox1), "SpeedButton1", {202, 80, 51, 26});
-    SpeedButton1->setText(QStringLiteral(">>"));
+    SpeedButton1 = ui::toolButton(GroupBox1, "SpeedButton1", QStringLiteral(">>"), {202, 80, 51, 26});
     SpeedButton1->setToolTip(QStringLiteral("添加消费项目"));
     SpeedButton1->setAutoRaise(true);
     Label6 = ui::label(GroupBox1, "Label6", QStringLiteral("次数："), {202, 120, 51, 18});
     Edit3 = ui::edit(GroupBox1, "Edit3", {202, 140, 51, 22});
-    SpeedButton2 = ui::place(new QToolButton(GroupBox1), "SpeedButton2", {202, 182, 51, 26});
-    SpeedButton2->setText(QStringLiteral("<<"));
+    SpeedButton2 = ui::toolButton(GroupBox1, "SpeedButton2", QStringLiteral("<<"), {202, 182, 51, 26});
     SpeedButton2->setToolTip(QStringLiteral("删除消费项目"));
     SpeedButton2->setAutoRaise(true);
 
     BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("确定"), {140, 384, 75, 28});
     BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("取消"), {260, 384, 75, 28});
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
 
     DBGrid1->setDataset(&zelvoraDMForm->ADODS_syxm);
     DBGrid2->setDataset(&zelvoraDMForm->ADODS_xzxm);

@@ -33,12 +33,9 @@ namespace {
 
 QString q(const char* s) { return QString::fromUtf8(s); }
 
-// The window's buttons: Enter does not press them.
 QPushButton* button(QWidget* parent, const char* name, const QString& text, int x, int y, int w = 80)
 {
-    auto* b = ui::button(parent, name, text, {x, y, w, 28});
-    b->setAutoDefault(false);
-    return b;
+    return ui::button(parent, name, text, {x, y, w, 28});
 }
 
 QToolButton* flatButton(QWidget* parent, const char* name, const QString& text, int x, int y, int w = 60)
@@ -273,6 +270,7 @@ TxtszForm::TxtszForm(QWidget* parent) : QDialog(parent)
     ui::onEvent(ComboBox1, &QComboBox::activated, this, &TxtszForm::ComboBox1Change);
 
     ui::onEvent(SpeedButton1, &QToolButton::clicked, this, &TxtszForm::SpeedButton1Click);
+    ui::onEvent(Edit4, &QLineEdit::returnPressed, this, &TxtszForm::SpeedButton1Click);
     ui::onEvent(SpeedButton2, &QToolButton::clicked, this, &TxtszForm::SpeedButton2Click);
     ui::onEvent(SpeedButton3, &QToolButton::clicked, this, &TxtszForm::SpeedButton3Click);
     ui::onEvent(DBGrid8, &ui::DBGrid::cellClicked, this, &TxtszForm::DBGrid8CellClick);

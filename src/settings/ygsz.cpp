@@ -36,9 +36,7 @@ TygszForm::TygszForm(QWidget* parent) : QDialog(parent)
     Edit5 = ui::edit(this, "Edit5", {88, 142, 152, 24});
 
     BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("确定"), {40, 190, 75, 28});
-    BitBtn1->setAutoDefault(false);
     BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("取消"), {145, 190, 75, 28});
-    BitBtn2->setAutoDefault(false);
 
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TygszForm::BitBtn1Click);
     ui::onEvent(BitBtn2, &QPushButton::clicked, this, &TygszForm::BitBtn2Click);

@@ -45,8 +45,6 @@ TyhfsForm::TyhfsForm(QWidget* parent) : QDialog(parent)
 
     BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("确定"), {42, 166, 75, 28});
     BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("取消"), {146, 166, 75, 28});
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
 
     ui::allowDecimals(Edit3);
 

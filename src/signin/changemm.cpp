@@ -33,9 +33,7 @@ TchangemmForm::TchangemmForm(QWidget* parent) : QDialog(parent)
     ui::maskWithStars(Edit3);
 
     BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("确定"), {26, 126, 75, 28});
-    BitBtn1->setAutoDefault(false);
     BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("取消"), {121, 126, 75, 28});
-    BitBtn2->setAutoDefault(false);
 
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TchangemmForm::BitBtn1Click);
     ui::onEvent(BitBtn2, &QPushButton::clicked, this, &TchangemmForm::BitBtn2Click);

@@ -32,9 +32,7 @@ TczszForm::TczszForm(QWidget* parent) : QDialog(parent)
     DBGrid1->setDataset(&zelvoraDMForm->ADODS_gzry);
 
     BitBtn1 = ui::button(Panel1, "BitBtn1", QStringLiteral("增加"), {130, 40, 54, 120});
-    BitBtn1->setAutoDefault(false);
     BitBtn2 = ui::button(Panel1, "BitBtn2", QStringLiteral("删除"), {130, 190, 54, 120});
-    BitBtn2->setAutoDefault(false);
 
     Panel2 = ui::place(new QFrame(this), "Panel2", {190, 0, 410, 351});
     Panel2->setFrameShape(QFrame::Panel);

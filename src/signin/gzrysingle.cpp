@@ -32,9 +32,7 @@ TgzrysingleForm::TgzrysingleForm(QWidget* parent) : QDialog(parent)
     ui::maskWithStars(Edit3);
 
     BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("确定"), {30, 128, 75, 28});
-    BitBtn1->setAutoDefault(false);
     BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("取消"), {127, 128, 75, 28});
-    BitBtn2->setAutoDefault(false);
 
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TgzrysingleForm::BitBtn1Click);
     ui::onEvent(BitBtn2, &QPushButton::clicked, this, &TgzrysingleForm::BitBtn2Click);

@@ -42,11 +42,9 @@ TLoginForm::TLoginForm(QWidget* parent)
     Edit1 = ui::edit(this, "Edit1", {116, 70, 184, 26});
     ui::maskWithStars(Edit1);
 
-    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("用户登录"), {60, 114, 100, 30});
-    BitBtn1->setDefault(true);
+    BitBtn1 = ui::defaultButton(this, "BitBtn1", QStringLiteral("用户登录"), {60, 114, 100, 30});
 
     BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("关闭系统"), {180, 114, 100, 30});
-    BitBtn2->setAutoDefault(false);
 
     Panel2 = ui::panel(this, "Panel2", {0, 166, 340, 40}, QFrame::Sunken);
     Label3 = ui::label(Panel2, "Label3", QStringLiteral("提示：首次登录后，请及时更改超级用户的初始密码。"), {2, 2, 336, 36});

@@ -41,10 +41,8 @@ TreloginForm::TreloginForm(QWidget* parent) : QDialog(parent)
     ui::maskWithStars(Edit1);
 
     BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("登录"), {56, 126, 80, 30});
-    BitBtn1->setAutoDefault(false);
 
     BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("取消"), {164, 126, 80, 30});
-    BitBtn2->setAutoDefault(false);
 
     ui::onEvent(ComboBox1, &QComboBox::activated, this, &TreloginForm::ComboBox1Click);
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TreloginForm::BitBtn1Click);

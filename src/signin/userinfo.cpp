@@ -37,9 +37,7 @@ TuserinfoForm::TuserinfoForm(QWidget* parent) : QDialog(parent)
     Edit5 = ui::edit(GroupBox1, "Edit5", {104, 170, 292, 24});
 
     BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("确定"), {120, 236, 80, 30});
-    BitBtn1->setAutoDefault(false);
     BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("取消"), {246, 236, 80, 30});
-    BitBtn2->setAutoDefault(false);
 
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TuserinfoForm::BitBtn1Click);
     ui::onEvent(BitBtn2, &QPushButton::clicked, this, &TuserinfoForm::BitBtn2Click);

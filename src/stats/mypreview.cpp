@@ -1,6 +1,7 @@
 #include "stats/mypreview.h"
 
 #include "app/formregistry.h"
+#include "ui/widgets.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 
@@ -319,9 +320,7 @@ void TMivoPreview::build()
                              }), &TMivoPreview::ToolButton13Click);
     ToolBar1->addSeparator();
 
-    BitBtn1 = new QPushButton(QStringLiteral("关闭"), ToolBar1);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
+    BitBtn1 = ui::button(ToolBar1, "BitBtn1", QStringLiteral("关闭"), {});
     ToolBar1->addWidget(BitBtn1);
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TMivoPreview::BitBtn1Click);
 

@@ -73,7 +73,6 @@ TtjbbForm::TtjbbForm(QWidget* parent) : QDialog(parent)
     auto shape = [this](const char* name, const QString& caption, int x, int y) {
         QPushButton* b = ui::button(this, name, caption, {x, y, 130, 40});
         b->setStyleSheet(QString::fromLatin1(kShapeButtonStyle));
-        b->setAutoDefault(false);
         b->setCursor(Qt::PointingHandCursor);
         return b;
     };

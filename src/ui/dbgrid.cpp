@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace ui {
@@ -107,6 +108,9 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) cons
     return QAbstractTableModel::headerData(section, o, role);
 }
 
+// Where a right-aligned text ends in a normally drawn cell (the style's text margin).
+static constexpr int kRightTextMargin = 3;
+
 void StandardGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt(option);
@@ -129,8 +133,10 @@ void StandardGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
         } else {
             p->setPen(QColor(255, 50, 50));
             p->setFont(opt.font);
-            const QRect r = opt.rect.adjusted(2, 2, 0, 0);
-            p->drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, index.data(Qt::DisplayRole).toString());
+            // Numbers stay right-aligned as in the other rows: only the colours change.
+            const Qt::Alignment h = (opt.displayAlignment & Qt::AlignRight) ? Qt::AlignRight : Qt::AlignLeft;
+            const QRect r = opt.rect.adjusted(2, 2, h == Qt::AlignRight ? -kRightTextMargin : 0, 0);
+            p->drawText(r, h | Qt::AlignTop | Qt::TextSingleLine, opt.text);
         }
     } else {
         p->setPen(QColor(255, 150, 50));
@@ -162,6 +168,7 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_delegate(this)
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         emit cellDoubleClicked(i.row(), i.column());
     });
+    setTabKeyNavigation(false);  // Tab leaves the grid, as in every other control
     // Keyboard moves in the grid move the dataset's current row too.
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
         if (m_syncing || !dataset() || !cur.isValid()) return;
@@ -169,6 +176,18 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_delegate(this)
         dataset()->setRecNo(cur.row());
         m_syncing = false;
     });
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* e)
+{
+    // Enter takes the highlighted row like a double click; it never reaches the dialog.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        const QModelIndex i = currentIndex();
+        if (i.isValid()) emit cellDoubleClicked(i.row(), i.column());
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(e);
 }
 
 void DBGrid::setDataset(db::Dataset* ds)

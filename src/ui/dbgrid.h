@@ -77,7 +77,11 @@ public:
 
 signals:
     void cellClicked(int row, int col);
+    // A double click, or Enter on the current row.
     void cellDoubleClicked(int row, int col);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void syncFromDataset(int row);

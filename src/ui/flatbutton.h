@@ -10,8 +10,7 @@ namespace ui {
 inline QToolButton* flatButton(QWidget* parent, const char* name, const QString& caption, QStyle::StandardPixmap glyph,
                                int x, int y)
 {
-    auto* b = place(new QToolButton(parent), name, {x, y, 60, 54});
-    b->setText(caption);
+    auto* b = toolButton(parent, name, caption, {x, y, 60, 54});
     b->setIcon(parent->style()->standardIcon(glyph));
     b->setIconSize(QSize(24, 24));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

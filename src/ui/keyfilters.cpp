@@ -1,6 +1,7 @@
 #include "ui/keyfilters.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -76,6 +77,7 @@ protected:
         if (e->type() != QEvent::KeyPress) return false;
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+        if (qobject_cast<QAbstractItemView*>(o)) return false;  // a grid takes its row on Enter
         if (auto* b = qobject_cast<QAbstractButton*>(o)) {
             b->click();
             return true;

@@ -1,5 +1,6 @@
 #include "ui/messages.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace ui {
@@ -9,6 +10,9 @@ const QString kCaption = QStringLiteral("提示信息");
 static int run(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& caption,
                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
 {
+    // A box with a window to belong to stays in front of it under a window manager.
+    if (!parent) parent = QApplication::activeModalWidget();
+    if (!parent) parent = QApplication::activeWindow();
     QMessageBox box(icon, caption, text, buttons, parent);
     box.setDefaultButton(def);
     box.setObjectName(QStringLiteral("MessageBox"));

@@ -1,6 +1,7 @@
 #pragma once
 // Building a window's controls: each control gets its object name (the system's own: Label3,
 // Edit2, BitBtn1, ...) and its fixed geometry in one call, so windows read like their layout.
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -35,18 +36,16 @@ inline QLineEdit* edit(QWidget* parent, const char* name, const QRect& r)
     return place(new QLineEdit(parent), name, r);
 }
 
-inline QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& r)
-{
-    return place(new QPushButton(text, parent), name, r);
-}
+// A push button answers Enter only while it has the focus: Qt would otherwise make the first
+// button of a dialog its Enter button, and Enter in an edit would press "确定" unasked.
+QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& r);
+// The one button of a dialog that Enter presses wherever the focus is (the login's "用户登录").
+QPushButton* defaultButton(QWidget* parent, const char* name, const QString& text, const QRect& r);
+// Enter (as well as Space) presses a button that has the focus; the builders call it.
+void pressOnEnter(QAbstractButton* b);
 
 // A speed button (SpeedButtonN): a tool button with a caption.
-inline QToolButton* toolButton(QWidget* parent, const char* name, const QString& text, const QRect& r)
-{
-    auto* b = place(new QToolButton(parent), name, r);
-    b->setText(text);
-    return b;
-}
+QToolButton* toolButton(QWidget* parent, const char* name, const QString& text, const QRect& r);
 
 // A drop-down list that cannot be typed into.
 inline QComboBox* dropDown(QWidget* parent, const char* name, const QRect& r)

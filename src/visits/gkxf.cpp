@@ -30,8 +30,7 @@ QString q(const char* s) { return QString::fromUtf8(s); }
 
 QToolButton* speedButton(QWidget* parent, const char* name, const QString& text, const QRect& r)
 {
-    auto* b = ui::place(new QToolButton(parent), name, r);
-    b->setText(text);
+    auto* b = ui::toolButton(parent, name, text, r);
     b->setAutoRaise(true);
     return b;
 }
@@ -110,6 +109,7 @@ TgkxfForm::TgkxfForm(QWidget* parent) : QDialog(parent)
     BitBtn8 = ui::button(Panel5, "BitBtn8", q("取消"), {192, 214, 75, 28});
 
     ui::onEvent(SpeedButton1, &QToolButton::clicked, this, &TgkxfForm::SpeedButton1Click);
+    ui::onEvent(Edit1, &QLineEdit::returnPressed, this, &TgkxfForm::SpeedButton1Click);
     ui::onEvent(SpeedButton2, &QToolButton::clicked, this, &TgkxfForm::SpeedButton2Click);
     ui::onEvent(SpeedButton3, &QToolButton::clicked, this, &TgkxfForm::SpeedButton3Click);
     ui::onEvent(SpeedButton4, &QToolButton::clicked, this, &TgkxfForm::SpeedButton4Click);

@@ -56,8 +56,6 @@ TjckxfForm::TjckxfForm(QWidget* parent) : QDialog(parent)
     SpeedButton2 = ui::toolButton(this, "SpeedButton2", q("删除"), {116, 300, 80, 30});
     BitBtn1 = ui::button(this, "BitBtn1", q("确定"), {264, 300, 80, 30});
     BitBtn2 = ui::button(this, "BitBtn2", q("取消"), {364, 300, 80, 30});
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
 
     DBGrid1->setDataset(&zelvoraDMForm->ADOQ_fwxm);
     DBGrid2->setDataset(&zelvoraDMForm->ADODS_tmpjckxf);

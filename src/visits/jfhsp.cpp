@@ -50,7 +50,6 @@ TjfhspForm::TjfhspForm(QWidget* parent) : QDialog(parent)
     BitBtn3 = ui::button(this, "BitBtn3", q("删除商品"), {164, 340, 96, 30});
     BitBtn2 = ui::button(this, "BitBtn2", q("修改商品"), {288, 340, 96, 30});
     BitBtn4 = ui::button(this, "BitBtn4", q("确定返回"), {412, 340, 96, 30});
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4}) b->setAutoDefault(false);
 
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TjfhspForm::BitBtn1Click);
     ui::onEvent(BitBtn2, &QPushButton::clicked, this, &TjfhspForm::BitBtn2Click);

@@ -44,7 +44,6 @@ TxzdhspForm::TxzdhspForm(QWidget* parent) : QDialog(parent)
 
     BitBtn3 = ui::button(this, "BitBtn3", q("确定"), {164, 324, 86, 32});
     BitBtn4 = ui::button(this, "BitBtn4", q("取消"), {286, 324, 86, 32});
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4}) b->setAutoDefault(false);
 
     DBGrid1->setDataset(&zelvoraDMForm->ADODS_dhsp);
     DBGrid2->setDataset(&zelvoraDMForm->ADODS_tmpdhsp);

@@ -20,8 +20,7 @@ QString q(const char* s) { return QString::fromUtf8(s); }
 
 QToolButton* speedButton(QWidget* parent, const char* name, const QString& text, const QString& hint, const QRect& r)
 {
-    auto* b = ui::place(new QToolButton(parent), name, r);
-    b->setText(text);
+    auto* b = ui::toolButton(parent, name, text, r);
     b->setToolTip(hint);
     return b;
 }
