@@ -24,15 +24,15 @@ bool LanxingApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-bool LanxingApplication::loadQtTranslations()
+bool loadQtTranslations(QCoreApplication& app)
 {
-    auto* qt = new QTranslator(this);
+    auto* qt = new QTranslator(&app);
     if (!qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete qt;
         return false;
     }
-    installTranslator(qt);
+    QCoreApplication::installTranslator(qt);
     return true;
 }
 

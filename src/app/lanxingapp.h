@@ -10,7 +10,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
     // The program's style: palette and the Chinese font.
     void applyLook();
-    // Qt's own Chinese texts (standard buttons, file, print and colour dialogs); false when
-    // the translation files are not installed.
-    bool loadQtTranslations();
 };
+
+// Qt's own Chinese texts (standard buttons, file, print and colour dialogs); false when the
+// translation files are not installed.
+bool loadQtTranslations(QCoreApplication& app);

@@ -162,7 +162,7 @@ int runLanxing(int argc, char** argv)
     // The title goes to the program's name only: a display name would be appended by Qt to
     // every caption ("提示信息 — 澜星美容美发管理系统").
     QApplication::setApplicationName(QStringLiteral("lanxing"));
-    app.loadQtTranslations();
+    loadQtTranslations(app);
     QApplication::setQuitOnLastWindowClosed(false);  // the login window's closing ends the process
     app.applyLook();
 

@@ -33,6 +33,7 @@ void pressOnEnter(QAbstractButton* b) { b->installEventFilter(EnterPresses::inst
 QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& r)
 {
     auto* b = place(new QPushButton(text, parent), name, r);
+    b->setAutoDefault(false);
     pressOnEnter(b);
     return b;
 }

@@ -1,0 +1,244 @@
+#include "app/formregistry.h"
+#include "app/lanxingapp.h"
+#include "fixture.h"
+#include "modalwatcher.h"
+#include "ui/dbgrid.h"
+#include "visits/gkxf.h"
+#include "ui/widgets.h"
+
+#include <QAbstractSpinBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+struct Caption {
+    const char* cls;
+    const char* caption;
+};
+
+// Every window in the order of creation, with its caption.
+const Caption kWindows[] = {
+        {"TLoginForm", "欢迎使用澜星美容美发管理系统"},
+        {"TmainForm", "澜星美容美发管理系统1.0版"},
+        {"TgkxfForm", "顾客消费"},
+        {"TgkjzForm", "顾客结帐"},
+        {"TsjtxForm", "事件提醒"},
+        {"ThyglForm", "会员管理"},
+        {"TtjbbForm", "统计报表"},
+        {"TxtszForm", "系统设置"},
+        {"ThyxxForm", "会员信息"},
+        {"ThyxfForm", "会员续费"},
+        {"TczkdjForm", "储值卡等级设置"},
+        {"TyhfsForm", "优惠方式设置"},
+        {"TjckForm", "计次卡设置"},
+        {"TsplbForm", "商品类别设置"},
+        {"TdhspForm", "兑换商品设置"},
+        {"TspszForm", "商品信息设置"},
+        {"TspjthForm", "商品进退货"},
+        {"TygszForm", "员工设置"},
+        {"TchangemmForm", "更改密码"},
+        {"TuserinfoForm", "用户信息设置"},
+        {"TreloginForm", "换班登录"},
+        {"TbqxxForm", "版权信息"},
+        {"TxtjsForm", "软件简介"},
+        {"TgzrysingleForm", "操作人员"},
+        {"TczszForm", "操作人员权限设置"},
+        {"TsjqlForm", "数据清理"},
+        {"TsjysForm", "数据压缩"},
+        {"TbackupForm", "数据备份"},
+        {"TrestoreForm", "数据恢复"},
+        {"TysgcForm", "压缩数据"},
+        {"TselctdirectoryForm", "硬盘备份路径选择"},
+        {"ThymmForm", "会员密码"},
+        {"ThyhkForm", "会员换卡"},
+        {"ThykzzForm", "会员卡转帐"},
+        {"ThykxxForm", "会员卡信息"},
+        {"TxzxfspForm", "选择消费商品"},
+        {"TygtcForm", "员工提成"},
+        {"TtcszForm", "多员工提成设置"},
+        {"TzdydjForm", "自定义单价"},
+        {"TjckxfForm", "计次卡消费"},
+        {"TjfhspForm", "积分换商品"},
+        {"TxzdhspForm", "选择兑换商品"},
+        {"TdhslForm", "修改兑换商品"},
+        {"TgzqdForm", "挂帐取单"},
+        {"TtxnrForm", "添加提醒内容"},
+        {"TtxnrglForm", "提醒内容过滤"},
+        {"TmrtxForm", "每日提醒"},
+        {"ThyqktjForm", "会员情况统计"},
+        {"ThyxftjForm", "会员消费统计"},
+        {"ThycztjForm", "会员充值统计"},
+        {"TdhsptjForm", "兑换商品统计"},
+        {"TkcsptjForm", "库存商品统计"},
+        {"TspxftjForm", "商品消费统计"},
+        {"TzhtjForm", "综合统计"},
+        {"TygtctjForm", "员工提成统计"},
+        {"TMivoPreview", "打印预览"},
+        {"ThyqktjreportForm", "会员情况统计报表"},
+        {"ThyxfhzreportForm", "会员消费汇总表"},
+        {"ThyxfmxreportForm", "会员消费明细表"},
+        {"ThyxfphreportForm", "会员消费排行表"},
+        {"ThycztjreportForm", "会员充值统计表"},
+        {"TdhsptjreportForm", "兑换商品统计表"},
+        {"TspkcreportForm", "商品库存情况表"},
+        {"TspjthreportForm", "商品进退货情况表"},
+        {"TspxfhzreportForm", "商品消费汇总表"},
+        {"TspxfmxreportForm", "商品消费明细表"},
+        {"TygtctjreportForm", "员工提成统计表"},
+        {"TjzdreportForm", "顾客消费单"},
+        {"ThyxfreportForm", "会员充值"},
+        {"TphotoForm", "会员照片"},
+        {"TsrfForm", "设置输入法"},
+};
+
+// The only buttons that Enter presses wherever the focus is.
+const QMap<QString, QString> kDefaultButtons = {{"TLoginForm", "BitBtn1"}, {"TsrfForm", "BitBtn1"}};
+
+bool takesText(QWidget* w)
+{
+    return qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w);
+}
+
+} // namespace
+
+class TestWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY2(loadQtTranslations(*qApp), "qtbase_zh_CN is not installed (qt6-translations-l10n)"); }
+
+    void everyWindowShowsItsCaptionAndEnterPressesOnlyItsDefaultButton_data()
+    {
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<QString>("caption");
+        QCOMPARE(int(std::size(kWindows)), int(forms::creationOrder().size()));
+        for (const Caption& c : kWindows) QTest::newRow(c.cls) << QString::fromLatin1(c.cls) << QString::fromUtf8(c.caption);
+    }
+
+    void everyWindowShowsItsCaptionAndEnterPressesOnlyItsDefaultButton()
+    {
+        QFETCH(QString, cls);
+        QFETCH(QString, caption);
+        TestInstall t;
+        QWidget* w = forms::byClass(cls);
+        QVERIFY2(w, qPrintable(cls + " is not registered"));
+        QCOMPARE(w->windowTitle(), caption);
+
+        const QString expectedDefault = kDefaultButtons.value(cls);
+        QMap<QString, int> clicks;
+        for (QPushButton* b : w->findChildren<QPushButton*>()) {
+            if (b->window() != w) continue;  // a standard dialog kept by the window
+            QVERIFY2(!b->autoDefault(), qPrintable(b->objectName() + " becomes the Enter button when shown"));
+            QCOMPARE(b->isDefault(), b->objectName() == expectedDefault);
+            connect(b, &QPushButton::clicked, this, [&clicks, b] { ++clicks[b->objectName()]; });
+        }
+
+        // Enter in every box that takes text: nothing is pressed but the marked default button.
+        // Any modal window that Enter opened is a fault too; it is recorded and closed.
+        QStringList opened;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (m && m != w && !qobject_cast<QMessageBox*>(m)) {
+                opened << m->objectName();
+                if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+                else m->hide();
+            }
+        });
+        closer.start(20);
+        ModalWatcher watcher;
+        int boxes = 0;
+        for (QWidget* box : w->findChildren<QWidget*>()) {
+            if (!takesText(box) || box->window() != w) continue;
+            if (!w->isVisible()) w->show();
+            if (!box->isVisibleTo(w) || !box->isEnabled() || !(box->focusPolicy() & Qt::TabFocus)) continue;
+            QApplication::processEvents();
+            if (!box->isVisible()) continue;  // on a page or panel not shown now
+            box->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(box, Qt::Key_Return);
+            QApplication::processEvents();
+            ++boxes;
+            const int pressed = clicks.value(expectedDefault);
+            for (auto it = clicks.cbegin(); it != clicks.cend(); ++it)
+                if (it.key() != expectedDefault)
+                    QVERIFY2(it.value() == 0, qPrintable("Enter in " + box->objectName() + " pressed " + it.key()));
+            if (!expectedDefault.isEmpty()) QVERIFY2(pressed > 0, qPrintable("Enter in " + box->objectName() + " did not press " + expectedDefault));
+            clicks.clear();
+        }
+        closer.stop();
+        QVERIFY2(opened.isEmpty(), qPrintable("Enter opened " + opened.join(", ")));
+        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+        w->hide();
+        if (!expectedDefault.isEmpty()) QVERIFY(boxes > 0);
+    }
+
+    void enterInTheVisitWindowSearchesAndTakesTheMemberWithoutOpeningAVisit()
+    {
+        TestInstall t;
+        fx::addMember({});
+        fx::addMember({.card = "0002", .name = "李四"});
+        gkxfForm->PrepareNewVisit();
+        gkxfForm->show();
+        gkxfForm->Edit1->setText("张");
+        gkxfForm->Edit1->setFocus();
+        QTest::keyClick(gkxfForm->Edit1, Qt::Key_Return);
+        QVERIFY(gkxfForm->Panel5->isVisible());
+        QCOMPARE(gkxfForm->DBGrid1->model()->rowCount(), 1);
+        gkxfForm->DBGrid1->setFocus();
+        QTest::keyClick(gkxfForm->DBGrid1, Qt::Key_Return);
+        QVERIFY(!gkxfForm->Panel5->isVisible());
+        QCOMPARE(gkxfForm->Label18->text(), QString("0001"));
+        QVERIFY(gkxfForm->isVisible());
+        QCOMPARE(fx::count("顾客消费"), 0);
+        gkxfForm->reject();
+    }
+
+    void theButtonBuilderPressesAFocusedButtonOnEnterOnly()
+    {
+        QDialog d;
+        QLineEdit* edit = ui::edit(&d, "Edit1", {0, 0, 80, 24});
+        QPushButton* ok = ui::button(&d, "BitBtn1", "确定", {0, 30, 80, 24});
+        int pressed = 0;
+        connect(ok, &QPushButton::clicked, this, [&] { ++pressed; });
+        d.show();
+        QApplication::processEvents();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(pressed, 0);
+        ok->setFocus();
+        QTest::keyClick(ok, Qt::Key_Return);
+        QCOMPARE(pressed, 1);
+        QTest::keyClick(ok, Qt::Key_Space);
+        QCOMPARE(pressed, 2);
+    }
+
+    void qtsOwnDialogsSpeakChinese()
+    {
+        QMessageBox box(QMessageBox::Question, "提示信息", "?", QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), QString("确定"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QString("取消"));
+
+        QFileDialog files;
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        auto* fileButtons = files.findChild<QDialogButtonBox*>();
+        QVERIFY(fileButtons);
+        QCOMPARE(fileButtons->button(QDialogButtonBox::Cancel)->text(), QString("取消"));
+
+        QColorDialog colours;
+        colours.setOption(QColorDialog::DontUseNativeDialog);
+        auto* colourButtons = colours.findChild<QDialogButtonBox*>();
+        QVERIFY(colourButtons);
+        QCOMPARE(colourButtons->button(QDialogButtonBox::Cancel)->text(), QString("取消"));
+    }
+};
+
+QTEST_MAIN(TestWindows)
+#include "tst_windows.moc"
