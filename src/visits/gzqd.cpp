@@ -3,6 +3,7 @@
 #include "app/formregistry.h"
 #include "app/zelvoraDM.h"
 #include "mainwin/main.h"
+#include "signin/rights.h"
 #include "ui/dbgrid.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -62,6 +63,8 @@ void TgzqdForm::ShowForShownMember()
 
 void TgzqdForm::BitBtn1Click()
 {
+    // Settling a bill takes money from the card, as the toolbar's checkout does.
+    if (!requireRight(this, q("顾客结帐"))) return;
     if (!bills().isOpen() || bills().isEmpty() || bills().recNo() < 0) return;
     const QString billNo = bills().value(q("单号")).toString();
     const QString card = bills().value(q("会员卡号")).toString();
@@ -72,6 +75,8 @@ void TgzqdForm::BitBtn1Click()
 
 void TgzqdForm::BitBtn2Click()
 {
+    // Deleting a bill writes off what the member owes: the same right as settling it.
+    if (!requireRight(this, q("顾客结帐"))) return;
     if (!bills().isOpen() || bills().isEmpty() || bills().recNo() < 0) return;
     if (!ui::confirm(this, q("确定删除该挂帐信息吗？"), q("删除"))) return;
     bills().deleteCurrent();

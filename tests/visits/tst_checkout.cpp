@@ -517,6 +517,31 @@ private slots:
         QCOMPARE(fx::count(s("消费商品")), 0);
     }
 
+    // A gifted line is named "护理(赠)", but it took the uses of "护理": returning it or cancelling
+    // the visit gives them back to "护理".
+    void aGiftedCountCardLineGivesItsUsesBack_data()
+    {
+        QTest::addColumn<bool>("cancelWholeVisit");
+        QTest::newRow("退单") << false;
+        QTest::newRow("顾客退单") << true;
+    }
+    void aGiftedCountCardLineGivesItsUsesBack()
+    {
+        QFETCH(bool, cancelWholeVisit);
+        TestInstall t;
+        fx::addScheme({.code = "009", .name = "护理十次卡", .kind = 3, .unitPrice = 100});
+        memberVisit({.scheme = "护理十次卡", .balance = 8});
+        giveUses(s("护理"), 3);
+        fx::addLine({.name = "护理", .price = 0, .qty = 2, .mark = 7});
+        QCOMPARE(listops::giveLineFree(t.db(), kVisit, 7), listops::Outcome::Done);
+        const listops::Outcome o = cancelWholeVisit ? listops::cancelVisit(t.db(), kVisit, kCard)
+                                                    : listops::returnLine(t.db(), kVisit, kCard, 7);
+        QCOMPARE(o, listops::Outcome::Done);
+        QCOMPARE(usesOf(s("护理")), qint64(5));
+        QCOMPARE(usesOf(s("护理(赠)")), qint64(-1));
+        QCOMPARE(fx::count(s("消费商品")), 0);
+    }
+
     void returningAMoneyCardLineLeavesTheUses()
     {
         TestInstall t;
@@ -847,6 +872,38 @@ private slots:
         QCOMPARE(visitValue("是否结帐").toLongLong(), qint64(1));
         QCOMPARE(visitValue("结帐方式").toLongLong(), qint64(0));
         QCOMPARE(memberValue("卡内金额"), Decimal(100));
+        gzqdForm->BitBtn3Click();
+    }
+
+    // Taking a bill settles it from the card and deleting it writes the debt off: both are money
+    // leaving, so an operator without the checkout right is refused and nothing moves.
+    void billsOnAccountNeedTheCheckoutRight_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("取单") << s("BitBtn1");
+        QTest::newRow("删除") << s("BitBtn2");
+    }
+    void billsOnAccountNeedTheCheckoutRight()
+    {
+        QFETCH(QString, button);
+        TestInstall t;
+        memberVisit({.balance = 300});
+        fx::addLine({.price = 200});
+        QCOMPARE(checkout::putOnAccount(t.db(), {kVisit, kCard, s("张三"), d("200"), {}, QDate(2026, 12, 20)}), Outcome::Done);
+        fx::addOperator(s("王丽"), s("8888"));
+        LoginSession::CurrentOperator = s("王丽");
+        gzqdForm->PrepareForMember(kCard);
+        gzqdForm->show();
+        ModalWatcher w;
+        w.answer(QMessageBox::Ok);
+        gzqdForm->findChild<QPushButton*>(button)->click();
+        QCOMPARE(w.count(), 1);
+        QCOMPARE(w.lastText(), s("对不起，您无权进行顾客结帐操作！"));
+        QCOMPARE(w.last().icon, QMessageBox::Critical);
+        QVERIFY(!w.windowsSeen().contains(s("gkjzForm")));
+        QCOMPARE(fx::count(s("挂帐")), 1);
+        QCOMPARE(memberValue("卡内金额"), Decimal(300));
+        QCOMPARE(visitValue("结帐方式").toLongLong(), qint64(0));
         gzqdForm->BitBtn3Click();
     }
 
