@@ -76,7 +76,7 @@ QDate birthdayIn(const QString& format, int year)
     int m = 0, d = 0;
     if (!monthAndDay(format, &m, &d)) return {};
     QDate b(year, m, d);
-    // A member born on 29 February is still reminded in the other years.
+    // A member born on 29 February, or an anniversary on that day, still comes up in the other years.
     if (!b.isValid() && m == 2 && d == 29) b = QDate(year, 2, 28);
     return b;
 }
@@ -93,8 +93,8 @@ bool isDueOn(const QString& way, const QString& format, const QDate& day, const 
     case Monthly:
         return monthDay(format) == day.day() && day.isValid();
     case Yearly: {
-        int m = 0, d = 0;
-        return monthAndDay(format, &m, &d) && m == day.month() && d == day.day();
+        const QDate y = birthdayIn(format, day.year());
+        return y.isValid() && y == day;
     }
     case Birthday: {
         if (!birthday.on || format.trimmed().isEmpty()) return false;
@@ -134,15 +134,14 @@ bool isDueWithin(const QString& way, const QString& format, const QDate& from, c
     }
     case Yearly:
     case Birthday: {
-        const bool birthday = kindOf(way) == Birthday;
-        if (birthday && (!birthdayOn || format.trimmed().isEmpty())) return false;
+        if (kindOf(way) == Birthday && (!birthdayOn || format.trimmed().isEmpty())) return false;
         int m = 0, d = 0;
         if (!monthAndDay(format, &m, &d)) return false;
-        // Nine years in a row always hold a 29 February.
+        // Every year holds the day (29 February on the 28th without a leap day); nine years
+        // in a row cover every case anyway.
         const int lastYear = std::min(to.year(), from.year() + 8);
         for (int y = from.year(); y <= lastYear; ++y) {
-            const QDate day = birthday ? birthdayIn(format, y) : QDate(y, m, d);
-            if (inRange(day, from, to)) return true;
+            if (inRange(birthdayIn(format, y), from, to)) return true;
         }
         return false;
     }

@@ -33,8 +33,8 @@ QString onceFormat(const QDate& d);   // "yyyy-MM-dd"
 
 // Month and day of a "mmdd" rule (yearly, birthday); false unless four digits.
 bool monthAndDay(const QString& format, int* month, int* day);
-// The birthday "mmdd" in a year; 29 February falls on 28 February in a year without it.
-// Invalid when the text is no birthday.
+// The day of a "mmdd" rule (yearly, birthday) in a year; 29 February falls on 28 February in
+// a year without it. Invalid when the text is no such rule.
 QDate birthdayIn(const QString& format, int year);
 
 // Whether a reminder falls due on the day (the daily list, the today view).

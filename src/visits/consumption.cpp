@@ -72,6 +72,17 @@ GoodsFacts goodsFacts(db::Connection& c, const QString& code)
     return g;
 }
 
+pricing::LevelRates levelRates(db::Connection& c, const QString& level)
+{
+    pricing::LevelRates r{Decimal(), Decimal(), false};
+    if (level.isEmpty()) return r;
+    db::Dataset ds(&c, QStringLiteral("level_rates"), q("select [服务折扣],[产品折扣] from [储值卡等级] where [会员卡级别]=:hykjb"));
+    ds.setParam(QStringLiteral(":hykjb"), level);
+    ds.open();
+    if (ds.isEmpty()) return r;
+    return {Decimal::fromVariant(ds.valueAt(0, 0)), Decimal::fromVariant(ds.valueAt(0, 1)), true};
+}
+
 Result confirm(db::Connection& c, const Visit& v)
 {
     db::Transaction tx(c);

@@ -4,6 +4,7 @@
 // 消费商品 lines and 员工提成 rows tied by the visit number and the line mark.
 #include "core/decimal.h"
 #include "db/connection.h"
+#include "visits/pricing.h"
 
 #include <QDateTime>
 #include <QString>
@@ -42,6 +43,9 @@ struct GoodsFacts {
     Decimal commission;
 };
 GoodsFacts goodsFacts(db::Connection& c, const QString& code);
+
+// The rates of a member level; not found for an empty or deleted level.
+pricing::LevelRates levelRates(db::Connection& c, const QString& level);
 
 struct Visit {
     QString visitNo, card, customerName, level, scheme, operatorName;

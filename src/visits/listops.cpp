@@ -18,10 +18,11 @@ bool isOpen(db::Connection& c, const QString& visitNo)
     return settled.isValid() && settled.toLongLong() == 0;
 }
 
-// The uses a count-card line took go back to the member's service of that name.
-void giveUsesBack(db::Connection& c, const QString& card, const QString& service, const Decimal& quantity)
+// The uses a count-card line took go back to the member's service it was taken from; a gift
+// still took them.
+void giveUsesBack(db::Connection& c, const QString& card, const QString& lineName, const Decimal& quantity)
 {
-    const db::Params key{{q(":hykh"), card}, {q(":fwxm"), service}};
+    const db::Params key{{q(":hykh"), card}, {q(":fwxm"), goodsOfLine(lineName)}};
     const QVariant left = c.scalar(q("select [剩余次数] from [计次卡消费] where [会员卡号]=:hykh and [服务项目]=:fwxm"), key);
     if (!left.isValid()) return;
     const qint64 uses = quantity.roundedHalfEven(0).truncatedToInt();
@@ -37,6 +38,11 @@ void deleteCommission(db::Connection& c, const QString& visitNo, qint64 lineMark
 } // namespace
 
 bool isGift(const QString& goodsName) { return goodsName.contains(kGiftMark); }
+
+QString goodsOfLine(const QString& lineName)
+{
+    return lineName.endsWith(kGiftMark) ? lineName.chopped(kGiftMark.size()) : lineName;
+}
 
 int schemeKindOfMember(db::Connection& c, const QString& card)
 {

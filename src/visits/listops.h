@@ -13,6 +13,8 @@ extern const QString kGiftMark;   // "(赠)"
 
 // Whether a goods name marks a line given free.
 bool isGift(const QString& goodsName);
+// The goods a line was taken from: its name without the gift suffix.
+QString goodsOfLine(const QString& lineName);
 
 // The scheme kind (储值卡.优惠编号) of the member's card; 0 for a walk-in, a card that is gone or
 // a scheme without a row.
@@ -26,7 +28,7 @@ enum class Outcome {
 };
 
 // Deletes the line and its commission rows; the uses of a count-card member's line go back to the
-// member's service of the line's name (nothing when the member no longer holds that service).
+// member's service the line was taken from, gifted or not (nothing when the member no longer holds that service).
 Outcome returnLine(db::Connection& c, const QString& visitNo, const QString& card, qint64 lineMark);
 
 // Marks the line free: its name gets "(赠)", price and amount become 0. Quantity, total, rate,

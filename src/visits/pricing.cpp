@@ -4,7 +4,7 @@ namespace pricing {
 
 Decimal lineRate(bool walkIn, bool service, const LevelRates& level, const Decimal& lowest)
 {
-    if (walkIn) return Decimal(1);
+    if (walkIn || !level.found) return Decimal(1);
     if (service) return level.service;
     return level.product > lowest ? level.product : lowest;
 }

@@ -8,11 +8,13 @@
 namespace pricing {
 
 struct LevelRates {
-    Decimal service;   // 服务折扣; 0 when the member's level is not found
-    Decimal product;   // 产品折扣; 0 when not found
+    Decimal service;   // 服务折扣
+    Decimal product;   // 产品折扣
+    bool found = true; // false when the member's level is no longer in the catalogue
 };
 
-// Walk-ins pay the list price (1). Services (category "服务类") take the level's service rate;
+// Walk-ins pay the list price (1), and so does a member whose level was deleted: rates of 0
+// would make everything free. Services (category "服务类") take the level's service rate;
 // other goods the level's product rate, but never below the goods' lowest discount (so a lowest
 // discount of 0 leaves the level's rate and 1 forbids any discount).
 Decimal lineRate(bool walkIn, bool service, const LevelRates& level, const Decimal& lowest);

@@ -173,16 +173,10 @@ void TxzxfspForm::Prepare(const QString& visitNo, const QString& cardNo, const Q
     MemberLevel = memberLevel;
     DiscountScheme = discountScheme;
     clearSelection();
-    ServiceRate = ProductRate = Decimal();
-    if (!MemberLevel.isEmpty()) {
-        db::Dataset level(&c, q("level_rates"), q("select [服务折扣],[产品折扣] from [储值卡等级] where [会员卡级别]=:hykjb"));
-        level.setParam(q(":hykjb"), MemberLevel);
-        level.open();
-        if (!level.isEmpty()) {
-            ServiceRate = Decimal::fromVariant(level.valueAt(0, 0));
-            ProductRate = Decimal::fromVariant(level.valueAt(0, 1));
-        }
-    }
+    const pricing::LevelRates level = consumption::levelRates(c, MemberLevel);
+    ServiceRate = level.service;
+    ProductRate = level.product;
+    LevelFound = level.found;
     PageControl1->setCurrentIndex(0);
 }
 
@@ -249,7 +243,7 @@ bool TxzxfspForm::selectGoods(const QString& code, const QString& name, const De
     }
     const consumption::GoodsFacts g = consumption::goodsFacts(zelvoraDMForm->mainADOC, code);
     if (!g.found) return false;
-    SelRate = pricing::lineRate(false, g.category == q("服务类"), {ServiceRate, ProductRate}, g.lowest);
+    SelRate = pricing::lineRate(false, g.category == q("服务类"), {ServiceRate, ProductRate, LevelFound}, g.lowest);
     return true;
 }
 

@@ -36,6 +36,7 @@ public:
     QString VisitNo, CardNo, CustomerName, MemberLevel, DiscountScheme;
     QString SelGoodsNo, SelGoodsName;
     Decimal SelPrice, ServiceRate, ProductRate, SelRate;
+    bool LevelFound = false;   // the member's level is still in the catalogue
 
     QGroupBox* GroupBox1;
     QTabWidget* PageControl1;

@@ -122,8 +122,10 @@ private slots:
         QTest::newRow("yearly on its day") << "4:每年" << "0315" << d("2031-03-15") << false << 0 << true;
         QTest::newRow("yearly day and month swapped") << "4:每年" << "1503" << d("2026-03-15") << false << 0 << false;
         QTest::newRow("yearly 0229 in a leap year") << "4:每年" << "0229" << d("2028-02-29") << false << 0 << true;
-        QTest::newRow("yearly 0229 on 28 Feb") << "4:每年" << "0229" << d("2027-02-28") << false << 0 << false;
+        QTest::newRow("yearly 0229 on 28 Feb of a common year") << "4:每年" << "0229" << d("2027-02-28") << false << 0 << true;
+        QTest::newRow("yearly 0229 not on 28 Feb of a leap year") << "4:每年" << "0229" << d("2028-02-28") << false << 0 << false;
         QTest::newRow("yearly 0229 on 1 March") << "4:每年" << "0229" << d("2027-03-01") << false << 0 << false;
+        QTest::newRow("yearly 0228 on 28 Feb of a leap year") << "4:每年" << "0228" << d("2028-02-28") << false << 0 << true;
         // birthday, N days ahead up to the day itself
         QTest::newRow("birthday 8 days ahead") << "5:生日提醒" << "0315" << d("2026-03-07") << true << 7 << false;
         QTest::newRow("birthday 7 days ahead") << "5:生日提醒" << "0315" << d("2026-03-08") << true << 7 << true;
@@ -173,10 +175,10 @@ private slots:
         QTest::newRow("monthly 31 in April") << "3:每月" << "31" << d("2026-04-01") << d("2026-04-30") << false << false;
         QTest::newRow("monthly 31 in April and May") << "3:每月" << "31" << d("2026-04-01") << d("2026-05-31") << false << true;
         QTest::newRow("monthly 05 before the 5th") << "3:每月" << "05" << d("2026-04-06") << d("2026-05-04") << false << false;
-        QTest::newRow("yearly 0229 without a leap day") << "4:每年" << "0229" << d("2025-01-01") << d("2027-12-31") << false << false;
-        QTest::newRow("yearly 0229 with a leap day") << "4:每年" << "0229" << d("2027-01-01") << d("2028-12-31") << false << true;
-        QTest::newRow("yearly 0229 across 2100") << "4:每年" << "0229" << d("2097-03-01") << d("2103-12-31") << false << false;
-        QTest::newRow("yearly 0229 up to 2104") << "4:每年" << "0229" << d("2097-03-01") << d("2104-02-29") << false << true;
+        QTest::newRow("yearly 0229 on 28 Feb of a common year") << "4:每年" << "0229" << d("2027-02-28") << d("2027-02-28") << false << true;
+        QTest::newRow("yearly 0229, 28 Feb of a leap year") << "4:每年" << "0229" << d("2028-02-28") << d("2028-02-28") << false << false;
+        QTest::newRow("yearly 0229 with a leap day") << "4:每年" << "0229" << d("2027-03-01") << d("2028-12-31") << false << true;
+        QTest::newRow("yearly 0229 in 2100, on its 28 Feb") << "4:每年" << "0229" << d("2100-02-28") << d("2100-02-28") << false << true;
         QTest::newRow("yearly over the New Year") << "4:每年" << "0102" << d("2026-12-28") << d("2027-01-05") << false << true;
         QTest::newRow("birthday over the New Year") << "5:生日提醒" << "0102" << d("2026-12-28") << d("2027-01-05") << true << true;
         QTest::newRow("birthday reminders off") << "5:生日提醒" << "0102" << d("2026-12-28") << d("2027-01-05") << false << false;

@@ -180,15 +180,16 @@ private slots:
         QTest::addColumn<QString>("productRate");
         QTest::addColumn<QString>("lowest");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("walk-in pays the list price") << true << false << "0.8" << "0.9" << "0.95" << "1";
-        QTest::newRow("walk-in service too") << true << true << "0.8" << "0.9" << "0" << "1";
-        QTest::newRow("service: the level's service rate, no floor") << false << true << "0.8" << "0.9" << "0.95" << "0.8";
-        QTest::newRow("product above its lowest") << false << false << "0.8" << "0.9" << "0.85" << "0.9";
-        QTest::newRow("product held at its lowest") << false << false << "0.8" << "0.9" << "0.95" << "0.95";
-        QTest::newRow("lowest 1 forbids any discount") << false << false << "0.8" << "0.9" << "1" << "1";
-        QTest::newRow("lowest 0 leaves the level's rate") << false << false << "0.8" << "0.9" << "0" << "0.9";
-        QTest::newRow("level not found: service at 0") << false << true << "0" << "0" << "0.85" << "0";
-        QTest::newRow("level not found: product at its lowest") << false << false << "0" << "0" << "0.85" << "0.85";
+        QTest::addColumn<bool>("levelFound");
+        QTest::newRow("walk-in pays the list price") << true << false << "0.8" << "0.9" << "0.95" << "1" << true;
+        QTest::newRow("walk-in service too") << true << true << "0.8" << "0.9" << "0" << "1" << true;
+        QTest::newRow("service: the level's service rate, no floor") << false << true << "0.8" << "0.9" << "0.95" << "0.8" << true;
+        QTest::newRow("product above its lowest") << false << false << "0.8" << "0.9" << "0.85" << "0.9" << true;
+        QTest::newRow("product held at its lowest") << false << false << "0.8" << "0.9" << "0.95" << "0.95" << true;
+        QTest::newRow("lowest 1 forbids any discount") << false << false << "0.8" << "0.9" << "1" << "1" << true;
+        QTest::newRow("lowest 0 leaves the level's rate") << false << false << "0.8" << "0.9" << "0" << "0.9" << true;
+        QTest::newRow("deleted level: service at the list price") << false << true << "0" << "0" << "0.85" << "1" << false;
+        QTest::newRow("deleted level: product at the list price") << false << false << "0" << "0" << "0.85" << "1" << false;
     }
     void lineRate()
     {
@@ -198,7 +199,8 @@ private slots:
         QFETCH(QString, productRate);
         QFETCH(QString, lowest);
         QFETCH(QString, expected);
-        const Decimal r = pricing::lineRate(walkIn, service, {Decimal::parse(serviceRate), Decimal::parse(productRate)},
+        QFETCH(bool, levelFound);
+        const Decimal r = pricing::lineRate(walkIn, service, {Decimal::parse(serviceRate), Decimal::parse(productRate), levelFound},
                                             Decimal::parse(lowest));
         QCOMPARE(r.toString(), Decimal::parse(expected).toString());
     }
@@ -657,22 +659,27 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("total");
-        QTest::newRow("service at the service rate") << "S001" << "0.8" << "24.00";
-        QTest::newRow("product above its lowest") << "P001" << "0.9" << "9.00";
-        QTest::newRow("product held at its lowest") << "P002" << "0.95" << "9.50";
+        QTest::addColumn<QString>("level");
+        QTest::newRow("service at the service rate") << "S001" << "0.8" << "24.00" << "银卡会员";
+        QTest::newRow("product above its lowest") << "P001" << "0.9" << "9.00" << "银卡会员";
+        QTest::newRow("product held at its lowest") << "P002" << "0.95" << "9.50" << "银卡会员";
+        // A level deleted from the catalogue must not make services free.
+        QTest::newRow("deleted level: service at list price") << "S001" << "1" << "30.00" << "金卡会员";
+        QTest::newRow("deleted level: product at list price") << "P001" << "1" << "10.00" << "金卡会员";
     }
     void memberLinesTakeTheLevelsRates()
     {
         QFETCH(QString, code);
         QFETCH(QString, rate);
         QFETCH(QString, total);
+        QFETCH(QString, level);
         TestInstall t;
         fx::addLevel({.code = "002", .name = "银卡会员", .service = 0.8, .product = 0.9});
         fx::addCategory("洗护品");
         fx::addGoods({.code = "S001", .price = 30, .lowest = 0.95});
         fx::addGoods({.code = "P001", .name = "洗发水", .price = 10, .lowest = 0.85, .category = "洗护品"});
         fx::addGoods({.code = "P002", .name = "护发素", .price = 10, .lowest = 0.95, .category = "洗护品"});
-        xzxfspForm->Prepare("20261220001", "0001", "王芳", "银卡会员", "不优惠");
+        xzxfspForm->Prepare("20261220001", "0001", "王芳", level, "不优惠");
         clickGoods(code);
         xzxfspForm->BitBtn1Click();
         db::Dataset& work = zelvoraDMForm->ADODS_tmpxfsp;
