@@ -167,9 +167,10 @@ int runLanxing(int argc, char** argv)
     app.applyLook();
 
     // One process at a time: two would share the work tables and corrupt each other's visits.
-    const auto lock = acquireInstanceLock();
+    QString lockRefusal;
+    const auto lock = acquireInstanceLock(&lockRefusal);
     if (!lock) {
-        ui::showError(nullptr, QStringLiteral("澜星美容美发管理系统已经在运行，不能再次启动！"));
+        ui::showError(nullptr, lockRefusal);
         return 1;
     }
 

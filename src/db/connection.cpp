@@ -11,10 +11,43 @@ namespace db {
 
 Connection::~Connection() { close(); }
 
-void Connection::fail(const QString& context) const
+QString failureText(int code, const QString& engineText)
 {
-    QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database not open");
-    throw DbError(context.isEmpty() ? msg : context + QStringLiteral(": ") + msg);
+    QString cause;
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        cause = QStringLiteral("磁盘已满，数据没有保存。请腾出磁盘空间后再试。");
+        break;
+    case SQLITE_READONLY:
+        cause = QStringLiteral("数据库文件是只读的，数据没有保存。请检查数据库文件和文件夹的写入权限。");
+        break;
+    case SQLITE_IOERR:
+        cause = QStringLiteral("读写数据库文件时出错，数据没有保存。请检查磁盘。");
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        cause = QStringLiteral("数据库文件已损坏或不完整。请用“数据恢复”恢复最近的备份。");
+        break;
+    case SQLITE_CANTOPEN:
+        cause = QStringLiteral("数据库文件不能打开。请检查数据库文件是否存在、是否可以访问。");
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        cause = QStringLiteral("数据库文件正被其他程序使用，数据没有保存。请稍后再试。");
+        break;
+    default:
+        return engineText;
+    }
+    return cause + QStringLiteral("\n（") + engineText + QStringLiteral("）");
+}
+
+void Connection::fail(const QString& context, int rc) const
+{
+    if (!m_db) throw DbError(QStringLiteral("数据库没有连接"));
+    const int code = rc ? rc : sqlite3_errcode(m_db);
+    const QString engine = QString::fromUtf8(sqlite3_errmsg(m_db));
+    const QString detail = context.isEmpty() ? engine : context + QStringLiteral(": ") + engine;
+    throw DbError(failureText(code, detail), code & 0xff);
 }
 
 void Connection::open(const QString& path, const QString& key)
@@ -57,8 +90,13 @@ void Connection::openFile(const QString& path, const QString& key, bool create)
     if (rc == SQLITE_OK) rc = sqlite3_step(st);
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW) {
+        const int code = rc & 0xff;
+        const QString engine = QString::fromUtf8(sqlite3_errmsg(m_db));
         close();
-        throw DbError(QStringLiteral("数据库密码不正确，或者该文件不是本系统的数据库。"));
+        // A right key on a cut-off or damaged file reads the first page and fails later: that is
+        // a damaged file, not a wrong password.
+        if (code == SQLITE_CORRUPT || code == SQLITE_IOERR) throw DbError(failureText(code, engine), code);
+        throw DbError(QStringLiteral("数据库密码不正确，或者该文件不是本系统的数据库。"), code);
     }
     configure();
 }
@@ -171,7 +209,7 @@ int Connection::execute(const QString& sql, const Params& params)
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) fail(QString());
+    if (rc != SQLITE_DONE) fail(QString(), rc);
     return sqlite3_changes(m_db);
 }
 
@@ -179,10 +217,11 @@ void Connection::executeScript(const QString& sql)
 {
     if (!m_db) throw DbError(QStringLiteral("数据库没有连接"));
     char* err = nullptr;
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
         QString msg = QString::fromUtf8(err ? err : "error");
         sqlite3_free(err);
-        throw DbError(msg);
+        throw DbError(failureText(rc, msg), rc & 0xff);
     }
 }
 
@@ -193,7 +232,7 @@ QVariant Connection::scalar(const QString& sql, const Params& params)
     int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) v = columnValue(st, 0);
     sqlite3_finalize(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(QString());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(QString(), rc);
     return v;
 }
 

@@ -11,14 +11,24 @@ struct sqlite3_stmt;
 
 namespace db {
 
-// An unexpected database failure; the text is the engine's message.
+// An unexpected database failure. The text is for the operator: the program's own words for a
+// full disk, a read-only or damaged file, with the engine's message as detail.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit DbError(const QString& message, int code = 0)
+        : std::runtime_error(message.toStdString()), m_message(message), m_code(code) {}
     QString message() const { return m_message; }
+    // The engine's primary result code (SQLITE_FULL, ...), 0 when the failure is not the engine's.
+    int code() const { return m_code; }
 private:
     QString m_message;
+    int m_code;
 };
+
+// The operator's message for an engine failure: a Chinese text naming the cause when the code
+// is one a front desk meets (full disk, read-only file, I/O error, damaged file, file in use),
+// followed by the engine's text; the engine's text alone otherwise.
+QString failureText(int code, const QString& engineText);
 
 // Named parameters in the order given: {":name" or "name", value}.
 using Params = QList<QPair<QString, QVariant>>;
@@ -51,7 +61,8 @@ public:
 
     // Prepares a statement and binds the parameters by name. The caller finalizes it.
     sqlite3_stmt* prepare(const QString& sql, const Params& params);
-    [[noreturn]] void fail(const QString& context) const;
+    // Throws the engine's last failure (or the given result code's) as a DbError.
+    [[noreturn]] void fail(const QString& context, int rc = 0) const;
 
     // Transaction nesting, used by db::Transaction.
     int transactionDepth() const { return m_depth; }

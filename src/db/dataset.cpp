@@ -103,7 +103,7 @@ void Dataset::open()
     if (rc != SQLITE_DONE) {
         m_rows.clear();
         m_rowids.clear();
-        m_conn->fail(objectName());
+        m_conn->fail(objectName(), rc);
     }
     m_open = true;
     rebuildVisible();
@@ -247,7 +247,7 @@ Dataset::Row Dataset::readRowById(qint64 rowid)
     if (rc == SQLITE_ROW)
         for (int c = 0; c < m_fields.size(); ++c) r[c] = columnValue(st, c);
     sqlite3_finalize(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) m_conn->fail(objectName());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) m_conn->fail(objectName(), rc);
     return r;
 }
 

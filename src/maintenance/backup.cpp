@@ -6,6 +6,7 @@
 #include "db/schema.h"
 
 #include <QDir>
+#include <sqlcipher/sqlite3.h>
 #include <QFile>
 #include <QFileInfo>
 
@@ -40,18 +41,20 @@ void removeWithJournal(const QString& path)
 QString problemWith(const QString& path, const QString& key)
 {
     db::Connection c;
+    const QString damaged = QStringLiteral("该文件已经损坏或不完整。");
     try {
         c.open(path, key);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        if (e.code() == SQLITE_CORRUPT || e.code() == SQLITE_IOERR) return damaged;
         return QStringLiteral("该文件不是本系统的数据库，或者它的数据库密码不同。");
     }
     try {
         const QString check = c.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-        if (check != QLatin1String("ok")) return QStringLiteral("该文件已经损坏。");
+        if (check != QLatin1String("ok")) return damaged;
         if (!db::looksLikeOurDatabase(c)) return QStringLiteral("该文件不是本系统的数据库。");
     } catch (const db::DbError&) {
         // A page that fails its authentication is reported here rather than by the check.
-        return QStringLiteral("该文件已经损坏。");
+        return damaged;
     }
     return {};
 }

@@ -276,9 +276,26 @@ private slots:
         TestInstall t(false);
         auto first = acquireInstanceLock();
         QVERIFY(first);
-        QVERIFY(!acquireInstanceLock());
+        QString refusal;
+        QVERIFY(!acquireInstanceLock(&refusal));
+        QCOMPARE(refusal, QStringLiteral("澜星美容美发管理系统已经在运行，不能再次启动！"));
         first.reset();
         QVERIFY(acquireInstanceLock());
+    }
+
+    // A data folder the lock file cannot be made in is no running program.
+    void aFolderThatCannotBeWrittenIsSaidSo()
+    {
+        QTemporaryDir home;
+        const QByteArray old = qgetenv("LANXING_HOME");
+        qputenv("LANXING_HOME", home.path().toUtf8());
+        writeFile(home.filePath("data"), "not a folder");   // chmod does not stop root: a file in the way does
+        QString refusal;
+        const bool locked = bool(acquireInstanceLock(&refusal));
+        qputenv("LANXING_HOME", old);
+        QVERIFY(!locked);
+        QVERIFY(refusal.contains(QStringLiteral("不能写入")));
+        QVERIFY(!refusal.contains(QStringLiteral("已经在运行")));
     }
 
     void theInputMethodDialogWritesTheIniOnlyOnOk()

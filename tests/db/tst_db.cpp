@@ -7,6 +7,7 @@
 #include "fixture.h"
 
 #include <QtTest>
+#include <sqlcipher/sqlite3.h>
 
 using db::Params;
 
@@ -218,6 +219,50 @@ private slots:
             outer.commit();
         }
         QCOMPARE(fx::count(QString("员工信息")), 1);
+        QCOMPARE(t.db().transactionDepth(), 0);
+    }
+
+    // The engine's English is detail: the operator reads the cause in the program's own words,
+    // and the transaction leaves nothing behind.
+    void aFullDiskOrReadOnlyFileIsNamedAndNothingIsWritten_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("full disk") << "full" << int(SQLITE_FULL) << "磁盘已满，数据没有保存。" << "database or disk is full";
+        QTest::newRow("read-only file") << "readonly" << int(SQLITE_READONLY) << "数据库文件是只读的，数据没有保存。"
+                                        << "attempt to write a readonly database";
+    }
+    void aFullDiskOrReadOnlyFileIsNamedAndNothingIsWritten()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, code);
+        QFETCH(QString, cause);
+        QFETCH(QString, engine);
+        TestInstall t(false);
+        const QString big(4000, QChar(u'x'));
+        if (setup == "full") {
+            const qint64 pages = t.db().scalar("PRAGMA page_count").toLongLong();
+            t.db().executeScript(QString("PRAGMA max_page_count=%1").arg(pages));
+        } else {
+            // root writes through chmod; a connection that may only read fails for everyone
+            t.db().executeScript("PRAGMA query_only=1");
+        }
+        try {
+            db::Transaction tx(t.db());
+            for (int i = 0; i < 50; ++i)
+                t.db().execute("insert into [员工信息] values(:a,'','','',:b)",
+                               {{":a", QString::number(i)}, {":b", big}});
+            tx.commit();
+            QFAIL("the write succeeded");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.code(), code);
+            QVERIFY2(e.message().startsWith(cause), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(engine), qPrintable(e.message()));
+        }
+        t.db().executeScript("PRAGMA query_only=0");
+        QCOMPARE(fx::count(QString("员工信息")), 0);
         QCOMPARE(t.db().transactionDepth(), 0);
     }
 

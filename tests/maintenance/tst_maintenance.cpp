@@ -241,8 +241,8 @@ private slots:
         QTest::newRow("another key") << "otherKey" << "不能恢复数据：该文件不是本系统的数据库，或者它的数据库密码不同。";
         QTest::newRow("not encrypted") << "plainSqlite" << "不能恢复数据：该文件不是本系统的数据库，或者它的数据库密码不同。";
         QTest::newRow("other tables") << "otherTables" << "不能恢复数据：该文件不是本系统的数据库。";
-        QTest::newRow("truncated backup") << "truncated" << "不能恢复数据：";
-        QTest::newRow("damaged page") << "damaged" << "不能恢复数据：";
+        QTest::newRow("truncated backup") << "truncated" << "不能恢复数据：该文件已经损坏或不完整。";
+        QTest::newRow("damaged page") << "damaged" << "不能恢复数据：该文件已经损坏或不完整。";
     }
     void restoreRefusesWhatIsNotASoundBackup()
     {
