@@ -25,14 +25,44 @@ Decimal readBack(const QString& label, bool* ok)
     return Decimal::parse(s, ok);
 }
 
-Decimal editNumber(const QString& text, bool* ok)
+Decimal entryLimit() { return Decimal::parse(u"99999999.99"); }
+
+bool withinEntryLimit(const Decimal& v) { return (v.isNegative() ? -v : v) <= entryLimit(); }
+
+Entry readEntry(const QString& text, bool money, Decimal* out)
 {
-    if (text.trimmed().isEmpty()) {
-        if (ok) *ok = true;
-        return Decimal();
+    Decimal v;
+    if (!text.trimmed().isEmpty()) {
+        bool ok = false;
+        v = Decimal::parse(text, &ok);
+        if (!ok) return Entry::NotANumber;
+        if (money) v = v.roundedToCents();
+        if (!withinEntryLimit(v)) return Entry::TooLarge;
     }
-    return Decimal::parse(text, ok);
+    if (out) *out = v;
+    return Entry::Ok;
 }
+
+QString entryRefusal(Entry e, const QString& what)
+{
+    switch (e) {
+    case Entry::Ok: break;
+    case Entry::NotANumber: return what + QStringLiteral("不是有效的数字！");
+    case Entry::TooLarge: return what + QStringLiteral("不能大于") + entryLimit().toString(2) + QStringLiteral("！");
+    }
+    return {};
+}
+
+static Decimal editEntry(const QString& text, bool money, bool* ok)
+{
+    Decimal v;
+    const bool good = readEntry(text, money, &v) == Entry::Ok;
+    if (ok) *ok = good;
+    return good ? v : Decimal();
+}
+
+Decimal editNumber(const QString& text, bool* ok) { return editEntry(text, false, ok); }
+Decimal editMoney(const QString& text, bool* ok) { return editEntry(text, true, ok); }
 
 QString dbDateTime(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 QString dbDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"); }

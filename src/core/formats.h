@@ -25,8 +25,23 @@ QString balance(const QVariant& dbValue, bool countCard);
 // Reads a label such as "12.50元", "3次" or "12分" back as a number (unit dropped first).
 Decimal readBack(const QString& label, bool* ok = nullptr);
 
-// Numeric edit text: empty counts as 0; ok=false when the text is not a number.
+// Typed money, rates and quantities. Nothing above the limit (99999999.99) is taken: a REAL
+// holds it and any sum of such values exactly, and no salon's amount comes near it. Money is
+// rounded to cents, half to even, as it is read, so a card never holds a fraction of a cent.
+enum class Entry { Ok, NotANumber, TooLarge };
+Decimal entryLimit();
+// Empty counts as 0.
+Entry readEntry(const QString& text, bool money, Decimal* out);
+// The refusal of a typed value: "<what>不是有效的数字！" or "<what>不能大于99999999.99！";
+// empty for Ok.
+QString entryRefusal(Entry e, const QString& what);
+// Whether a value computed from typed ones still lies within the limit.
+bool withinEntryLimit(const Decimal& v);
+
+// Numeric edit text: empty counts as 0; ok=false when the text is not a number or above the limit.
 Decimal editNumber(const QString& text, bool* ok = nullptr);
+// The same for money, rounded to cents.
+Decimal editMoney(const QString& text, bool* ok = nullptr);
 
 // Dates as the database stores them: "yyyy-MM-dd hh:mm:ss".
 QString dbDateTime(const QDateTime& t);

@@ -153,7 +153,7 @@ ChangeOutcome changeCard(db::Connection& c, const ChangeRequest& r)
     return ChangeOutcome::Done;
 }
 
-Decimal transferPrecision(const Decimal& v) { return v.roundedHalfEven(4); }
+Decimal transferPrecision(const Decimal& v) { return v.roundedToCents(); }
 
 namespace {
 TransferResult check(db::Connection& c, const TransferRequest& r, Card* to)

@@ -41,7 +41,7 @@ struct ChangeRequest {
 // card number - and the new password (none when empty), in one transaction.
 ChangeOutcome changeCard(db::Connection& c, const ChangeRequest& r);
 
-// Balances of a transfer: four decimal places, exact.
+// Balances and amounts of a transfer: cents, so a card never holds a fraction of a cent.
 Decimal transferPrecision(const Decimal& v);
 
 enum class TransferOutcome {

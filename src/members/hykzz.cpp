@@ -197,7 +197,7 @@ void ThykzzForm::BitBtn2Click()
     r.to = Label15->text();
     r.wholeBalance = RadioButton1->isChecked();
     if (!r.wholeBalance) {
-        if (!ui::readDecimal(this, CurrencyEdit1, q("转帐金额"), &r.amount)) return;
+        if (!ui::readMoney(this, CurrencyEdit1, q("转帐金额"), &r.amount)) return;
     }
 
     db::Connection& c = zelvoraDMForm->mainADOC;

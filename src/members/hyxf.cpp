@@ -108,14 +108,14 @@ void ThyxfForm::CurrencyEdit1Change()
 void ThyxfForm::BitBtn1Click()
 {
     Decimal paid, credited;
-    if (!ui::readDecimal(this, CurrencyEdit1, q("续费金额"), &paid)) return;
+    if (!ui::readMoney(this, CurrencyEdit1, q("续费金额"), &paid)) return;
     paid = paid.roundedToCents();
     if (paid.isZero()) {
         ui::showError(this, q("交费金额不能是零！"));
         CurrencyEdit1->setFocus();
         return;
     }
-    if (!ui::readDecimal(this, CurrencyEdit2, q("实际续费"), &credited)) return;
+    if (!ui::readMoney(this, CurrencyEdit2, q("实际续费"), &credited)) return;
     credited = credited.roundedToCents();
 
     recharge::Request r;
@@ -137,6 +137,10 @@ void ThyxfForm::BitBtn1Click()
         return;
     case recharge::Outcome::NotMultiple:
         ui::showWarning(this, q("续费金额应为:") + fmt::money(res.unitPrice) + q("的倍数！"));
+        CurrencyEdit1->setFocus();
+        return;
+    case recharge::Outcome::TooLarge:
+        ui::showError(this, fmt::entryRefusal(fmt::Entry::TooLarge, q("续费金额")));
         CurrencyEdit1->setFocus();
         return;
     case recharge::Outcome::MemberMissing:

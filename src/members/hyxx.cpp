@@ -36,9 +36,6 @@ REGISTER_FORM(ThyxxForm, hyxxForm);
 
 namespace {
 
-// Larger amounts are typing mistakes, and they keep the count-card arithmetic in range.
-const Decimal kLargestAmount = Decimal::parse(u"9999999999.99");
-
 QImage readPicture(const QString& path)
 {
     QImageReader reader(path);
@@ -502,8 +499,8 @@ void ThyxxForm::BitBtn5Click()
     if (Edit3->text().trimmed().isEmpty()) Edit3->setText(QStringLiteral("0"));
     if (Edit6->text().trimmed().isEmpty()) Edit6->setText(QStringLiteral("0"));
     bool ok = false;
-    const Decimal paid = fmt::editNumber(Edit3->text(), &ok);
-    if (!ok || paid.isNegative() || paid > kLargestAmount)
+    const Decimal paid = fmt::editMoney(Edit3->text(), &ok);
+    if (!ok || paid.isNegative())
         return refuse(QStringLiteral("卡内金额输入不正确，请重新输入！"), Edit3);
     const qint64 points = Edit6->text().trimmed().toLongLong(&ok);
     if (!ok || points < 0 || points > 999999999) return refuse(QStringLiteral("会员积分输入不正确，请重新输入！"), Edit6);

@@ -53,6 +53,10 @@ Result rechargeCard(db::Connection& c, const Request& r)
     res.card = r.card;
     res.paid = r.paid.roundedToCents();
     res.credited = r.credited.roundedToCents();
+    if (!fmt::withinEntryLimit(res.paid) || !fmt::withinEntryLimit(res.credited)) {
+        res.outcome = Outcome::TooLarge;
+        return res;
+    }
 
     db::Transaction tx(c);
     db::Dataset member(&c, q("member"),

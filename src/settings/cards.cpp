@@ -1,6 +1,7 @@
 #include "settings/cards.h"
 
 #include "app/zelvoraDM.h"
+#include "core/formats.h"
 #include "db/dataset.h"
 #include "db/transaction.h"
 
@@ -36,28 +37,31 @@ std::optional<qint64> wholeNumber(const QString& text)
 
 // A rate or factor that must be a number greater than 0: a zero rate would make everything
 // free, a zero factor would swallow every payment into the card.
-enum class Positive { Ok, EmptyOrZero, NotANumber };
+enum class Positive { Ok, EmptyOrZero, NotANumber, TooLarge };
 Positive positiveNumber(const QString& text, Decimal& out)
 {
     const QString t = text.trimmed();
     if (t.isEmpty()) return Positive::EmptyOrZero;
-    bool ok = false;
-    const Decimal d = Decimal::parse(t, &ok);
-    if (!ok) return Positive::NotANumber;
+    Decimal d;
+    switch (fmt::readEntry(t, false, &d)) {
+    case fmt::Entry::Ok: break;
+    case fmt::Entry::NotANumber: return Positive::NotANumber;
+    case fmt::Entry::TooLarge: return Positive::TooLarge;
+    }
     if (d <= Decimal()) return Positive::EmptyOrZero;
     out = d;
     return Positive::Ok;
 }
 
-// An amount of a money edit, rounded to cents as it is stored; none when it is no number.
-std::optional<Decimal> amount(const QString& text)
+// An amount of a money edit, rounded to cents as it is stored; the refusal text when it is no
+// number or too large.
+std::optional<Decimal> amount(const QString& text, const QString& what, QString* why)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return Decimal();
-    bool ok = false;
-    const Decimal d = Decimal::parse(t, &ok);
-    if (!ok) return std::nullopt;
-    return d.roundedToCents();
+    Decimal d;
+    const fmt::Entry e = fmt::readEntry(text, true, &d);
+    if (e == fmt::Entry::Ok) return d;
+    *why = fmt::entryRefusal(e, what);
+    return std::nullopt;
 }
 
 QVariant dec(const Decimal& d) { return QVariant::fromValue(d); }
@@ -126,6 +130,8 @@ Refusal checkLevel(const LevelText& in, const Lookup& codeTaken, Level& out)
         case Positive::Ok: break;
         case Positive::EmptyOrZero: return refuse(QStringLiteral("折扣率不能为空或零！"), QString::fromLatin1(r.edit));
         case Positive::NotANumber: return refuse(QStringLiteral("折扣率不是有效的数字！"), QString::fromLatin1(r.edit));
+        case Positive::TooLarge:
+            return refuse(fmt::entryRefusal(fmt::Entry::TooLarge, QStringLiteral("折扣率")), QString::fromLatin1(r.edit));
         }
     }
 
@@ -137,8 +143,9 @@ Refusal checkLevel(const LevelText& in, const Lookup& codeTaken, Level& out)
     l.low = *low;
     l.high = *high;
 
-    const auto initial = amount(in.initial);
-    if (!initial) return refuse(QStringLiteral("初始金额不是有效的数字！"), QStringLiteral("CurrencyEdit1"));
+    QString why;
+    const auto initial = amount(in.initial, QStringLiteral("初始金额"), &why);
+    if (!initial) return refuse(why, QStringLiteral("CurrencyEdit1"));
     l.initial = *initial;
 
     if (codeTaken && codeTaken(l.code)) return refuse(QStringLiteral("重复的会员卡编号！"), QStringLiteral("Edit1"));
@@ -195,8 +202,9 @@ Refusal checkScheme(const SchemeText& in, const Lookup& codeTaken, const Lookup&
         const struct { const QString& text; Decimal& value; const char* what; const char* edit; } values[] = {
             {in.step, s.step, "累计消费", "CurrencyEdit1"}, {in.cash, s.cash, "转换现金", "CurrencyEdit2"}};
         for (const auto& v : values) {
-            const auto a = amount(v.text);
-            if (!a) return refuse(QString::fromUtf8(v.what) + QStringLiteral("不是有效的数字！"), QString::fromLatin1(v.edit));
+            QString why;
+            const auto a = amount(v.text, QString::fromUtf8(v.what), &why);
+            if (!a) return refuse(why, QString::fromLatin1(v.edit));
             if (a->isZero()) return refuse(QStringLiteral("数据不能为零！"), QString::fromLatin1(v.edit));
             v.value = *a;
         }
@@ -205,6 +213,8 @@ Refusal checkScheme(const SchemeText& in, const Lookup& codeTaken, const Lookup&
         case Positive::Ok: break;
         case Positive::EmptyOrZero: return refuse(QStringLiteral("数据不能为零！"), QStringLiteral("Edit3"));
         case Positive::NotANumber: return refuse(QStringLiteral("优惠量不是有效的数字！"), QStringLiteral("Edit3"));
+        case Positive::TooLarge:
+            return refuse(fmt::entryRefusal(fmt::Entry::TooLarge, QStringLiteral("优惠量")), QStringLiteral("Edit3"));
         }
     }
     out = s;
@@ -265,8 +275,9 @@ Refusal checkCountCard(const CountCardText& in, const Lookup& codeTaken, const L
     c.name = in.name.trimmed();
     if (c.code.isEmpty()) return refuse(QStringLiteral("计次卡编号不能为空！"), QStringLiteral("Edit1"));
     if (c.name.isEmpty()) return refuse(QStringLiteral("计次卡名称不能为空！"), QStringLiteral("Edit2"));
-    const auto price = amount(in.price);
-    if (!price) return refuse(QStringLiteral("服务金额不是有效的数字！"), QStringLiteral("CurrencyEdit1"));
+    QString why;
+    const auto price = amount(in.price, QStringLiteral("服务金额"), &why);
+    if (!price) return refuse(why, QStringLiteral("CurrencyEdit1"));
     // Payments must be whole multiples of the price: a price that is stored as 0 is refused.
     if (price->isZero()) return refuse(QStringLiteral("服务金额不能为零！"), QStringLiteral("CurrencyEdit1"));
     c.price = *price;

@@ -131,6 +131,9 @@ GoodsItem goodsFromRow(const db::Dataset& ds)
 Decimal recordStockEntry(const QString& code, const Decimal& quantity, bool isReturn, const QString& remark,
                          const QString& operatorName, const QDate& day)
 {
+    // A quantity the window let through must still not turn the stock into a figure that
+    // later entries cannot change.
+    if (!fmt::withinEntryLimit(quantity)) throw db::DbError(fmt::entryRefusal(fmt::Entry::TooLarge, QStringLiteral("数量")));
     const Decimal delta = isReturn ? Decimal() - quantity : quantity;
     db::Transaction tx(conn());
     // Changed by the entry's own quantity, never set from a stock figure read earlier.

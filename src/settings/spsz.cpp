@@ -240,8 +240,8 @@ void TspszForm::BitBtn1Click()
         if (e->text().trimmed().isEmpty()) e->setText(QStringLiteral("0"));
     QString commissionWhat = Label9->text();
     commissionWhat.remove(u'：');
-    if (!ui::readDecimal(this, CurrencyEdit1, QStringLiteral("预售单价"), &g.salePrice)
-        || !ui::readDecimal(this, CurrencyEdit2, QStringLiteral("进货单价"), &g.purchasePrice)
+    if (!ui::readMoney(this, CurrencyEdit1, QStringLiteral("预售单价"), &g.salePrice)
+        || !ui::readMoney(this, CurrencyEdit2, QStringLiteral("进货单价"), &g.purchasePrice)
         || (AddMode && !ui::readDecimal(this, Edit4, QStringLiteral("商品数量"), &g.stock))
         || !ui::readDecimal(this, Edit5, QStringLiteral("最低折扣"), &g.lowestDiscount)
         || !ui::readDecimal(this, Edit6, commissionWhat, &g.commission))

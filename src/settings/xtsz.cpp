@@ -97,7 +97,7 @@ int wholeNumber(const QLineEdit* e) { return e->text().trimmed().toInt(); }
 // A money edit the key filter let through with a text that is no number (two points).
 bool readMoney(QWidget* parent, ui::MoneyEdit* e, const QString& what, Decimal& out)
 {
-    return ui::readDecimal(parent, e, what, &out);
+    return ui::readMoney(parent, e, what, &out);
 }
 
 } // namespace

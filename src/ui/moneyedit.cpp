@@ -12,7 +12,7 @@ MoneyEdit::MoneyEdit(QWidget* parent) : QLineEdit(parent)
     setValue(Decimal());
 }
 
-Decimal MoneyEdit::value(bool* ok) const { return fmt::editNumber(text(), ok); }
+Decimal MoneyEdit::value(bool* ok) const { return fmt::editMoney(text(), ok); }
 
 void MoneyEdit::setValue(const Decimal& v) { setText(fmt::money(v)); }
 

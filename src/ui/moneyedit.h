@@ -11,7 +11,7 @@ class MoneyEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit MoneyEdit(QWidget* parent = nullptr);
-    // Empty counts as 0; ok=false when the text is not a number.
+    // Empty counts as 0, rounded to cents; ok=false when the text is not a number or above the limit.
     Decimal value(bool* ok = nullptr) const;
     void setValue(const Decimal& v);          // shown as "0.00"
     void setValue(const QVariant& dbValue) { setValue(Decimal::fromVariant(dbValue)); }

@@ -7,20 +7,31 @@
 
 namespace ui {
 
-static bool refuse(QWidget* parent, QLineEdit* edit, const QString& what)
+static bool refuse(QWidget* parent, QLineEdit* edit, const QString& what,
+                   fmt::Entry why = fmt::Entry::NotANumber)
 {
-    showError(parent, what + QStringLiteral("不是有效的数字！"));
+    showError(parent, fmt::entryRefusal(why, what));
     edit->setFocus();
     return false;
 }
 
-bool readDecimal(QWidget* parent, QLineEdit* edit, const QString& what, Decimal* out)
+static bool readEntry(QWidget* parent, QLineEdit* edit, const QString& what, bool money, Decimal* out)
 {
-    bool ok = false;
-    const Decimal v = fmt::editNumber(edit->text(), &ok);
-    if (!ok) return refuse(parent, edit, what);
+    Decimal v;
+    const fmt::Entry e = fmt::readEntry(edit->text(), money, &v);
+    if (e != fmt::Entry::Ok) return refuse(parent, edit, what, e);
     *out = v;
     return true;
+}
+
+bool readDecimal(QWidget* parent, QLineEdit* edit, const QString& what, Decimal* out)
+{
+    return readEntry(parent, edit, what, false, out);
+}
+
+bool readMoney(QWidget* parent, QLineEdit* edit, const QString& what, Decimal* out)
+{
+    return readEntry(parent, edit, what, true, out);
 }
 
 bool readWholeNumber(QWidget* parent, QLineEdit* edit, const QString& what, int* out)

@@ -232,7 +232,7 @@ void TgkjzForm::BitBtn2Click()
         return;
     }
     checkout::Request r;
-    if (!ui::readDecimal(this, CurrencyEdit1, q("此次消费金额"), &r.amount)) return;
+    if (!ui::readMoney(this, CurrencyEdit1, q("此次消费金额"), &r.amount)) return;
     if (!ui::readDecimal(this, CurrencyEdit2, q("积分基数"), &r.yuanPerPoint)) return;
     if (!ui::confirm(this, q("确定结帐吗？"))) return;
     r.visitNo = VisitNo;
@@ -275,7 +275,7 @@ void TgkjzForm::BitBtn1Click()
         return;
     }
     checkout::AccountRequest r;
-    if (!ui::readDecimal(this, CurrencyEdit1, q("此次消费金额"), &r.amount)) return;
+    if (!ui::readMoney(this, CurrencyEdit1, q("此次消费金额"), &r.amount)) return;
     if (!ui::confirm(this, q("是否要对该会员的本次消费进行挂单？"))) return;
     r.visitNo = VisitNo;
     r.card = card;

@@ -92,6 +92,39 @@ private slots:
         QCOMPARE(fmt::editNumber(QString("")).toString(), QString("0"));
     }
 
+    void typedNumbersStayWithinTheLimitAndMoneyInCents_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("money");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("value");
+        const int ok = int(fmt::Entry::Ok), nan = int(fmt::Entry::NotANumber), big = int(fmt::Entry::TooLarge);
+        QTest::newRow("empty is 0") << "" << true << ok << "0";
+        QTest::newRow("no number") << "1.2.3" << false << nan << "";
+        QTest::newRow("the limit") << "99999999.99" << true << ok << "99999999.99";
+        QTest::newRow("above the limit") << "100000000" << false << big << "";
+        QTest::newRow("twenty digits") << "99999999999999999999" << true << big << "";
+        QTest::newRow("a rate keeps its decimals") << "0.875" << false << ok << "0.875";
+        QTest::newRow("money: half a cent to the even cent") << "0.005" << true << ok << "0";
+        QTest::newRow("money: 1.5 cents up") << "0.015" << true << ok << "0.02";
+        QTest::newRow("money: more decimals") << "282.7349" << true << ok << "282.73";
+        QTest::newRow("money rounded past the limit") << "99999999.995" << true << big << "";
+    }
+    void typedNumbersStayWithinTheLimitAndMoneyInCents()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, money);
+        QFETCH(int, entry);
+        QFETCH(QString, value);
+        Decimal v(7);
+        QCOMPARE(int(fmt::readEntry(typed, money, &v)), entry);
+        if (entry == int(fmt::Entry::Ok)) QCOMPARE(v.toString(), value);
+        else QCOMPARE(v, Decimal(7));   // nothing handed back
+        bool ok = true;
+        (money ? fmt::editMoney(typed, &ok) : fmt::editNumber(typed, &ok));
+        QCOMPARE(ok, entry == int(fmt::Entry::Ok));
+    }
+
     void dayBoundsAreTheStoredTextForm()
     {
         const QDate d(2024, 3, 15);

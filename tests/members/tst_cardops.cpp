@@ -416,6 +416,8 @@ private slots:
         QTest::newRow("payment") << "1.2.3" << "0" << "续费金额不是有效的数字！";
         QTest::newRow("credited amount") << "100" << "1..0" << "实际续费不是有效的数字！";
         QTest::newRow("payment rounds to zero") << "0.004" << "0" << "交费金额不能是零！";
+        QTest::newRow("payment above the limit") << "99999999999999999999" << "0" << "续费金额不能大于99999999.99！";
+        QTest::newRow("credited above the limit") << "100" << "100000000" << "实际续费不能大于99999999.99！";
     }
     void amountThatIsNoNumberIsRefused()
     {
@@ -435,6 +437,15 @@ private slots:
         QCOMPARE(texts(w), QStringList{message});
         QCOMPARE(fx::count(s("会员充值")), 0);
         QCOMPARE(memberValue("0001", "卡内金额"), Decimal(10));
+    }
+
+    void theRechargeLogicRefusesAnAmountAboveTheLimit()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0001", .balance = 319.18});
+        QCOMPARE(pay("0001", "99999999999999999999", "99999999999999999999").outcome, recharge::Outcome::TooLarge);
+        QCOMPARE(fx::count(s("会员充值")), 0);
+        QCOMPARE(memberValue("0001", "卡内金额"), Decimal::parse(u"319.18"));
     }
 
     void lostCardCannotBeRecharged()
@@ -787,10 +798,12 @@ private slots:
         QTest::newRow("whole balance") << true << "0" << int(O::Done) << "0" << "350";
         QTest::newRow("given amount") << false << "80" << int(O::Done) << "170" << "180";
         QTest::newRow("the whole balance given") << false << "250" << int(O::Done) << "0" << "350";
-        QTest::newRow("four decimals") << false << "0.1234" << int(O::Done) << "249.8766" << "100.1234";
+        // A card never holds a fraction of a cent: the amount is rounded to cents, half to even.
+        QTest::newRow("four decimals round to cents") << false << "0.1234" << int(O::Done) << "249.88" << "100.12";
+        QTest::newRow("a half cent up to the even cent") << false << "0.015" << int(O::Done) << "249.98" << "100.02";
         QTest::newRow("more than the balance") << false << "300" << int(O::AmountTooLarge) << "250" << "100";
         QTest::newRow("zero given") << false << "0" << int(O::ZeroAmount) << "250" << "100";
-        QTest::newRow("below four decimals is zero") << false << "0.00004" << int(O::ZeroAmount) << "250" << "100";
+        QTest::newRow("half a cent is zero") << false << "0.005" << int(O::ZeroAmount) << "250" << "100";
     }
     void transferMovesBalance()
     {

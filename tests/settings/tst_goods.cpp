@@ -244,6 +244,18 @@ private slots:
         QCOMPARE(fx::count("商品进退单"), 0);
     }
 
+    // The logic refuses what a window might let through: a stock of 1e20 would swallow every
+    // later entry.
+    void aStockEntryAboveTheLimitWritesNothing()
+    {
+        TestInstall t;
+        fx::addGoods({.code = "P100", .stock = 4, .category = "美发用品"});
+        QVERIFY_THROWS_EXCEPTION(db::DbError, goods::recordStockEntry("P100", Decimal::parse(u"99999999999999999999"), false, {},
+                                                                     kOperator, QDate::currentDate()));
+        QCOMPARE(stockOf("P100"), Decimal(4));
+        QCOMPARE(fx::count("商品进退单"), 0);
+    }
+
     void thePurchaseDialogAddsToTheStockAsItIsNowNotAsItWasShown()
     {
         TestInstall t;
@@ -332,6 +344,8 @@ private slots:
         QTest::newRow("empty") << "" << "" << 1;
         QTest::newRow("two decimal points") << "1.2.3" << "进货数量不是有效的数字！" << 0;
         QTest::newRow("a point alone") << "." << "进货数量不是有效的数字！" << 0;
+        QTest::newRow("above the limit") << "99999999999999999999" << "进货数量不能大于99999999.99！" << 0;
+        QTest::newRow("just above the limit") << "100000000" << "进货数量不能大于99999999.99！" << 0;
     }
     void anEmptyQuantityIsAnEntryOfZeroAndABadNumberWritesNothing()
     {
