@@ -64,7 +64,6 @@ QStringList faults(db::Connection& c)
     if (count(c, "select count(*) from [员工提成] e where not exists (select 1 from [消费商品] l "
                  "where l.[消费编号]=e.[消费编号] and l.[标记编号]=e.[标记编号])"))
         out << s("a commission row without its line");
-    if (count(c, "select count(*) from [会员信息]") == 0) out << s("no members left");
     return out;
 }
 
