@@ -8,6 +8,7 @@ packages=(
   fonts-wqy-microhei
   qt6-translations-l10n
   fcitx5-frontend-qt6
+  libxlsxwriter-dev python3-openpyxl
   xvfb xauth poppler-utils
   openbox xdotool x11-utils imagemagick
   ibus ibus-libpinyin

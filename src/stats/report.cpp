@@ -3,6 +3,7 @@
 #include "core/decimal.h"
 #include "core/formats.h"
 #include "ui/dbgrid.h"
+#include "ui/fieldformat.h"
 #include "ui/fonts.h"
 
 #include <QFontMetricsF>
@@ -64,7 +65,11 @@ Decimal sumOf(const db::Dataset* ds, const QString& field)
     return total;
 }
 
-QString formatted(const Formatter& f, const QVariant& v) { return f ? f(v) : plainText(v); }
+// Without a formatter, a value reads as its field's kind does in the grids.
+QString formatted(const Formatter& f, const QString& field, const QVariant& v)
+{
+    return f ? f(v) : ui::formatField(field, v);
+}
 
 void requireField(const db::Dataset* ds, const QString& field)
 {
@@ -138,7 +143,7 @@ private:
 
     QString columnTotalText(const Column& c) const
     {
-        if (c.total == Total::Sum) return formatted(c.format, QVariant::fromValue(m_sums.value(c.field)));
+        if (c.total == Total::Sum) return formatted(c.format, c.field, QVariant::fromValue(m_sums.value(c.field)));
         if (c.total == Total::Text) return c.totalText;
         return {};
     }
@@ -157,7 +162,7 @@ private:
             if (c + 1 < n) w = std::max(w, m_body.width(m_r.columns.at(c + 1).totalCaption));
             for (int row = 0; row < rows; ++row) {
                 if (m_cells[row].isEmpty()) m_cells[row].resize(n);
-                m_cells[row][c] = formatted(col.format, cellValue(col, row));
+                m_cells[row][c] = formatted(col.format, col.field, cellValue(col, row));
                 w = std::max(w, m_body.width(m_cells[row][c]));
             }
             content[c] = w + 2 * kCellPadding;
@@ -241,9 +246,9 @@ private:
             return;
         case Item::Label: p.text = it.text; break;
         case Item::Field:
-            p.text = row >= 0 && m_r.dataset ? formatted(it.format, m_r.dataset->valueAt(row, it.text)) : QString();
+            p.text = row >= 0 && m_r.dataset ? formatted(it.format, it.text, m_r.dataset->valueAt(row, it.text)) : QString();
             break;
-        case Item::Sum: p.text = formatted(it.format, QVariant::fromValue(m_sums.value(it.text))); break;
+        case Item::Sum: p.text = formatted(it.format, it.text, QVariant::fromValue(m_sums.value(it.text))); break;
         }
         if (p.text.isEmpty()) return;
         const Metrics m(it.font);

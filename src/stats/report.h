@@ -75,7 +75,7 @@ struct Item {
     // one line of the font.
     QRectF rect;
     QString text;                 // Label: its text; Field and Sum: the dataset field
-    Formatter format;             // Field and Sum: the value's text (plainText when empty)
+    Formatter format;             // Field and Sum: the value's text (its field's kind, ui::formatField, when empty)
     Qt::Alignment align = Qt::AlignLeft;
     Font font = bodyFont();
     Qt::PenStyle pen = Qt::SolidLine;   // Rule and Frame
@@ -107,7 +107,7 @@ enum class Total { None, Sum, Text };
 struct Column {
     QString caption;
     QString field;
-    Formatter format;             // the value's text (plainText when empty); also the sum's
+    Formatter format;             // the value's text (its field's kind, ui::formatField, when empty); also the sum's
     // Set: the cell's value worked out from its row (an exact price x quantity, say) instead of
     // the field's stored value; the column's sum adds these values.
     std::function<Decimal(const db::Dataset&, int row)> compute;

@@ -1,6 +1,7 @@
 #include "ui/dbgrid.h"
 
 #include "core/decimal.h"
+#include "ui/fieldformat.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -15,7 +16,11 @@ void DatasetModel::setDataset(db::Dataset* ds)
     if (m_ds) disconnect(m_ds, nullptr, this, nullptr);
     m_ds = ds;
     if (ds) {
-        connect(ds, &db::Dataset::reset, this, [this] { beginResetModel(); endResetModel(); });
+        connect(ds, &db::Dataset::reset, this, [this] {
+            beginResetModel();
+            readKinds();
+            endResetModel();
+        });
         connect(ds, &db::Dataset::currentChanged, this, [this] {
             if (rowCount() > 0) emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
         });
@@ -23,7 +28,15 @@ void DatasetModel::setDataset(db::Dataset* ds)
             emit dataChanged(index(r, 0), index(r, columnCount() - 1));
         });
     }
+    readKinds();
     endResetModel();
+}
+
+void DatasetModel::readKinds()
+{
+    m_kinds.clear();
+    if (!m_ds || !m_ds->isOpen()) return;
+    for (const QString& name : m_ds->fieldNames()) m_kinds << fieldKind(name);
 }
 
 void DatasetModel::setTitle(int col, const QString& title)
@@ -76,7 +89,8 @@ QString DatasetModel::displayText(int row, int col) const
     if (!m_ds) return {};
     const QVariant v = m_ds->valueAt(row, col);
     auto it = m_formatters.find(col);
-    return it != m_formatters.end() && *it ? (*it)(*m_ds, row, v) : defaultText(v);
+    if (it != m_formatters.end() && *it) return (*it)(*m_ds, row, v);
+    return col < m_kinds.size() ? formatField(m_kinds[col], v) : defaultText(v);
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const
@@ -165,6 +179,15 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_delegate(this)
         if (dataset() && i.isValid()) dataset()->setRecNo(i.row());
         emit cellClicked(i.row(), i.column());
     });
+    // New rows or texts may need wider columns.
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &DBGrid::fitColumns);
+    connect(&m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        for (int c = from.column(); c <= to.column(); ++c) fitColumn(c);
+    });
+    connect(&m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int first, int last) {
+        if (o == Qt::Horizontal)
+            for (int c = first; c <= last; ++c) fitColumn(c);
+    });
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         emit cellDoubleClicked(i.row(), i.column());
     });
@@ -217,22 +240,56 @@ void DBGrid::syncFromDataset(int row)
 
 void DBGrid::setColumnWidths(const QList<int>& pixels)
 {
-    for (int i = 0; i < pixels.size(); ++i) setColumnWidth(i, pixels[i]);
+    for (int i = 0; i < pixels.size(); ++i) {
+        m_widths[i] = pixels[i];
+        fitColumn(i);
+    }
 }
 
 void DBGrid::setColumn(int col, int width, const QString& title)
 {
-    setColumnWidth(col, width);
+    m_widths[col] = width;
     if (!title.isEmpty()) m_model.setTitle(col, title);
+    fitColumn(col);
 }
 
 void DBGrid::resetColumns()
 {
     m_model.clearColumnSettings();
+    m_widths.clear();
     for (int c = 0; c < m_model.columnCount(); ++c) {
         setColumnHidden(c, false);
-        setColumnWidth(c, horizontalHeader()->defaultSectionSize());
+        fitColumn(c);
     }
+}
+
+void DBGrid::fitColumn(int col)
+{
+    if (col < 0 || col >= m_model.columnCount()) return;
+    // The given widths were made for a 9-point bitmap font; with the font in use a title or a
+    // value may need more, so a column is widened to them (never narrowed).
+    int width = std::max(m_widths.value(col, horizontalHeader()->defaultSectionSize()),
+                         horizontalHeader()->sectionSizeHint(col));
+    if (col != m_model.checkColumn()) {
+        const QFontMetrics fm(font());
+        const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+        const int rows = std::min(m_model.rowCount(), kFitRows);
+        int widest = 0;
+        for (int r = 0; r < rows; ++r) widest = std::max(widest, fm.horizontalAdvance(m_model.displayText(r, col)));
+        if (rows > 0) width = std::max(width, widest + margin);
+    }
+    if (columnWidth(col) != width) setColumnWidth(col, width);
+}
+
+void DBGrid::fitColumns()
+{
+    for (int c = 0; c < m_model.columnCount(); ++c) fitColumn(c);
+}
+
+void DBGrid::changeEvent(QEvent* e)
+{
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) fitColumns();
 }
 
 void DBGrid::setCellSelection(bool on)

@@ -3,6 +3,7 @@
 // selection, titles centred, widths and hidden columns set by the code that opens the dataset,
 // and the standard colouring. The grid's current row is the dataset's current row.
 #include "db/dataset.h"
+#include "ui/fieldformat.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
@@ -36,12 +37,15 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
 
-    // The text a cell shows (grids, reports).
+    // The text a cell shows (grids, reports, exports): the column's formatter, else the form of
+    // its field's kind.
     QString displayText(int row, int col) const;
     static QString defaultText(const QVariant& v);
 
 private:
+    void readKinds();
     QPointer<db::Dataset> m_ds;
+    QList<FieldKind> m_kinds;   // per field, from its name
     QMap<int, QString> m_titles;
     QMap<int, RowFormatter> m_formatters;
     int m_checkCol = -1;
@@ -64,7 +68,10 @@ public:
     db::Dataset* dataset() const { return m_model.dataset(); }
     DatasetModel* datasetModel() { return &m_model; }
 
-    // Column set-up, redone after every reopening of the dataset.
+    // Column set-up, redone after every reopening of the dataset. A width is the least the
+    // column gets: it is widened to its title and to the widest text of the first kFitRows
+    // rows, whenever the rows, texts or font change.
+    static constexpr int kFitRows = 2000;
     void setColumnWidths(const QList<int>& pixels);
     void setColumn(int col, int width, const QString& title = {});
     void hideColumnAt(int col) { setColumnHidden(col, true); }
@@ -74,6 +81,9 @@ public:
     void resetColumns();   // all columns shown, default widths, titles = field names
     // Cells instead of rows are selected (rights grid).
     void setCellSelection(bool on);
+
+protected:
+    void changeEvent(QEvent* e) override;
 
 signals:
     void cellClicked(int row, int col);
@@ -85,7 +95,10 @@ protected:
 
 private:
     void syncFromDataset(int row);
+    void fitColumn(int col);
+    void fitColumns();
     DatasetModel m_model;
+    QMap<int, int> m_widths;   // the widths the window asked for
     StandardGridDelegate m_delegate;
     bool m_syncing = false;
 };
