@@ -4,6 +4,7 @@
 #include "db/transaction.h"
 #include "ui/dateedit.h"
 #include "ui/dbgrid.h"
+#include "ui/fieldformat.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
