@@ -240,10 +240,13 @@ void DBGrid::syncFromDataset(int row)
 
 void DBGrid::setColumnWidths(const QList<int>& pixels)
 {
-    for (int i = 0; i < pixels.size(); ++i) {
-        m_widths[i] = pixels[i];
-        fitColumn(i);
-    }
+    for (int i = 0; i < pixels.size(); ++i) setColumnWidth(i, pixels[i]);
+}
+
+void DBGrid::setColumnWidth(int col, int width)
+{
+    m_widths[col] = width;
+    fitColumn(col);
 }
 
 void DBGrid::setColumn(int col, int width, const QString& title)
@@ -278,7 +281,7 @@ void DBGrid::fitColumn(int col)
         for (int r = 0; r < rows; ++r) widest = std::max(widest, fm.horizontalAdvance(m_model.displayText(r, col)));
         if (rows > 0) width = std::max(width, widest + margin);
     }
-    if (columnWidth(col) != width) setColumnWidth(col, width);
+    if (columnWidth(col) != width) QTableView::setColumnWidth(col, width);
 }
 
 void DBGrid::fitColumns()

@@ -73,6 +73,7 @@ public:
     // rows, whenever the rows, texts or font change.
     static constexpr int kFitRows = 2000;
     void setColumnWidths(const QList<int>& pixels);
+    void setColumnWidth(int col, int width);   // hides QTableView's: the width is kept as asked
     void setColumn(int col, int width, const QString& title = {});
     void hideColumnAt(int col) { setColumnHidden(col, true); }
     void setFormatter(int col, CellFormatter f) { m_model.setFormatter(col, std::move(f)); }

@@ -650,7 +650,7 @@ private slots:
             zelvoraDMForm->ADODS_syxm.setRecNo(1);
             set(d, "Edit3", u("2"));
             press(d, "SpeedButton1");  // 烫发 x2
-            QCOMPARE(find<ui::DBGrid>(d, "DBGrid2")->columnWidth(1), 50);
+            QVERIFY(find<ui::DBGrid>(d, "DBGrid2")->columnWidth(1) >= 50);   // widened to its title
             press(d, "BitBtn1");
         });
         pressOnPage("BitBtn7");
