@@ -18,6 +18,7 @@
 #include "ui/moneyedit.h"
 
 #include <QLabel>
+#include <sqlcipher/sqlite3.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -62,6 +63,22 @@ void selectMember(const QString& card)
 recharge::Result pay(const QString& card, const char* paid, const char* credited)
 {
     return recharge::rechargeCard(fx::conn(), {card, d(paid), d(credited), s("超级用户"), QDateTime(QDate(2026, 12, 20), QTime(15, 30))});
+}
+// A disk that is really full for 会员充值: the file may not grow and the table's pages are
+// packed with rows of falling size (booked to another card), so no further row fits.
+void fillTheDiskWithRecharges()
+{
+    fx::conn().executeScript(s("PRAGMA max_page_count=%1").arg(fx::scalar(s("PRAGMA page_count")).toLongLong()));
+    for (int size : {4000, 1000, 200, 40, 0}) {
+        try {
+            for (;;)
+                fx::conn().execute(s("insert into [会员充值] ([会员卡号],[会员姓名],[会员等级],[优惠方式],[交费日期],[交费金额],"
+                                     "[优惠金额],[操作员]) values('F','','','',null,0,0,:x)"),
+                                   {{s(":x"), QString(size, QChar(u'x'))}});
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.code(), int(SQLITE_FULL));
+        }
+    }
 }
 QStringList texts(const ModalWatcher& w)
 {
@@ -445,6 +462,31 @@ private slots:
         fx::addMember({.card = "0001", .balance = 319.18});
         QCOMPARE(pay("0001", "99999999999999999999", "99999999999999999999").outcome, recharge::Outcome::TooLarge);
         QCOMPARE(fx::count(s("会员充值")), 0);
+        QCOMPARE(memberValue("0001", "卡内金额"), Decimal::parse(u"319.18"));
+    }
+
+    // The operator reads why nothing was booked, in the program's words, and the card keeps its
+    // balance.
+    void aRechargeOnAFullDiskSaysSoAndBooksNothing()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0001", .balance = 319.18});
+        selectMember("0001");
+        fillTheDiskWithRecharges();
+        const int rows = fx::count(s("会员充值"));
+        ModalWatcher w;
+        w.onWindow("hyxfForm", [&](QWidget* d) {
+            hyxfForm->CurrencyEdit1->setText("100");
+            hyxfForm->BitBtn1->click();
+            QVERIFY(d->isVisible());
+            d->close();
+        });
+        QVERIFY(!hyxfForm->ShowForCurrentMember());
+        QCOMPARE(w.count(), 1);
+        QVERIFY2(w.lastText().startsWith(s("磁盘已满，数据没有保存。")), qPrintable(w.lastText()));
+        QVERIFY(w.lastText().contains(s("database or disk is full")));
+        QCOMPARE(w.last().icon, QMessageBox::Critical);
+        QCOMPARE(fx::count(s("会员充值")), rows);
         QCOMPARE(memberValue("0001", "卡内金额"), Decimal::parse(u"319.18"));
     }
 
