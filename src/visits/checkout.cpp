@@ -163,6 +163,7 @@ void lowerStock(db::Connection& c, const Line& line)
 
 Outcome check(db::Connection& c, const Request& r)
 {
+    if (!fmt::withinEntryLimit(r.amount.roundedToCents())) return Outcome::AmountTooLarge;
     if (r.card.isEmpty() && r.way == ByCard) return Outcome::WalkInByCard;
     if (!waitingToSettle(c, r.visitNo, r.card, r.onAccount)) return Outcome::NotOpen;
     if (r.card.isEmpty()) return Outcome::Done;

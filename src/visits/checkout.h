@@ -87,6 +87,7 @@ enum class Outcome {
     NotOpen,              // the visit is no longer waiting to be settled
     WalkInOnAccount,      // "非会员不允许挂单！"
     CountCardOnAccount,   // "计次卡消费不用挂单，直接结帐即可！"
+    AmountTooLarge,       // "此次消费金额不能大于99999999.99！"
 };
 
 // The refusals of settling, checked against the database as it is now; Done when it may go on.

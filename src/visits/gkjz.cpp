@@ -36,6 +36,7 @@ QString refusalText(checkout::Outcome o)
     case checkout::Outcome::WalkInOnAccount: return q("非会员不允许挂单！");
     case checkout::Outcome::CountCardOnAccount: return q("计次卡消费不用挂单，直接结帐即可！");
     case checkout::Outcome::NotOpen: return q("该顾客的消费已经结帐，不能重复结帐！");
+    case checkout::Outcome::AmountTooLarge: return fmt::entryRefusal(fmt::Entry::TooLarge, q("此次消费金额"));
     }
     return {};
 }

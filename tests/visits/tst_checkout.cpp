@@ -470,6 +470,25 @@ private slots:
         QCOMPARE(checkout::settle(t.db(), r).outcome, Outcome::NotOpen);
     }
 
+    // Cash and credit card check no balance: the amount itself must stay one the database holds.
+    void anAmountAboveTheLimitSettlesNothing_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("cash") << int(checkout::ByCash);
+        QTest::newRow("credit card") << int(checkout::ByCreditCard);
+    }
+    void anAmountAboveTheLimitSettlesNothing()
+    {
+        QFETCH(int, way);
+        TestInstall t;
+        memberVisit({.balance = 100});
+        fx::addLine({.price = 30});
+        QCOMPARE(checkout::settle(t.db(), request(way, "99999999999999999999")).outcome, Outcome::AmountTooLarge);
+        QCOMPARE(visitValue("是否结帐").toLongLong(), qint64(0));
+        QCOMPARE(memberValue("累计消费"), Decimal(0));
+        QCOMPARE(checkout::settle(t.db(), request(way, "99999999.99")).outcome, Outcome::Done);
+    }
+
     void onAccountRefusals_data()
     {
         QTest::addColumn<QString>("card");
