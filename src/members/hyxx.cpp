@@ -527,6 +527,8 @@ void ThyxxForm::BitBtn5Click()
         ui::showWarning(this, QStringLiteral("该计次卡的服务金额为0，不能开户！"));
         ComboBox2->setFocus();
         return;
+    case members::RegistrationResult::TooLarge:
+        return refuse(QStringLiteral("卡内金额输入不正确，请重新输入！"), Edit3);
     case members::RegistrationResult::None:
         break;
     }

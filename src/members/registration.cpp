@@ -7,6 +7,7 @@
 #include "settings/cards.h"
 
 #include <QDate>
+#include <algorithm>
 
 namespace members {
 
@@ -19,10 +20,15 @@ Opening convertOpeningPayment(const Decimal& paid, const SchemeTerms& terms)
 {
     Opening o;
     o.balance = paid;
+    if (!fmt::withinEntryLimit(paid)) {
+        o.refusal = Opening::TooLarge;
+        return o;
+    }
     switch (terms.kind) {
     case DepositBonus:
         o.balance = (paid * terms.factor).roundedToCents();
         o.bonus = o.balance - paid;
+        if (!fmt::withinEntryLimit(o.balance)) o.refusal = Opening::TooLarge;
         break;
     case CountCard: {
         // A unit price of 0 would make every amount "a multiple" and divide by zero.
@@ -33,6 +39,13 @@ Opening convertOpeningPayment(const Decimal& paid, const SchemeTerms& terms)
         const qint64 units = Decimal::divTrunc(paid, terms.unitPrice);
         if (paid - terms.unitPrice * Decimal(units) != Decimal()) {
             o.refusal = Opening::NotMultiple;
+            return o;
+        }
+        qint64 perUnit = 0;
+        for (const auto& s : terms.services) perUnit += s.uses;
+        // Checked before the whole-number products, which could otherwise overflow.
+        if (!fmt::withinEntryLimit(Decimal(units) * Decimal(std::max<qint64>(perUnit, 1)))) {
+            o.refusal = Opening::TooLarge;
             return o;
         }
         o.units = units;
@@ -144,6 +157,10 @@ RegistrationResult registerMember(db::Connection& c, const Registration& r)
     }
     if (result.opening.refusal == Opening::ZeroUnitPrice) {
         result.refusal = RegistrationResult::ZeroUnitPrice;
+        return result;
+    }
+    if (result.opening.refusal == Opening::TooLarge) {
+        result.refusal = RegistrationResult::TooLarge;
         return result;
     }
     const Opening& o = result.opening;

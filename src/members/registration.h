@@ -27,7 +27,8 @@ struct SchemeTerms {
 
 // What an opening payment gives.
 struct Opening {
-    enum Refusal { None, NotMultiple, ZeroUnitPrice };
+    // TooLarge: the payment or what it turns into lies above the limit of typed money.
+    enum Refusal { None, NotMultiple, ZeroUnitPrice, TooLarge };
     Refusal refusal = None;
     Decimal balance;  // 卡内金额: yuan, or uses in total for a count card
     Decimal bonus;    // 优惠金额 booked with the payment
@@ -64,7 +65,7 @@ struct Registration {
 };
 
 struct RegistrationResult {
-    enum Refusal { None, DuplicateCard, NotMultiple, ZeroUnitPrice };
+    enum Refusal { None, DuplicateCard, NotMultiple, ZeroUnitPrice, TooLarge };
     Refusal refusal = None;
     Decimal unitPrice;             // for the multiple-of message
     Opening opening;

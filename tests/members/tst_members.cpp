@@ -145,6 +145,13 @@ private slots:
             << SchemeTerms{3, dec("0"), dec("100"), ab} << "100.5" << int(Opening::NotMultiple) << "100.5" << "0" << Uses{};
         QTest::newRow("count card with unit price 0 is refused")
             << SchemeTerms{3, dec("0"), dec("0"), ab} << "100" << int(Opening::ZeroUnitPrice) << "100" << "0" << Uses{};
+        QTest::newRow("a payment above the limit")
+            << SchemeTerms{2, dec("1"), {}, {}} << "99999999999999999999" << int(Opening::TooLarge) << "" << "" << Uses{};
+        QTest::newRow("a bonus that takes the balance above the limit")
+            << SchemeTerms{1, dec("2"), {}, {}} << "60000000" << int(Opening::TooLarge) << "" << "" << Uses{};
+        QTest::newRow("count card uses beyond any count")
+            << SchemeTerms{3, dec("0"), dec("0.01"), {{"A", 2000000000}}} << "99999999.99" << int(Opening::TooLarge) << "" << ""
+            << Uses{};
     }
     void openingPaymentByKind()
     {
