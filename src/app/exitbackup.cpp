@@ -3,6 +3,7 @@
 #include "app/zelvoraDM.h"
 #include "core/files.h"
 #include "core/paths.h"
+#include "ui/messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,18 +34,29 @@ void prune(const QString& folder, const QDate& today, const std::function<QDate(
     }
 }
 
-bool run(const QString& databaseFile, const QString& folder, const QDate& today)
+bool run(const QString& databaseFile, const QString& folder, const QDate& today, QString* error)
 {
-    if (!files::makeFolder(folder)) return false;
-    if (!files::copyAtomically(databaseFile, targetName(folder, today))) return false;
+    if (!files::makeFolder(folder)) {
+        if (error) *error = QStringLiteral("不能建立备份文件夹：") + QDir::toNativeSeparators(folder);
+        return false;
+    }
+    const QString target = targetName(folder, today);
+    QString why;
+    if (!files::copyAtomically(databaseFile, target, &why)) {
+        if (error) *error = QStringLiteral("不能写入备份文件：%1（%2）").arg(QDir::toNativeSeparators(target), why);
+        return false;
+    }
     prune(folder, today);
     return true;
 }
 
 } // namespace exitbackup
 
-void ExitBackup()
+void ExitBackup(QWidget* parent)
 {
     if (zelvoraDMForm) zelvoraDMForm->disconnect();
-    exitbackup::run(paths::databaseFile(), install::exitBackupFolder(), QDate::currentDate());
+    QString error;
+    if (!exitbackup::run(paths::databaseFile(), install::exitBackupFolder(), QDate::currentDate(), &error))
+        ui::showError(parent, QStringLiteral("退出时的数据备份没有完成！\n%1\n数据库没有受到影响，以前的备份也保持原样；"
+                                             "请检查磁盘空间和备份文件夹，或者用“数据备份”另行备份。").arg(error));
 }

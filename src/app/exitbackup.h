@@ -16,10 +16,13 @@ QDate creationDateUtc(const QFileInfo& f);
 void prune(const QString& folder, const QDate& today,
            const std::function<QDate(const QFileInfo&)>& dateOf = creationDateUtc);
 // Copies the database file to the day's copy (atomically) and prunes only when that worked.
-// Reports nothing; answers whether the copy was made.
-bool run(const QString& databaseFile, const QString& folder, const QDate& today);
+// Answers whether the copy was made; `error` says why not.
+bool run(const QString& databaseFile, const QString& folder, const QDate& today, QString* error = nullptr);
 
 } // namespace exitbackup
 
-// Closes the connection and makes the day's copy (called by the main window's exit paths).
-void ExitBackup();
+class QWidget;
+
+// Closes the connection and makes the day's copy (called by the main window's exit paths). A copy
+// that fails is shown before the program ends: the salon would otherwise trust a copy it lacks.
+void ExitBackup(QWidget* parent = nullptr);

@@ -710,7 +710,7 @@ bool TmainForm::ExitSystem()
     if (m_exiting) return true;
     if (!ui::confirm(this, QStringLiteral("您确定退出本系统吗？"))) return false;
     m_exiting = true;
-    ExitBackup();
+    ExitBackup(this);
     // The login window is the application's main window: its closing ends the process.
     if (LoginForm) LoginForm->close();
     return true;

@@ -8,6 +8,7 @@
 #include "core/paths.h"
 #include "db/connection.h"
 #include "fixture.h"
+#include "modalwatcher.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -136,6 +137,25 @@ private slots:
         db::Connection c;
         c.open(copy, install::databasePassword());
         QCOMPARE(c.scalar("select [员工姓名] from [员工信息]").toString(), QString("小王"));
+    }
+
+    void aFailingExitBackupIsShownBeforeTheProgramEnds()
+    {
+        TestInstall t(false);
+        const QString blocked = t.home() + "/not-a-folder";
+        writeFile(blocked, "a file where the folder should be");
+        const QString folder = blocked + "/copies";
+        QSettings conf(paths::installFile(), QSettings::IniFormat);
+        conf.setValue("backup/exit_folder", folder);
+        conf.sync();
+        ModalWatcher w;
+        ExitBackup();
+        QVERIFY(!zelvoraDMForm->connected());
+        QCOMPARE(w.count(), 1);
+        QCOMPARE(w.last().icon, QMessageBox::Critical);
+        QVERIFY2(w.last().text.startsWith(QString("退出时的数据备份没有完成！")), qPrintable(w.last().text));
+        QVERIFY2(w.last().text.contains(QDir::toNativeSeparators(folder)), qPrintable(w.last().text));
+        QCOMPARE(readFile(blocked), QByteArray("a file where the folder should be"));
     }
 
     void aWrongDatabasePasswordStopsTheConnection()

@@ -1,4 +1,4 @@
-// The workload of money operations killed with SIGKILL at random moments (seeded: a failure names
+// The workload of money operations, backups, restores and compactions killed with SIGKILL at random moments (seeded: a failure names
 // the seed and the kill that replay it). After every kill the database opens, its integrity is
 // ok, every card equals its history and no visit is half settled.
 #include "app/zelvoraDM.h"

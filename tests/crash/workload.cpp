@@ -1,6 +1,8 @@
 // The money operations of a busy front desk, run without end on the installation LANXING_HOME
 // names, choices drawn from the seed given: the kill test stops it with SIGKILL at random.
 #include "app/zelvoraDM.h"
+#include "maintenance/backup.h"
+#include "maintenance/compact.h"
 #include "members/cardops.h"
 #include "members/recharge.h"
 #include "members/registration.h"
@@ -13,6 +15,7 @@
 #include "visits/visitno.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <cstdio>
@@ -26,7 +29,7 @@ public:
 
     void step()
     {
-        switch (rnd.bounded(12)) {
+        switch (rnd.bounded(13)) {
         case 0: registerMember(); break;
         case 1: recharge(); break;
         case 2: case 3: case 4: visit(); break;
@@ -36,6 +39,7 @@ public:
         case 8: countCardVisit(); break;
         case 9: exchangePoints(); break;
         case 10: if (rnd.bounded(4) == 0) deleteMember(); else purchase(); break;
+        case 11: if (rnd.bounded(3) == 0) maintain(); else visit(); break;
         default: visit();
         }
     }
@@ -224,6 +228,17 @@ private:
                                            "(select sum([交费金额]+[优惠金额]) from [会员充值] r where r.[会员卡号]=m.[会员卡号])")));
         if (!card.isEmpty()) members::deleteMember(c, card);
     }
+    // Backup, restore of that backup (an older state, itself whole) and compaction, each of which
+    // replaces or copies the database file.
+    void maintain()
+    {
+        const QString folder = backup::defaultFolder();
+        switch (rnd.bounded(3)) {
+        case 0: backup::backUpTo(folder); break;
+        case 1: if (QFile::exists(backup::fileIn(folder))) backup::restoreFrom(backup::fileIn(folder)); break;
+        default: compact::compactDatabase();
+        }
+    }
     void purchase()
     {
         goods::recordStockEntry(rnd.bounded(2) ? s("P001") : s("P002"), Decimal(qint64(1 + rnd.bounded(20))), rnd.bounded(4) == 0,
@@ -242,6 +257,7 @@ int main(int argc, char** argv)
     }
     zelvoraDMForm = new TzelvoraDMForm;
     zelvoraDMForm->connect();
+    // The data module's connection: backup, restore and compaction close and reopen it.
     Desk desk(zelvoraDMForm->mainADOC, QByteArray(argv[1]).toULongLong());
     std::fprintf(stdout, "ready\n");
     std::fflush(stdout);

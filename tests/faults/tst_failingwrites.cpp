@@ -294,7 +294,9 @@ private slots:
                 // The failure came after the commit point: the operation must be there in full.
                 QVERIFY2(dump(c) == after, qPrintable(at + s("reported as done but not stored")));
             } else {
-                QVERIFY2(!message.trimmed().isEmpty(), qPrintable(at + s("no message")));
+                // The operator is told what happened in the program's own words.
+                const QString told = Fault(fault) == Fault::DiskFull ? s("磁盘已满，数据没有保存。") : s("读写数据库文件时出错，数据没有保存。");
+                QVERIFY2(message.startsWith(told), qPrintable(at + message));
                 QVERIFY2(c.transactionDepth() == 0, qPrintable(at + s("transaction left open")));
                 // The program goes on with the same connection.
                 QVERIFY2(dump(c) == before, qPrintable(at + s("half written, as the program sees it")));
