@@ -6,6 +6,7 @@
 #include "core/paths.h"
 #include "db/faultvfs.h"
 #include "fixture.h"
+#include "maintenance/compact.h"
 #include "members/cardops.h"
 #include "members/recharge.h"
 #include "members/registration.h"
@@ -246,6 +247,8 @@ private slots:
             QTest::newRow(qPrintable(name + s(", disk full"))) << name << int(Fault::DiskFull) << true;
             QTest::newRow(qPrintable(name + s(", one I/O error"))) << name << int(Fault::IoError) << false;
         }
+        if (!group.isEmpty() && std::none_of(all.begin(), all.end(), [&](const Case& c) { return c.group == group; }))
+            QSKIP("no operation of this group");
     }
     void everyFailingWriteLeavesTheStateBeforeAndTheOperationCanBeRunAgain()
     {
@@ -312,6 +315,46 @@ private slots:
         }
         QVERIFY(k > 1);
         qInfo("%s: %d failing writes tried", qPrintable(operation), k - 1);
+    }
+
+    // Compaction writes its copy through the engine: every failing write of it is reported and
+    // leaves the database as it was, with no work file behind.
+    void compactionWithFailingWritesLeavesTheDatabase_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<bool>("persistent");
+        QTest::newRow("disk full") << int(Fault::DiskFull) << true;
+        QTest::newRow("one I/O error") << int(Fault::IoError) << false;
+    }
+    void compactionWithFailingWritesLeavesTheDatabase()
+    {
+        QFETCH(int, fault);
+        QFETCH(bool, persistent);
+        if (!qEnvironmentVariableIsEmpty("LANXING_SWEEP_GROUP") && qEnvironmentVariable("LANXING_SWEEP_GROUP") != s("compaction"))
+            QSKIP("run in the compaction group");
+        TestInstall t(false);
+        shop();
+        const QStringList before = dump(t.db());
+        int k = 1;
+        for (;; ++k) {
+            db::faultvfs::arm(k, Fault(fault), persistent);
+            const backup::Result r = compact::compactDatabase();
+            const bool fired = db::faultvfs::fired();
+            db::faultvfs::disarm();
+            const QString at = s("failing write %1: ").arg(k);
+            QVERIFY2(!QFile::exists(compact::workFile()), qPrintable(at + s("work file left behind")));
+            QVERIFY2(r.connectionError.isEmpty(), qPrintable(at + r.connectionError));
+            QVERIFY2(zelvoraDMForm->connected(), qPrintable(at + s("not connected again")));
+            QCOMPARE(dump(t.db()), before);
+            if (!fired) {
+                QVERIFY2(r.ok, qPrintable(r.error));
+                break;
+            }
+            if (!r.ok) QVERIFY2(!r.error.trimmed().isEmpty(), qPrintable(at + s("no message")));
+            if (k == 1) qInfo("%s", qPrintable(r.error));
+            QVERIFY2(k < 2000, "compaction never completes");
+        }
+        qInfo("compaction: %d failing writes tried", k - 1);
     }
 };
 
