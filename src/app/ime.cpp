@@ -22,16 +22,21 @@ QString run(const QString& program, const QStringList& args)
     return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
 }
 
+// The engines of the running ibus daemon; the keyboard layouts (xkb:...) are no input methods.
+QStringList ibusEngines()
+{
+    QStringList out;
+    for (const QString& l : run(QStringLiteral("ibus"), {QStringLiteral("list-engine"), QStringLiteral("--name-only")})
+                                .split(u'\n', Qt::SkipEmptyParts)) {
+        const QString name = l.trimmed();
+        if (!name.isEmpty() && !name.startsWith(QStringLiteral("xkb:"))) out << name;
+    }
+    return out;
+}
+
 class IbusPlatform : public ImePlatform {
 public:
-    QStringList installed() override
-    {
-        QStringList out;
-        for (const QString& l : run(QStringLiteral("ibus"), {QStringLiteral("list-engine"), QStringLiteral("--name-only")})
-                                    .split(u'\n', Qt::SkipEmptyParts))
-            out << l.trimmed();
-        return out;
-    }
+    QStringList installed() override { return ibusEngines(); }
     void activate(const QString& name) override { QProcess::startDetached(QStringLiteral("ibus"), {QStringLiteral("engine"), name}); }
 };
 
@@ -40,13 +45,16 @@ public:
     QStringList installed() override
     {
         // The input methods of the user's fcitx5 profile, in its order.
+        // Only the items of the groups ([Groups/0/Items/1] Name=pinyin), not the groups' own names.
         QStringList out;
-        QFile f(QDir::homePath() + QStringLiteral("/.config/fcitx5/profile"));
+        QFile f(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/fcitx5/profile"));
         if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return out;
         QTextStream in(&f);
+        bool item = false;
         while (!in.atEnd()) {
             const QString l = in.readLine().trimmed();
-            if (l.startsWith(QStringLiteral("Name=")) && !out.contains(l.mid(5))) out << l.mid(5);
+            if (l.startsWith(u'[')) item = l.contains(QStringLiteral("/Items/"));
+            else if (item && l.startsWith(QStringLiteral("Name=")) && !out.contains(l.mid(5))) out << l.mid(5);
         }
         return out;
     }
@@ -90,10 +98,19 @@ ImePlatform& imePlatform()
 {
     auto& p = current();
     if (!p) {
-        if (!QStandardPaths::findExecutable(QStringLiteral("ibus")).isEmpty() && qEnvironmentVariableIsSet("DISPLAY"))
-            p = std::make_unique<IbusPlatform>();
-        else if (!QStandardPaths::findExecutable(QStringLiteral("fcitx5-remote")).isEmpty())
+        // The framework whose daemon answers, not merely the one installed: a desktop may carry
+        // both ibus and fcitx5 and run only one.
+        auto answers = [](const QString& program, const QStringList& args) {
+            if (QStandardPaths::findExecutable(program).isEmpty()) return false;
+            QProcess q;
+            q.start(program, args);
+            if (!q.waitForFinished(3000)) { q.kill(); q.waitForFinished(); return false; }
+            return q.exitStatus() == QProcess::NormalExit && q.exitCode() == 0;
+        };
+        if (answers(QStringLiteral("fcitx5-remote"), {}))
             p = std::make_unique<Fcitx5Platform>();
+        else if (!ibusEngines().isEmpty())
+            p = std::make_unique<IbusPlatform>();
         else
             p = std::make_unique<NoImePlatform>();
     }

@@ -6,9 +6,57 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QTranslator>
 #include <QStyleFactory>
+
+namespace {
+
+// Fusion draws the focus of drop-down lists and tool buttons only after a Tab key; the dialogs
+// that move the focus on Enter would leave it unseen. Here the focus always shows.
+class LanxingStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const override
+    {
+        if (pe == PE_FrameFocusRect && (opt->state & State_HasFocus)) {
+            if (const auto* f = qstyleoption_cast<const QStyleOptionFocusRect*>(opt)) {
+                QStyleOptionFocusRect o(*f);
+                o.state |= State_KeyboardFocusChange;
+                QProxyStyle::drawPrimitive(pe, &o, p, w);
+                return;
+            }
+        }
+        QProxyStyle::drawPrimitive(pe, opt, p, w);
+    }
+
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p, const QWidget* w) const override
+    {
+        if (cc == CC_ComboBox && (opt->state & State_HasFocus)) {
+            if (const auto* c = qstyleoption_cast<const QStyleOptionComboBox*>(opt)) {
+                QStyleOptionComboBox o(*c);
+                o.state |= State_KeyboardFocusChange;
+                QProxyStyle::drawComplexControl(cc, &o, p, w);
+                // A plain frame on top: the style's own focus line is faint on this palette.
+                p->save();
+                p->setPen(QPen(kFocusColour, 2));
+                p->setBrush(Qt::NoBrush);
+                p->drawRoundedRect(QRectF(opt->rect).adjusted(1, 1, -1, -1), 2, 2);
+                p->restore();
+                return;
+            }
+        }
+        QProxyStyle::drawComplexControl(cc, opt, p, w);
+    }
+
+    static inline const QColor kFocusColour{31, 95, 191};
+};
+
+} // namespace
 
 LanxingApplication::LanxingApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -41,7 +89,7 @@ void LanxingApplication::applyLook()
     // One look on every platform: Fusion with a calm blue-grey palette, and a few rules for
     // the toolbar, buttons, tabs and grid titles. Edits and combo boxes keep the palette's own
     // drawing, so the focus colours some dialogs give their edits still show.
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) setStyle(fusion);
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) setStyle(new LanxingStyle(fusion));
     QPalette p;
     p.setColor(QPalette::Window, QColor(238, 243, 250));
     p.setColor(QPalette::WindowText, QColor(20, 20, 20));
@@ -70,6 +118,7 @@ void LanxingApplication::applyLook()
         "QPushButton:hover { border-color: #3a6ea5; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e6f0fb); }"
         "QPushButton:pressed { background: #c4d7ef; }"
         "QPushButton:default { border: 1px solid #2c5a8c; }"
+        "QPushButton:focus { border: 2px solid #1f5fbf; }"
         "QPushButton:disabled { color: #8a8a8a; border-color: #b8c6d8; background: #e9eef5; }"
         "QTabBar::tab { border: 1px solid #9fb4d2; border-bottom: none; padding: 3px 14px; margin-right: 2px;"
         " background: #e2eaf6; border-top-left-radius: 3px; border-top-right-radius: 3px; }"

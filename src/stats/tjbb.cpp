@@ -54,7 +54,8 @@ const char* const kShapeButtonStyle =
     " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:0.45 #fff1c9, stop:1 #f2c66b); }"
     "QPushButton:pressed {"
     " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #9db8e6, stop:1 #ffffff);"
-    " padding-top: 2px; padding-left: 2px; }";
+    " padding-top: 2px; padding-left: 2px; }"
+    "QPushButton:focus { border: 2px solid #c0392b; }";
 
 } // namespace
 
@@ -84,6 +85,11 @@ TtjbbForm::TtjbbForm(QWidget* parent) : QDialog(parent)
     fcShapeBtn6 = shape("fcShapeBtn6", QStringLiteral("商品消费统计"), 186, 124);
     fcShapeBtn7 = shape("fcShapeBtn7", QStringLiteral("综合统计"), 186, 178);
     fcShapeBtn8 = shape("fcShapeBtn8", QStringLiteral("员工提成统计"), 26, 178);
+
+    // Tab walks the buttons as they are read, row by row (7 sits right of 8).
+    setTabOrder(fcShapeBtn6, fcShapeBtn8);
+    setTabOrder(fcShapeBtn8, fcShapeBtn7);
+    fcShapeBtn1->setFocus();
 
     ui::onEvent(fcShapeBtn1, &QPushButton::clicked, this, &TtjbbForm::fcShapeBtn1Click);
     ui::onEvent(fcShapeBtn2, &QPushButton::clicked, this, &TtjbbForm::fcShapeBtn2Click);

@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -555,6 +557,51 @@ private slots:
         });
         selctdirectoryForm->Open(a);
         QCOMPARE(selected, QDir::toNativeSeparators(b));
+    }
+
+    void theFolderChooserOffersHomeRemovableDisksAndTheComputer_data()
+    {
+        QTest::addColumn<QStringList>("mounts");
+        QTest::addColumn<QStringList>("expected");  // title|path
+        QTest::newRow("no removable disk") << QStringList{"/", "/boot", "/home"}
+                                           << QStringList{"主文件夹|/home/anna", "计算机|/"};
+        QTest::newRow("usb disks") << QStringList{"/", "/media/anna/U盘", "/run/media/anna/KINGSTON/", "/mnt/usb", "/srv"}
+                                   << QStringList{"主文件夹|/home/anna", "可移动磁盘 U盘|/media/anna/U盘",
+                                                  "可移动磁盘 KINGSTON|/run/media/anna/KINGSTON", "可移动磁盘 usb|/mnt/usb", "计算机|/"};
+    }
+    void theFolderChooserOffersHomeRemovableDisksAndTheComputer()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("drives instead of the root folder");
+#endif
+        QFETCH(QStringList, mounts);
+        QFETCH(QStringList, expected);
+        QStringList got;
+        for (const BackupPlace& p : backupPlaces("/home/anna", mounts)) got << p.title + "|" + p.path;
+        QCOMPARE(got, expected);
+    }
+
+    void theFolderChooserOpensAtTheBackupFolderInsideItsPlace()
+    {
+        TestInstall t;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", t.home().toLocal8Bit());
+        const QString folder = t.home() + "/backup";
+        QVERIFY(QDir().mkpath(folder));
+        QString selected, place, root;
+        ModalWatcher w;
+        w.onWindow("selctdirectoryForm", [&](QWidget*) {
+            selected = selctdirectoryForm->SelectedPath();
+            place = selctdirectoryForm->ComboBox1->currentText();
+            auto* model = static_cast<QFileSystemModel*>(selctdirectoryForm->ShellTreeView1->model());
+            root = model->filePath(selctdirectoryForm->ShellTreeView1->rootIndex());
+        });
+        backupForm->Edit1->setText(folder);
+        backupForm->BitBtn2->click();
+        qputenv("HOME", oldHome);
+        QCOMPARE(selected, QDir::toNativeSeparators(folder));
+        QVERIFY2(place.startsWith("主文件夹"), qPrintable(place));
+        QCOMPARE(root, QDir::cleanPath(t.home()));
     }
 
     void restoreWindowShowsTheRestoredVisitsAndClearsThePanel()
