@@ -58,6 +58,8 @@ public:
 
 } // namespace
 
+QStyle* createLanxingStyle() { return new LanxingStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
+
 LanxingApplication::LanxingApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool LanxingApplication::notify(QObject* receiver, QEvent* event)
@@ -89,7 +91,7 @@ void LanxingApplication::applyLook()
     // One look on every platform: Fusion with a calm blue-grey palette, and a few rules for
     // the toolbar, buttons, tabs and grid titles. Edits and combo boxes keep the palette's own
     // drawing, so the focus colours some dialogs give their edits still show.
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) setStyle(new LanxingStyle(fusion));
+    setStyle(createLanxingStyle());
     QPalette p;
     p.setColor(QPalette::Window, QColor(238, 243, 250));
     p.setColor(QPalette::WindowText, QColor(20, 20, 20));

@@ -12,6 +12,9 @@ public:
     void applyLook();
 };
 
+// Fusion with the keyboard focus always shown (drop-down lists, tool buttons).
+QStyle* createLanxingStyle();
+
 // Qt's own Chinese texts (standard buttons, file, print and colour dialogs); false when the
 // translation files are not installed.
 bool loadQtTranslations(QCoreApplication& app);

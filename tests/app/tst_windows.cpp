@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -218,6 +219,44 @@ private slots:
         QCOMPARE(pressed, 1);
         QTest::keyClick(ok, Qt::Key_Space);
         QCOMPARE(pressed, 2);
+    }
+
+    void aDropDownListShowsTheFocusWhateverMovedIt()
+    {
+        QDialog d;
+        std::unique_ptr<QStyle> style(createLanxingStyle());
+        QLineEdit* edit = ui::edit(&d, "Edit1", {0, 0, 100, 24});
+        QComboBox* combo = ui::dropDown(&d, "ComboBox1", {0, 40, 100, 24});
+        combo->addItem("可用");
+        combo->setStyle(style.get());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        edit->setFocus();
+        const QImage without = combo->grab().toImage();
+        combo->setFocus(Qt::OtherFocusReason);  // as Enter moves it in the data-entry dialogs
+        QVERIFY(combo->hasFocus());
+        const QImage with = combo->grab().toImage();
+        int focusPixels = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (with.pixelColor(x, y) == QColor(31, 95, 191) && without.pixelColor(x, y) != QColor(31, 95, 191)) ++focusPixels;
+        QVERIFY2(focusPixels > 100, qPrintable(QString::number(focusPixels)));
+    }
+
+    void theStatisticsLauncherIsWalkedRowByRowAndPressedFromTheKeyboard()
+    {
+        TestInstall t;
+        QWidget* w = forms::byClass("TtjbbForm");
+        QStringList order;
+        QWidget* b = w->findChild<QPushButton*>("fcShapeBtn1");
+        for (int i = 0; i < 8 && b; ++i) {
+            order << b->objectName();
+            b = b->nextInFocusChain();
+            while (b && !qobject_cast<QPushButton*>(b)) b = b->nextInFocusChain();
+        }
+        QCOMPARE(order, QStringList({"fcShapeBtn1", "fcShapeBtn2", "fcShapeBtn3", "fcShapeBtn4", "fcShapeBtn5",
+                                     "fcShapeBtn6", "fcShapeBtn8", "fcShapeBtn7"}));
+        for (QPushButton* p : w->findChildren<QPushButton*>()) QVERIFY(p->focusPolicy() & Qt::TabFocus);
     }
 
     void qtsOwnDialogsSpeakChinese()

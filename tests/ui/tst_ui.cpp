@@ -50,6 +50,31 @@ private slots:
         QCOMPARE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
     }
 
+    void theCurrentRowKeepsNumbersRightAligned()
+    {
+        TestInstall t(false);
+        fx::addGoods({});
+        fx::addGoods({.code = "S002", .name = "烫发", .price = 280});
+        db::Dataset& d = zelvoraDMForm->ADODS_xzxfsp;
+        d.open();
+        ui::DBGrid grid;
+        grid.setDataset(&d);
+        grid.resize(560, 200);
+        grid.setColumnWidths({100, 100, 100, 100, 100});
+        d.setRecNo(0);
+        grid.show();
+        QApplication::processEvents();
+        const QImage img = grid.viewport()->grab().toImage();
+        const QRect price = grid.visualRect(grid.model()->index(0, 2));  // 单价, a number
+        int leftmostRed = price.right();
+        for (int x = price.left(); x <= price.right(); ++x)
+            for (int y = price.top(); y <= price.bottom(); ++y)
+                if (qRed(img.pixel(x, y)) > 200 && qGreen(img.pixel(x, y)) < 140) leftmostRed = std::min(leftmostRed, x);
+        QVERIFY2(leftmostRed < price.right(), "no red text in the current row");
+        QVERIFY2(leftmostRed > price.left() + price.width() / 2, qPrintable(QString("the number starts at %1 of %2..%3")
+                                                                             .arg(leftmostRed).arg(price.left()).arg(price.right())));
+    }
+
     void gridAndDatasetShareTheCurrentRow()
     {
         TestInstall t(false);
