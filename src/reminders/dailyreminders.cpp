@@ -20,18 +20,6 @@ void insertDaily(const QVariant& card, const QVariant& name, const QVariant& way
                              {QStringLiteral(":txnr"), content.toString()}});
 }
 
-// 优惠编号 of a scheme; 0 when the scheme has no row in 储值卡.
-qint64 schemeNumber(const QString& scheme)
-{
-    db::Dataset& q = zelvoraDMForm->ADOQ_yhbh;
-    q.close();
-    q.setParam(QStringLiteral(":hykmc"), scheme);
-    q.open();
-    const qint64 n = q.isEmpty() ? 0 : q.value(0).toLongLong();
-    q.close();
-    return n;
-}
-
 } // namespace
 
 ReminderSettings readSettings()
@@ -72,18 +60,15 @@ int generateDailyReminders(const QDate& today)
     events.close();
 
     if (s.lowBalance) {
-        db::Dataset& members = zelvoraDMForm->ADODS_listhyxx;
-        members.setFiltered(false);
-        members.reopen();
-        for (int r = 0; r < members.recordCount(); ++r) {
-            // A count card holds uses, not money.
-            if (schemeNumber(members.valueAt(r, QStringLiteral("优惠方式")).toString()) == 3) continue;
-            if (Decimal::fromVariant(members.valueAt(r, QStringLiteral("卡内金额"))) > s.lowBalanceAmount) continue;
-            insertDaily(members.valueAt(r, QStringLiteral("会员卡号")), members.valueAt(r, QStringLiteral("会员姓名")),
-                        kLowBalanceKind, kLowBalanceText);
-            ++written;
-        }
-        members.close();
+        // One statement, not a scheme lookup per member: a count card holds uses, not money.
+        written += conn().execute(
+            QStringLiteral("insert into [每日提醒] ([会员卡号],[会员姓名],[提醒方式],[提醒内容]) "
+                           "select m.[会员卡号],m.[会员姓名],:txfs,:txnr from [会员信息] m "
+                           "where m.[卡内金额]<=:je and ifnull((select k.[优惠编号] from [储值卡] k "
+                           "where k.[会员卡名称]=m.[优惠方式] limit 1),0)<>3 order by m.rowid"),
+            {{QStringLiteral(":txfs"), kLowBalanceKind},
+             {QStringLiteral(":txnr"), kLowBalanceText},
+             {QStringLiteral(":je"), QVariant::fromValue(s.lowBalanceAmount)}});
     }
     tx.commit();
     return written;

@@ -6,6 +6,7 @@
 
 #include "core/paths.h"
 #include "db/schema.h"
+#include "maintenance/dbkey.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -56,8 +57,15 @@ int main(int argc, char** argv)
             s.lastDay = QDate::fromString(p.value(lastDay), QStringLiteral("yyyy-MM-dd"));
             QElapsedTimer t;
             t.start();
-            db::createDatabaseFile(paths::databaseFile(), install::databasePassword(), p.value(password));
-            c.open(paths::databaseFile(), install::databasePassword());
+            // The installation's own key, as a new installation gets it.
+            QString why;
+            const QString key = dbkey::installationKey(&why);
+            if (key.isEmpty()) {
+                err << why << '\n';
+                return 1;
+            }
+            db::createDatabaseFile(paths::databaseFile(), key, p.value(password));
+            c.open(paths::databaseFile(), key);
             const history::Counts n = history::generate(c, s);
             out << "members " << n.members << ", visits " << n.visits << ", lines " << n.lines << ", commissions "
                 << n.commissions << ", recharges " << n.recharges << ", exchanges " << n.exchanges << ", purchases "
