@@ -2,6 +2,7 @@
 
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
+#include "db/statement.h"
 #include "db/transaction.h"
 
 namespace commission {
@@ -78,9 +79,8 @@ int rebuildSummary(TzelvoraDMForm& dm, const QDate& from, const QDate& to)
     const QList<Total> totals = totalsOf(records);
     db::Transaction tx(dm.mainADOC);
     dm.mainADOC.execute(q("delete from [员工提成汇总]"));
-    for (const Total& t : totals)
-        dm.mainADOC.execute(q("insert into [员工提成汇总] ([员工姓名],[提成金额]) values(:ygxm,:tcje)"),
-                            {{q(":ygxm"), t.employee}, {q(":tcje"), QVariant::fromValue(t.amount)}});
+    db::Statement insert(dm.mainADOC, q("insert into [员工提成汇总] ([员工姓名],[提成金额]) values(:ygxm,:tcje)"));
+    for (const Total& t : totals) insert.run({{q(":ygxm"), t.employee}, {q(":tcje"), QVariant::fromValue(t.amount)}});
     tx.commit();
     return int(totals.size());
 }
@@ -97,14 +97,15 @@ int rebuildDetails(TzelvoraDMForm& dm, const QString& employee, const QDate& fro
     db::Transaction tx(dm.mainADOC);
     dm.mainADOC.execute(q("delete from [员工提成明细]"));
     const int rows = src.recordCount();
+    // Prepared once: a year holds thousands of detail rows.
+    db::Statement insert(dm.mainADOC, q("insert into [员工提成明细] ([日期],[会员卡号],[顾客名称],[提成类型],[消费总额],"
+                                        "[提成比例],[提成金额]) values(:rq,:hykh,:gkmc,:tclx,:xfze,:tcbl,:tcje)"));
     for (int row = 0; row < rows; ++row) {
         const int kind = src.valueAt(row, q("提成类别")).toInt();
         const Decimal unit = Decimal::fromVariant(src.valueAt(row, q("消费金额")));
         const Decimal qty = Decimal::fromVariant(src.valueAt(row, q("数量")));
         const Decimal rate = Decimal::fromVariant(src.valueAt(row, q("提成比例")));
-        dm.mainADOC.execute(
-            q("insert into [员工提成明细] ([日期],[会员卡号],[顾客名称],[提成类型],[消费总额],[提成比例],[提成金额]) "
-              "values(:rq,:hykh,:gkmc,:tclx,:xfze,:tcbl,:tcje)"),
+        insert.run(
             {{q(":rq"), src.valueAt(row, q("日期"))},
              {q(":hykh"), src.valueAt(row, q("会员卡号")).toString()},
              {q(":gkmc"), src.valueAt(row, q("顾客名称")).toString()},

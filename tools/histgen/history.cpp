@@ -3,6 +3,7 @@
 #include "core/decimal.h"
 #include "core/formats.h"
 #include "db/schema.h"
+#include "db/statement.h"
 #include "db/transaction.h"
 #include "settings/cards.h"
 #include "visits/checkout.h"
@@ -12,6 +13,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <memory>
 #include <random>
 #include <sqlcipher/sqlite3.h>
 
@@ -31,37 +33,29 @@ const QString kService = q("服务类");
 // autonumber 编号 left to the engine), so a new table is one more Sink.
 class Sink {
 public:
-    Sink(db::Connection& c, const QString& table) : m_conn(c)
+    Sink(db::Connection& c, const QString& table)
     {
         QStringList cols = db::fieldNames(table);
         if (!cols.isEmpty() && cols.first() == q("编号")) cols.removeFirst();
-        m_columns = cols.size();
-        QStringList marks;
-        db::Params none;
-        for (int i = 1; i <= m_columns; ++i) {
-            marks << q(":c%1").arg(i);
-            none << qMakePair(marks.last(), QVariant());
-        }
-        m_st = c.prepare(q("insert into [%1] ([%2]) values(%3)").arg(table, cols.join(q("],[")), marks.join(q(","))), none);
+        for (int i = 1; i <= cols.size(); ++i) m_names << q(":c%1").arg(i);
+        m_st = std::make_unique<db::Statement>(
+            c, q("insert into [%1] ([%2]) values(%3)").arg(table, cols.join(q("],[")), m_names.join(q(","))));
     }
-    ~Sink() { sqlite3_finalize(m_st); }
-    Sink(const Sink&) = delete;
-    Sink& operator=(const Sink&) = delete;
     void row(std::initializer_list<QVariant> values)
     {
-        Q_ASSERT(int(values.size()) == m_columns);
-        int i = 1;
-        for (const QVariant& v : values) db::bindValue(m_st, i++, v);
-        if (sqlite3_step(m_st) != SQLITE_DONE) m_conn.fail(q("history"));
-        sqlite3_reset(m_st);
+        Q_ASSERT(int(values.size()) == m_names.size());
+        db::Params p;
+        p.reserve(m_names.size());
+        int i = 0;
+        for (const QVariant& v : values) p << qMakePair(m_names[i++], v);
+        m_st->run(p);
         ++m_rows;
     }
     qint64 rows() const { return m_rows; }
 
 private:
-    db::Connection& m_conn;
-    sqlite3_stmt* m_st = nullptr;
-    int m_columns = 0;
+    QStringList m_names;
+    std::unique_ptr<db::Statement> m_st;
     qint64 m_rows = 0;
 };
 
