@@ -10,6 +10,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTextStream>
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
         err << "--home is required\n";
         return 2;
     }
+    QDir().mkpath(p.value(home));
     qputenv("LANXING_HOME", p.value(home).toLocal8Bit());
     try {
         db::Connection c;
