@@ -76,6 +76,26 @@ QDateTime parseDbDateTime(const QVariant& v)
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
     if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
     QString s = v.toString().trimmed();
+    // The stored form read by hand: a format string parsed per row made lists of years slow.
+    const auto digits = [&](int at, int n) {
+        int x = 0;
+        for (int i = at; i < at + n; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9') return -1;
+            x = x * 10 + (c - u'0');
+        }
+        return x;
+    };
+    if ((s.size() == 19 || s.size() == 10) && s[4] == u'-' && s[7] == u'-') {
+        const QDate d(digits(0, 4), digits(5, 2), digits(8, 2));
+        if (d.isValid() && digits(0, 4) >= 0 && digits(5, 2) >= 0 && digits(8, 2) >= 0) {
+            if (s.size() == 10) return QDateTime(d, QTime(0, 0));
+            if (s[10] == u' ' && s[13] == u':' && s[16] == u':') {
+                const QTime t(digits(11, 2), digits(14, 2), digits(17, 2));
+                if (t.isValid() && digits(11, 2) >= 0 && digits(14, 2) >= 0 && digits(17, 2) >= 0) return QDateTime(d, t);
+            }
+        }
+    }
     QDateTime t = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     if (!t.isValid()) t = QDateTime(QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
     return t;

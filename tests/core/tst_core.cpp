@@ -136,6 +136,30 @@ private slots:
         QVERIFY(!fmt::parseDbDateTime(QVariant()).isValid());
     }
 
+    void storedDatesReadBack_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QDateTime>("expected");
+        const QDate d(2024, 3, 15);
+        QTest::newRow("date and time") << "2024-03-15 09:05:07" << QDateTime(d, QTime(9, 5, 7));
+        QTest::newRow("date alone") << "2024-03-15" << QDateTime(d, QTime(0, 0));
+        QTest::newRow("spaces around") << " 2024-03-15 23:59:59 " << QDateTime(d, QTime(23, 59, 59));
+        QTest::newRow("29 February of a leap year") << "2024-02-29 10:00:00" << QDateTime(QDate(2024, 2, 29), QTime(10, 0));
+        QTest::newRow("no such day") << "2023-02-29 10:00:00" << QDateTime();
+        QTest::newRow("no such hour: the day stays") << "2024-03-15 24:00:00" << QDateTime(d, QTime(0, 0));
+        QTest::newRow("short fields") << "2024-3-5" << QDateTime();
+        QTest::newRow("letters") << "abcd-ef-gh 09:05:07" << QDateTime();
+        QTest::newRow("empty") << "" << QDateTime();
+    }
+    void storedDatesReadBack()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QDateTime, expected);
+        const QDateTime t = fmt::parseDbDateTime(QVariant(stored));
+        QCOMPARE(t.isValid(), expected.isValid());
+        if (expected.isValid()) QCOMPARE(t, expected);
+    }
+
     void listFilterIsALiteralSubstring()
     {
         QVERIFY(text::containsLiteral(QString("会员0012"), QString("001")));

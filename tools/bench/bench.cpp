@@ -12,13 +12,16 @@
 #include "reminders/mrtx.h"
 #include "signin/session.h"
 #include "stats/hycztj.h"
+#include "stats/hyqktj.h"
 #include "stats/hyxftj.h"
+#include "stats/memberstats.h"
 #include "stats/spxftj.h"
 #include "stats/ygtctj.h"
 #include "stats/zhtj.h"
 #include "ui/dateedit.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -168,7 +171,13 @@ QList<Action> actions()
         add("recharges", statistic(&hycztjForm, s.days));
         add("member_consumption", statistic(&hyxftjForm, s.days));
         add("goods_consumption", statistic(&spxftjForm, s.days));
+        add("member_join_filter", statistic(&hyqktjForm, s.days));
     }
+    a << Action{"birth_year_chart", [] {
+        hyqktjForm->Prepare();
+        hyqktjForm->ComboBox2->setCurrentIndex(int(stats::ChartContent::ByBirthYear));
+        return timed([] { hyqktjForm->SpeedButton4->click(); });
+    }};
     a << Action{"backup", [] {
         const QString folder = QDir(paths::home()).filePath(QStringLiteral("bench_backup"));
         QDir().mkpath(folder);
