@@ -12,6 +12,7 @@ packages=(
   xvfb xauth poppler-utils
   openbox xdotool x11-utils imagemagick
   ibus ibus-libpinyin
+  dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,7 @@
 #include "app/instancelock.h"
 #include "app/lanxingapp.h"
 #include "app/splash.h"
+#include "app/xjsjk.h"
 #include "app/zelvoraDM.h"
 #include "core/files.h"
 #include "core/passwordhash.h"
@@ -14,6 +15,10 @@
 #include "ui/messages.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QUrl>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -141,19 +146,72 @@ int changeDatabaseKeyCommand()
     return 0;
 }
 
+namespace {
+
+void say(const QString& text)
+{
+    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+}
+
+void printHelp()
+{
+    say(QStringLiteral(
+        "用法：lanxing [选项]\n"
+        "澜星美容美发管理系统：美容美发店的前台管理程序。\n"
+        "\n"
+        "  --create-database  新建数据库；超级用户的初始密码在终端上输入两次，\n"
+        "                     或从标准输入的第一行读取（用于脚本安装）\n"
+        "  --change-database-key  更换数据库密码（先退出系统；新密码从标准输入读取，\n"
+        "                     没有时随机生成），新密码保存在 lanxing.conf\n"
+        "  --manual           用系统的浏览器打开操作手册\n"
+        "  --version          显示版本\n"
+        "  --help             显示本说明\n"
+        "\n"
+        "数据文件夹：%1\n"
+        "（环境变量 LANXING_HOME 可指定另一个文件夹）")
+            .arg(QDir::toNativeSeparators(paths::home())));
+}
+
+int openManualCommand()
+{
+    const QString manual = paths::manualFile();
+    if (!QFileInfo::exists(manual)) {
+        fail(QStringLiteral("操作手册不存在！") + manual);
+        return 1;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(manual)) ? 0 : 1;
+}
+
+} // namespace
+
 int runLanxing(int argc, char** argv)
 {
 #ifndef Q_OS_WIN
     ::umask(077);  // every file the program makes holds the salon's data
 #endif
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--create-database") {
+        const std::string arg = argv[i];
+        if (arg == "--create-database") {
             QCoreApplication core(argc, argv);
             return createDatabaseCommand();
         }
-        if (std::string(argv[i]) == "--change-database-key") {
+        if (arg == "--change-database-key") {
             QCoreApplication core(argc, argv);
             return changeDatabaseKeyCommand();
+        }
+        if (arg == "--version") {
+            QCoreApplication core(argc, argv);
+            say(QStringLiteral("澜星美容美发管理系统 %1").arg(QString::fromLatin1(LANXING_VERSION)));
+            return 0;
+        }
+        if (arg == "--help" || arg == "-h") {
+            QCoreApplication core(argc, argv);
+            printHelp();
+            return 0;
+        }
+        if (arg == "--manual") {
+            QGuiApplication gui(argc, argv);
+            return openManualCommand();
         }
     }
 
@@ -164,6 +222,8 @@ int runLanxing(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("lanxing"));
     loadQtTranslations(app);
     QApplication::setQuitOnLastWindowClosed(false);  // the login window's closing ends the process
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/lanxing.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("lanxing"));
     app.applyLook();
 
     // One process at a time: two would share the work tables and corrupt each other's visits.
@@ -178,6 +238,10 @@ int runLanxing(int argc, char** argv)
     files::makePrivateFolder(paths::dataFolder());
     for (const QString& f : {paths::databaseFile(), paths::installFile()})
         if (QFileInfo::exists(f)) files::makePrivate(f);
+
+    // Started from the menu on a new account there is no database yet: offer to make one here
+    // rather than send the user to a console.
+    if (!QFileInfo::exists(paths::databaseFile()) && !offerNewDatabase(paths::databaseFile())) return 1;
 
     // 2. The splash.
     TsplashForm::showSplash();

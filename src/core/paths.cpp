@@ -7,14 +7,27 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTextStream>
 
 namespace paths {
+
+QString shareFolderFor(const QString& exeDir)
+{
+    const QDir bin(exeDir);
+    if (bin.dirName() != QStringLiteral("bin")) return {};
+    const QString share = QDir::cleanPath(bin.absoluteFilePath(QStringLiteral("../share/lanxing")));
+    return QFileInfo(share).isDir() ? share : QString();
+}
+
+QString shareFolder() { return shareFolderFor(QCoreApplication::applicationDirPath()); }
 
 QString home()
 {
     const QByteArray env = qgetenv("LANXING_HOME");
     if (!env.isEmpty()) return QDir(QString::fromLocal8Bit(env)).absolutePath();
+    if (!shareFolder().isEmpty())
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/lanxing");
     return QCoreApplication::applicationDirPath();
 }
 
@@ -30,7 +43,12 @@ QString iniFile()
 }
 
 QString installFile() { return home() + QStringLiteral("/lanxing.conf"); }
-QString manualFile() { return home() + QStringLiteral("/readme.htm"); }
+QString manualFile()
+{
+    // The manual belongs to the installation, not to the salon's data.
+    const QString share = shareFolder();
+    return (share.isEmpty() ? home() : share) + QStringLiteral("/readme.htm");
+}
 
 } // namespace paths
 

@@ -1,18 +1,23 @@
 #pragma once
 // Where the program keeps its files, and the installation settings.
 //
-// The program's folder is the folder of the executable, wherever it was started from; the
-// environment variable LANXING_HOME names another folder to use in its place.
+// Run from its build folder, the program's folder is the folder of the executable, wherever it
+// was started from. Installed (the executable in <prefix>/bin beside <prefix>/share/lanxing),
+// it is the user's data folder, ~/.local/share/lanxing, since /usr is not writable and every
+// account keeps its own salon. The environment variable LANXING_HOME overrides both.
 #include <QString>
 
 namespace paths {
+// <prefix>/share/lanxing when the executable in exeDir is an installed one, else empty.
+QString shareFolderFor(const QString& exeDir);
+QString shareFolder();     // the same for this executable
 QString home();
 QString dataFolder();      // home/data
 QString databaseFile();    // home/data/zelva.mvd
 QString lockFile();        // home/data/zelva.lock: one process at a time
 QString iniFile();         // home/<program name>.INI: the input method
 QString installFile();     // home/lanxing.conf: the installation settings
-QString manualFile();      // home/readme.htm
+QString manualFile();      // share/readme.htm when installed, else home/readme.htm
 } // namespace paths
 
 // Installation settings, kept in lanxing.conf beside the program (an INI-style text file, mode

@@ -3,6 +3,7 @@
 #include "app/ime.h"
 #include "app/instancelock.h"
 #include "app/srf.h"
+#include "app/xjsjk.h"
 #include "app/zelvoraDM.h"
 #include "core/passwordhash.h"
 #include "core/paths.h"
@@ -416,6 +417,86 @@ private slots:
         QVERIFY(hash.startsWith("$argon2id$"));
         QVERIFY(!hash.contains("首次密码"));
         QVERIFY(password::verify("首次密码", hash));
+    }
+
+    // The first start from the menu: nothing is written until both passwords agree, and the
+    // super user can then sign in with what was typed.
+    void theFirstStartWindowCreatesTheDatabaseOnlyFromAgreeingPasswords_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << "  " << "  " << "超级用户的初始密码不能为空！";
+        QTest::newRow("different") << "abc" << "abd" << "两次密码不同,请重新输入！";
+        QTest::newRow("agreeing, trimmed") << " 开店密码 " << "开店密码" << "";
+    }
+    void theFirstStartWindowCreatesTheDatabaseOnlyFromAgreeingPasswords()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("data/zelva.mvd");
+        ModalWatcher w;
+        w.answer(QMessageBox::Ok);
+        w.onWindow("xjsjkForm", [&](QWidget* form) {
+            auto* f = static_cast<TxjsjkForm*>(form);
+            QCOMPARE(f->windowTitle(), QString("新建数据库"));
+            f->Edit1->setText(first);
+            f->Edit2->setText(second);
+            f->BitBtn1->click();
+            if (f->isVisible()) f->BitBtn2->click();
+        });
+        const bool made = offerNewDatabase(file);
+        QCOMPARE(w.windowsSeen(), QStringList{"xjsjkForm"});
+        QCOMPARE(made, message.isEmpty());
+        QCOMPARE(QFile::exists(file), message.isEmpty());
+        if (!message.isEmpty()) {
+            QCOMPARE(w.count(), 2);
+            QCOMPARE(w.last().text, message);
+            QCOMPARE(w.last().icon, QMessageBox::Critical);
+            return;
+        }
+        QCOMPARE(w.count(), 1);  // only the offer
+        db::Connection c;
+        c.open(file, install::databasePassword());
+        QVERIFY(password::verify("开店密码", c.scalar("select [操作密码] from [操作人员] where [操作人员]='超级用户'").toString()));
+    }
+
+    void decliningTheFirstStartOfferWritesNothing()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("data/zelva.mvd");
+        ModalWatcher w;
+        w.answer(QMessageBox::Cancel);
+        QVERIFY(!offerNewDatabase(file));
+        QCOMPARE(w.count(), 1);
+        QCOMPARE(w.last().text, QString("没有找到数据库，是否新建一个数据库？"));
+        QCOMPARE(w.last().icon, QMessageBox::Question);
+        QVERIFY(w.windowsSeen().isEmpty());
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void versionAndHelpPrintWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("version") << "--version" << QString("澜星美容美发管理系统 %1").arg(LANXING_VERSION);
+        QTest::newRow("help") << "--help" << "--create-database";
+    }
+    void versionAndHelpPrintWithoutADisplay()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, expected);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("DISPLAY");
+        p.setProcessEnvironment(env);
+        p.start(LANXING_BINARY, {option});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(QString::fromLocal8Bit(p.readAllStandardOutput()).contains(expected), qPrintable(expected));
     }
 };
 

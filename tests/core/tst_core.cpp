@@ -1,8 +1,10 @@
 #include "core/decimal.h"
 #include "core/formats.h"
 #include "core/passwordhash.h"
+#include "core/paths.h"
 #include "core/protectedfunctions.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestCore : public QObject {
@@ -188,6 +190,34 @@ private slots:
         QCOMPARE(refusalText(QString("综合统计")), QString("对不起，您无权进行综合统计！"));
         QCOMPARE(refusalText(QString("顾客消费")), QString("对不起，您无权进行顾客消费操作！"));
         QVERIFY(refusalText(QString("顾客消费 ")).isEmpty());
+    }
+
+    // Only an executable in <prefix>/bin with <prefix>/share/lanxing beside it is an installed
+    // one; a build folder (or a stray bin) keeps its data beside the program.
+    void anInstalledExecutableIsOneInBinBesideItsShareFolder_data()
+    {
+        QTest::addColumn<QStringList>("made");
+        QTest::addColumn<QString>("exeDir");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("installed") << QStringList{"usr/bin/", "usr/share/lanxing/"} << "usr/bin" << "usr/share/lanxing";
+        QTest::newRow("build folder") << QStringList{"build/", "share/lanxing/"} << "build" << "";
+        QTest::newRow("bin without share") << QStringList{"usr/bin/"} << "usr/bin" << "";
+        QTest::newRow("share/lanxing is a file") << QStringList{"usr/bin/", "usr/share/", "usr/share/lanxing"} << "usr/bin" << "";
+    }
+    void anInstalledExecutableIsOneInBinBesideItsShareFolder()
+    {
+        QFETCH(QStringList, made);
+        QFETCH(QString, exeDir);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        for (const QString& m : made) {
+            if (m.endsWith('/')) QVERIFY(QDir(root.path()).mkpath(m));
+            else {
+                QFile f(root.filePath(m));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            }
+        }
+        QCOMPARE(paths::shareFolderFor(root.filePath(exeDir)), expected.isEmpty() ? QString() : root.filePath(expected));
     }
 };
 

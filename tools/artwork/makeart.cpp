@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <cmath>
 
 static QString cjkFamily()
 {
@@ -61,10 +62,48 @@ static void splash(const QString& dir)
     img.save(dir + QStringLiteral("/splash.jpg"), "JPG", 90);
 }
 
+// The program's icon: a star over waves, for the menu entry and the window frames.
+static void icon(const QString& dir)
+{
+    QImage img(256, 256, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient bg(0, 0, 256, 256);
+    bg.setColorAt(0, QColor(28, 58, 112));
+    bg.setColorAt(1, QColor(120, 40, 110));
+    p.setPen(Qt::NoPen);
+    p.setBrush(bg);
+    p.drawRoundedRect(QRectF(8, 8, 240, 240), 44, 44);
+    QPainterPath star;
+    for (int i = 0; i < 10; ++i) {
+        const double a = -M_PI / 2 + i * M_PI / 5, r = (i % 2) ? 30 : 72;
+        const QPointF pt(128 + r * std::cos(a), 100 + r * std::sin(a));
+        if (i == 0) star.moveTo(pt);
+        else star.lineTo(pt);
+    }
+    star.closeSubpath();
+    p.setBrush(QColor(255, 226, 120));
+    p.drawPath(star);
+    p.setClipRect(QRectF(8, 8, 240, 240));
+    for (int k = 0; k < 3; ++k) {
+        QPainterPath w;
+        w.moveTo(8, 176 + k * 20);
+        for (int x = 8; x < 248; x += 60) w.quadTo(x + 30, 160 + k * 20, x + 60, 176 + k * 20);
+        w.lineTo(248, 248);
+        w.lineTo(8, 248);
+        p.setBrush(QColor(255, 255, 255, 60 + k * 40));
+        p.drawPath(w);
+    }
+    p.end();
+    img.save(dir + QStringLiteral("/lanxing.png"));
+}
+
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     splash(dir);
+    icon(dir);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/srf.h"
 #include "app/splash.h"
+#include "app/xjsjk.h"
 #include "shots.h"
 
 SHOT("srfForm") { return srfForm; }
@@ -10,4 +11,12 @@ SHOT("splashForm")
     delete s;
     s = new TsplashForm;
     return s;
+}
+
+SHOT("xjsjkForm")
+{
+    static TxjsjkForm* f = nullptr;
+    delete f;
+    f = new TxjsjkForm(QStringLiteral("/home/salon/.local/share/lanxing/data/zelva.mvd"));
+    return f;
 }
