@@ -122,6 +122,8 @@ bool writeDatabasePassword(const QString& key, QString* error)
         if (sectionEnd < 0) lines << QStringLiteral("[database]") << entry;
         else lines.insert(sectionEnd, entry);
     }
+    // A new user's folder (~/.local/share/lanxing) does not exist before the first database.
+    QDir().mkpath(paths::home());
     QSaveFile out(paths::installFile());
     if (!out.open(QIODevice::WriteOnly)) {
         if (error) *error = out.errorString();

@@ -36,6 +36,24 @@ void writeFile(const QString& path, const QByteArray& content)
     f.write(content);
 }
 
+// Points the program's folder at a folder of the test's own, without a database in it.
+class HomeAt {
+public:
+    explicit HomeAt(const QString& dir) : m_had(qEnvironmentVariableIsSet("LANXING_HOME")), m_old(qgetenv("LANXING_HOME"))
+    {
+        qputenv("LANXING_HOME", dir.toLocal8Bit());
+    }
+    ~HomeAt()
+    {
+        if (m_had) qputenv("LANXING_HOME", m_old);
+        else qunsetenv("LANXING_HOME");
+    }
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
@@ -436,7 +454,8 @@ private slots:
         QFETCH(QString, second);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        const QString file = dir.filePath("data/zelva.mvd");
+        HomeAt home(dir.filePath("new-user"));  // not there yet, like a new account's data folder
+        const QString file = paths::databaseFile();
         ModalWatcher w;
         w.answer(QMessageBox::Ok);
         w.onWindow("xjsjkForm", [&](QWidget* form) {
@@ -466,7 +485,8 @@ private slots:
     void decliningTheFirstStartOfferWritesNothing()
     {
         QTemporaryDir dir;
-        const QString file = dir.filePath("data/zelva.mvd");
+        HomeAt home(dir.path());
+        const QString file = paths::databaseFile();
         ModalWatcher w;
         w.answer(QMessageBox::Cancel);
         QVERIFY(!offerNewDatabase(file));
@@ -475,6 +495,7 @@ private slots:
         QCOMPARE(w.last().icon, QMessageBox::Question);
         QVERIFY(w.windowsSeen().isEmpty());
         QVERIFY(!QFile::exists(file));
+        QVERIFY(!QFile::exists(paths::installFile()));
     }
 
     void versionAndHelpPrintWithoutADisplay_data()

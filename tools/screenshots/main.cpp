@@ -1,6 +1,7 @@
 // Renders every window of the system, filled with sample data, to PNG files, so a person can
 // look at all of them at once. A developer tool, not part of the program.
-//   QT_QPA_PLATFORM=offscreen build/lanxing_screenshots out/shots [name-filter]
+//   QT_QPA_PLATFORM=offscreen build/lanxing_screenshots out/shots [name-filter | name,name,...]
+// A filter with commas is a list of exact names (the manual asks for just its pictures).
 #include "app/lanxingapp.h"
 #include "fixture.h"
 #include "samples.h"
@@ -27,10 +28,11 @@ int main(int argc, char** argv)
     app.applyLook();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
     const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const QStringList only = filter.contains(u',') ? filter.split(u',', Qt::SkipEmptyParts) : QStringList();
     QDir().mkpath(out);
     int made = 0;
     for (auto it = shots::registry().cbegin(); it != shots::registry().cend(); ++it) {
-        if (!filter.isEmpty() && !it.key().contains(filter)) continue;
+        if (!only.isEmpty() ? !only.contains(it.key()) : (!filter.isEmpty() && !it.key().contains(filter))) continue;
         TestInstall install;
         samples::fill();
         // A window that the preparation opens modally (a commission window, a message) is closed
