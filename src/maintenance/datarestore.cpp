@@ -4,10 +4,13 @@
 #include "app/zelvoraDM.h"
 #include "mainwin/main.h"
 #include "maintenance/backup.h"
+#include "signin/credentials.h"
+#include "signin/throttle.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
+#include "ui/passwordedit.h"
 #include "ui/widgets.h"
 
 #include <QDir>
@@ -20,18 +23,21 @@ TrestoreForm::TrestoreForm(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("restoreForm"));
     setWindowTitle(QStringLiteral("数据恢复"));
     setModal(true);
-    setFixedSize(390, 166);
+    setFixedSize(390, 184);
 
     Label2 = ui::label(this, "Label2", QStringLiteral("数据恢复"), {0, 12, 390, 30});
     QFont title = fonts::songti(20);
     title.setBold(true);
     Label2->setFont(title);
     Label2->setAlignment(Qt::AlignCenter);
-    Label1 = ui::label(this, "Label1", QStringLiteral("恢复文件"), {20, 63, 60, 20});
-    Edit1 = ui::edit(this, "Edit1", {84, 60, 200, 24});
-    BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("选择文件"), {294, 58, 80, 28});
-    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("恢复"), {96, 114, 80, 30});
-    BitBtn3 = ui::button(this, "BitBtn3", QStringLiteral("取消"), {214, 114, 80, 30});
+    Label1 = ui::label(this, "Label1", QStringLiteral("恢复文件"), {20, 59, 84, 20});
+    Edit1 = ui::edit(this, "Edit1", {108, 56, 180, 24});
+    BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("选择文件"), {294, 54, 80, 28});
+    Label3 = ui::label(this, "Label3", QStringLiteral("超级用户密码"), {20, 95, 84, 20});
+    Edit2 = ui::edit(this, "Edit2", {108, 92, 180, 24});
+    ui::maskWithStars(Edit2);
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("恢复"), {96, 136, 80, 30});
+    BitBtn3 = ui::button(this, "BitBtn3", QStringLiteral("取消"), {214, 136, 80, 30});
 
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
@@ -49,6 +55,7 @@ TrestoreForm::TrestoreForm(QWidget* parent) : QDialog(parent)
 void TrestoreForm::Prepare()
 {
     Edit1->setText(backup::defaultFolder());
+    Edit2->clear();
     Edit1->setFocus();
 }
 
@@ -63,6 +70,18 @@ void TrestoreForm::BitBtn1Click()
     if (Edit1->text().trimmed().isEmpty()) {
         ui::showError(this, QStringLiteral("恢复文件名称不能为空！"));
         Edit1->setFocus();
+        return;
+    }
+    // The file brings its own operators and rights: only the super user may let it in, as the
+    // current database knows that user.
+    int wait = 0;
+    const signin::Check check = signin::checkPassword(QStringLiteral("超级用户"), Edit2->text(), &wait);
+    Edit2->clear();
+    if (check != signin::Check::Accepted) {
+        ui::showError(this, check == signin::Check::MustWait
+                                ? QStringLiteral("密码输错的次数太多，请等待%1后再恢复数据！").arg(throttle::waitText(wait))
+                                : QStringLiteral("超级用户密码不正确，不能恢复数据！"));
+        Edit2->setFocus();
         return;
     }
     const backup::Result r = backup::restoreFrom(Edit1->text());

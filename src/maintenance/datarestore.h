@@ -14,6 +14,8 @@ public:
     QLabel* Label2;  // title
     QLabel* Label1;
     QLineEdit* Edit1;  // the backup file to restore
+    QLabel* Label3;
+    QLineEdit* Edit2;  // the super user's password: a restore replaces the operators too
     QPushButton* BitBtn2;
     QPushButton* BitBtn1;
     QPushButton* BitBtn3;

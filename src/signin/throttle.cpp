@@ -23,6 +23,12 @@ void ensureTable(db::Connection& c)
                                    "[失败次数] integer not null default 0, [等待至] text not null default '')"));
 }
 
+// Reading never writes: a right password on a database without wrong ones leaves it untouched.
+bool hasTable(db::Connection& c)
+{
+    return c.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name='登录限制'")).toInt() > 0;
+}
+
 QString stamp(const QDateTime& t) { return t.toUTC().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 
 QDateTime fromStamp(const QString& s)
@@ -63,7 +69,7 @@ QString waitText(int seconds)
 
 int secondsToWait(db::Connection& c, const QString& operatorName, const QDateTime& at)
 {
-    ensureTable(c);
+    if (!hasTable(c)) return 0;
     const QVariant failures = c.scalar(QStringLiteral("select [失败次数] from [登录限制] where [操作人员]=:czry"), {{k(":czry"), operatorName}});
     if (!failures.isValid()) return 0;
     const QString until = c.scalar(QStringLiteral("select [等待至] from [登录限制] where [操作人员]=:czry"), {{k(":czry"), operatorName}}).toString();
@@ -89,7 +95,7 @@ int recordFailure(db::Connection& c, const QString& operatorName, const QDateTim
 
 void reset(db::Connection& c, const QString& operatorName)
 {
-    ensureTable(c);
+    if (!hasTable(c)) return;
     c.execute(QStringLiteral("delete from [登录限制] where [操作人员]=:czry"), {{k(":czry"), operatorName}});
 }
 

@@ -1,4 +1,5 @@
 #include "app/zelvoraDM.h"
+#include "core/passwordhash.h"
 #include "core/paths.h"
 #include "db/schema.h"
 #include "fixture.h"
@@ -12,6 +13,8 @@
 #include "maintenance/sjys.h"
 #include "maintenance/ysgc.h"
 #include "modalwatcher.h"
+#include "signin/session.h"
+#include "signin/throttle.h"
 
 #include <QDir>
 #include <QFile>
@@ -430,7 +433,7 @@ private slots:
     {
         TestInstall t;
         const QList<std::tuple<QWidget*, QString, QString, QSize>> windows{
-            {backupForm, "backupForm", "数据备份", {390, 166}},       {restoreForm, "restoreForm", "数据恢复", {390, 166}},
+            {backupForm, "backupForm", "数据备份", {390, 166}},       {restoreForm, "restoreForm", "数据恢复", {390, 184}},
             {selctdirectoryForm, "selctdirectoryForm", "硬盘备份路径选择", {392, 316}},
             {sjysForm, "sjysForm", "数据压缩", {224, 164}},           {sjqlForm, "sjqlForm", "数据清理", {224, 175}},
             {ysgcForm, "ysgcForm", "压缩数据", {292, 46}}};
@@ -446,7 +449,7 @@ private slots:
         const QList<std::tuple<QWidget*, QString, QString>> texts{
             {backupForm, "Label2", "数据备份"}, {backupForm, "Label1", "备份路径"}, {backupForm, "BitBtn2", "选择路径"},
             {backupForm, "BitBtn1", "备份"},     {backupForm, "BitBtn3", "取消"},     {restoreForm, "Label2", "数据恢复"},
-            {restoreForm, "Label1", "恢复文件"}, {restoreForm, "BitBtn2", "选择文件"}, {restoreForm, "BitBtn1", "恢复"},
+            {restoreForm, "Label1", "恢复文件"}, {restoreForm, "Label3", "超级用户密码"}, {restoreForm, "BitBtn2", "选择文件"}, {restoreForm, "BitBtn1", "恢复"},
             {restoreForm, "BitBtn3", "取消"},    {selctdirectoryForm, "BitBtn1", "确定"}, {selctdirectoryForm, "BitBtn2", "取消"},
             {sjysForm, "BitBtn1", "开始压缩"},   {sjqlForm, "BitBtn1", "开始清理"}};
         for (const auto& [w, name, text] : texts) {
@@ -457,6 +460,7 @@ private slots:
         }
         QVERIFY(backupForm->findChild<QLineEdit*>("Edit1"));
         QVERIFY(restoreForm->findChild<QLineEdit*>("Edit1"));
+        QCOMPARE(restoreForm->findChild<QLineEdit*>("Edit2")->echoMode(), QLineEdit::Password);
         QCOMPARE(selctdirectoryForm->findChild<QGroupBox*>("GroupBox1")->title(), QString("选择路径"));
         QVERIFY(selctdirectoryForm->GroupBox1->findChild<QTreeView*>("ShellTreeView1"));
         QCOMPARE(restoreForm->OpenDialog1->objectName(), QString("OpenDialog1"));
@@ -620,6 +624,7 @@ private slots:
         ModalWatcher w;
         w.onWindow("restoreForm", [&](QWidget*) {
             restoreForm->Edit1->setText(dir.filePath("zelva.mvb"));
+            restoreForm->Edit2->setText(TestInstall::kSuperPassword);
             restoreForm->BitBtn1->click();
         });
         QCOMPARE(restoreForm->Open(), int(QDialog::Accepted));
@@ -653,6 +658,7 @@ private slots:
         ModalWatcher w;
         w.onWindow("restoreForm", [&](QWidget*) {
             if (!text.isEmpty()) restoreForm->Edit1->setText(text);
+            restoreForm->Edit2->setText(TestInstall::kSuperPassword);
             restoreForm->BitBtn1->click();
             stayedOpen = restoreForm->isVisible();
             focused = restoreForm->focusWidget() ? restoreForm->focusWidget()->objectName() : QString();
@@ -665,6 +671,68 @@ private slots:
         QCOMPARE(w.last().icon, QMessageBox::Critical);
         QCOMPARE(bytesOf(paths::databaseFile()), before);
         QCOMPARE(cards(), QStringList{"0001"});
+    }
+
+    void restoreAsksTheSuperUsersPasswordOfTheCurrentDatabase_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << "" << "超级用户密码不正确，不能恢复数据！";
+        QTest::newRow("the operator's own") << "8888" << "超级用户密码不正确，不能恢复数据！";
+        QTest::newRow("the one planted in the backup") << "planted" << "超级用户密码不正确，不能恢复数据！";
+    }
+    void restoreAsksTheSuperUsersPasswordOfTheCurrentDatabase()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        TestInstall t;
+        QTemporaryDir dir;
+        fx::addOperator("王丽", "8888", {"数据恢复"});
+        // A backup whose super user has a password the operator knows.
+        fx::conn().execute("update [操作人员] set [操作密码]=:p where [操作人员]='超级用户'", {{":p", password::hash("planted")}});
+        QVERIFY(backup::backUpTo(dir.path()).ok);
+        fx::conn().execute("update [操作人员] set [操作密码]=:p where [操作人员]='超级用户'", {{":p", password::hash(TestInstall::kSuperPassword)}});
+        fx::addMember({.card = "0001"});
+        const QString superHash = fx::scalar("select [操作密码] from [操作人员] where [操作人员]='超级用户'").toString();
+        LoginSession::CurrentOperator = "王丽";
+        bool stayedOpen = false;
+        QString focused;
+        ModalWatcher w;
+        w.onWindow("restoreForm", [&](QWidget*) {
+            restoreForm->Edit1->setText(dir.filePath("zelva.mvb"));
+            restoreForm->Edit2->setText(typed);
+            restoreForm->BitBtn1->click();
+            stayedOpen = restoreForm->isVisible();
+            focused = restoreForm->focusWidget() ? restoreForm->focusWidget()->objectName() : QString();
+        });
+        restoreForm->Open();
+        QVERIFY(stayedOpen);
+        QCOMPARE(focused, QString("Edit2"));
+        QCOMPARE(w.count(), 1);
+        QCOMPARE(w.last().text, message);
+        QCOMPARE(w.last().icon, QMessageBox::Critical);
+        QCOMPARE(cards(), QStringList{"0001"});
+        QCOMPARE(fx::scalar("select [操作密码] from [操作人员] where [操作人员]='超级用户'").toString(), superHash);
+        QVERIFY(!QFileInfo::exists(backup::replacedByRestore()));
+        QVERIFY(leftovers().isEmpty());
+    }
+
+    void restoreWaitsAfterWrongSuperUserPasswords()
+    {
+        TestInstall t;
+        QTemporaryDir dir;
+        QVERIFY(backup::backUpTo(dir.path()).ok);
+        for (int i = 0; i < 3; ++i) throttle::recordFailure(fx::conn(), "超级用户", throttle::now());
+        ModalWatcher w;
+        w.onWindow("restoreForm", [&](QWidget*) {
+            restoreForm->Edit1->setText(dir.filePath("zelva.mvb"));
+            restoreForm->Edit2->setText(TestInstall::kSuperPassword);
+            restoreForm->BitBtn1->click();
+        });
+        restoreForm->Open();
+        QVERIFY2(w.lastText().startsWith("密码输错的次数太多，请等待"), qPrintable(w.lastText()));
+        QVERIFY(w.lastText().endsWith("后再恢复数据！"));
+        QVERIFY(!QFileInfo::exists(backup::replacedByRestore()));
     }
 
     void restoreWindowTakesTheFileChosenInTheOpenDialog_data()

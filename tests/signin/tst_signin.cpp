@@ -311,7 +311,9 @@ private slots:
         TestInstall t;
         t.db().executeScript("drop table if exists [登录限制]");
         QCOMPARE(throttle::secondsToWait(t.db(), kSuper, throttle::now()), 0);
-        QCOMPARE(fx::count("登录限制"), 0);
+        throttle::reset(t.db(), kSuper);
+        QCOMPARE(throttle::recordFailure(t.db(), kSuper, throttle::now()), 0);
+        QCOMPARE(fx::count("登录限制"), 1);
     }
 
     void theShiftChangeWaitsToo()
