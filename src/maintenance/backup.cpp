@@ -30,6 +30,8 @@ QString defaultFolder() { return native(QDir(paths::home()).filePath(QStringLite
 
 QString fileIn(const QString& folder) { return QDir(folder).filePath(QStringLiteral("zelva.mvb")); }
 
+QString beforeCleanup() { return QDir(paths::dataFolder()).filePath(QStringLiteral("zelva_before_cleanup.mvb")); }
+
 QString replacedByRestore() { return QDir(paths::dataFolder()).filePath(QStringLiteral("zelva_before_restore.mvb")); }
 
 void removeWithJournal(const QString& path)
@@ -89,7 +91,11 @@ Result backUpTo(const QString& folder)
     if (dir.isEmpty()) return failed(QStringLiteral("备份路径不能为空！"));
     if (!QFileInfo(dir).isDir()) return failed(QStringLiteral("备份路径不存在：") + native(dir));
 
-    const QString target = fileIn(dir);
+    return copyDatabaseTo(fileIn(dir));
+}
+
+Result copyDatabaseTo(const QString& target)
+{
     const QString temp = target + QStringLiteral(".new");
     removeWithJournal(temp);
 

@@ -19,6 +19,8 @@ QString defaultFolder();
 QString fileIn(const QString& folder);
 // Where a restore leaves the database it replaced (a backup file itself, so it can be restored).
 QString replacedByRestore();
+// The copy taken before a clean-up empties the history (a backup file itself).
+QString beforeCleanup();
 
 // Empty when the file opens with `key`, passes the integrity check and holds this system's
 // tables; otherwise the reason, for the operator. Opens the file for writing: give it a copy,
@@ -47,6 +49,10 @@ private:
     QList<db::Dataset*> m_wereOpen;
     bool m_reconnected = false;
 };
+
+// Copies the database to `target` with the connection closed; the copy replaces a file of
+// that name only after it has passed the check.
+Result copyDatabaseTo(const QString& target);
 
 // Copies the database to <folder>/zelva.mvb with the connection closed. The copy replaces an
 // older backup of the folder only after it has passed the check.

@@ -103,6 +103,15 @@ QStringList historyTables()
             QStringLiteral("商品进退单"), QStringLiteral("消费商品"), QStringLiteral("员工提成")};
 }
 
+PendingHistory pendingHistory(db::Connection& c)
+{
+    PendingHistory p;
+    p.openVisits = c.scalar(QStringLiteral("select count(*) from [顾客消费] where [是否结帐]=0")).toInt();
+    p.billsOnAccount = c.scalar(QStringLiteral("select count(*) from [挂帐]")).toInt();
+    p.billsTotal = Decimal::fromVariant(c.scalar(QStringLiteral("select coalesce(sum([总金额]),0) from [挂帐]")));
+    return p;
+}
+
 void clearHistory(db::Connection& c)
 {
     db::Transaction tx(c);

@@ -1,5 +1,6 @@
 #pragma once
 // Compaction of the database file and the clean-up of old history. No widgets.
+#include "core/decimal.h"
 #include "maintenance/backup.h"
 
 #include <QStringList>
@@ -27,6 +28,14 @@ backup::Result compactDatabase();
 
 // The history tables the clean-up empties, in the order it empties them.
 QStringList historyTables();
+// What a clean-up would take that is not finished business: the open visits and the bills
+// on account with their total.
+struct PendingHistory {
+    int openVisits = 0;
+    int billsOnAccount = 0;
+    Decimal billsTotal;
+};
+PendingHistory pendingHistory(db::Connection& c);
 // Empties the history tables in one transaction; members, catalogues, employees, operators,
 // reminders and settings stay.
 void clearHistory(db::Connection& c);

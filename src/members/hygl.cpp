@@ -186,7 +186,10 @@ void ThyglForm::SpeedButton4Click()
     if (!requireRight(this, QStringLiteral("删除会员"))) return;
     const QString card = currentCard();
     if (card.isEmpty()) return;
-    if (!ui::confirm(this, QStringLiteral("删除该会员其相关资料将一并删除，确定删除该会员吗？"), QStringLiteral("删除")))
+    // A card that still holds money, uses, points or debts says so before it goes.
+    const QString holds = members::holdingsNotice(members::holdingsOf(zelvoraDMForm->mainADOC, card));
+    if (!ui::confirm(this, (holds.isEmpty() ? QString() : holds + QLatin1Char('\n')) + QStringLiteral("删除该会员其相关资料将一并删除，确定删除该会员吗？"),
+                     QStringLiteral("删除")))
         return;
     members::Deletion d;
     refreshAfterWrite([&] { d = members::deleteMember(zelvoraDMForm->mainADOC, card); });

@@ -222,6 +222,31 @@ void editMember(db::Connection& c, const MemberDetails& m, const QString& newPas
     tx.commit();
 }
 
+Holdings holdingsOf(db::Connection& c, const QString& card)
+{
+    Holdings h;
+    const db::Params p{{k(":hykh"), card}};
+    h.balance = Decimal::fromVariant(c.scalar(QStringLiteral("select [卡内金额] from [会员信息] where [会员卡号]=:hykh"), p));
+    h.points = c.scalar(QStringLiteral("select [会员积分] from [会员信息] where [会员卡号]=:hykh"), p).toLongLong();
+    h.countCard = c.scalar(QStringLiteral("select count(*) from [储值卡] where [优惠编号]=3 and [会员卡名称]="
+                                          "(select [优惠方式] from [会员信息] where [会员卡号]=:hykh)"), p).toInt() > 0;
+    h.uses = c.scalar(QStringLiteral("select coalesce(sum([剩余次数]),0) from [计次卡消费] where [会员卡号]=:hykh"), p).toLongLong();
+    h.bills = c.scalar(QStringLiteral("select count(*) from [挂帐] where [会员卡号]=:hykh"), p).toInt();
+    h.billsTotal = Decimal::fromVariant(c.scalar(QStringLiteral("select coalesce(sum([总金额]),0) from [挂帐] where [会员卡号]=:hykh"), p));
+    return h;
+}
+
+QString holdingsNotice(const Holdings& h)
+{
+    QStringList parts;
+    if (!h.balance.isZero()) parts << QStringLiteral("卡内余额") + fmt::balance(QVariant(h.balance.toDouble()), h.countCard);
+    if (h.uses != 0) parts << QStringLiteral("服务剩余次数") + fmt::times(h.uses);
+    if (h.points != 0) parts << QStringLiteral("积分") + fmt::points(h.points);
+    if (h.bills != 0) parts << QStringLiteral("挂帐单%1张共%2").arg(h.bills).arg(fmt::yuan(h.billsTotal));
+    if (parts.isEmpty()) return {};
+    return QStringLiteral("该会员还有") + parts.join(QStringLiteral("，")) + QStringLiteral("。");
+}
+
 Deletion deleteMember(db::Connection& c, const QString& card)
 {
     Deletion d;

@@ -82,6 +82,19 @@ void editMember(db::Connection& c, const MemberDetails& m, const QString& newPas
 struct Deletion {
     QStringList openVisits;        // the member was in the shop: these visits left with it
 };
+// What a deleted member would lose: the balance (uses for a count card), the uses left of its
+// count-card services, the points and the bills on account.
+struct Holdings {
+    Decimal balance;
+    bool countCard = false;
+    qlonglong uses = 0, points = 0;
+    int bills = 0;
+    Decimal billsTotal;
+};
+Holdings holdingsOf(db::Connection& c, const QString& card);
+// "该会员还有卡内余额12.50元，积分30分。" for the delete confirmation; empty when nothing is left.
+QString holdingsNotice(const Holdings& h);
+
 // The member and every history row carrying its card number; its reminders stay.
 Deletion deleteMember(db::Connection& c, const QString& card);
 

@@ -50,17 +50,42 @@ QString csvQuoted(const QString& text)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+QString csvSafeText(const QString& text)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && formulaStarts.contains(text.front())) return QLatin1Char('\'') + text;
+    return text;
+}
+
+namespace {
+// A member named "=HYPERLINK(...)" must stay a name in the spreadsheet; a money column's
+// -12.50 is a number and stays one.
+bool isNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 bool writeGridCsv(DBGrid& grid, const QString& fileName, QString* error)
 {
     const DatasetModel* model = grid.datasetModel();
     const QList<int> shown = shownColumns(grid);
     QStringList lines;
     QStringList fields;
-    for (int c : shown) fields << csvQuoted(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    for (int c : shown) fields << csvQuoted(csvSafeText(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()));
     lines << fields.join(QLatin1Char(','));
     for (int r = 0; r < model->rowCount(); ++r) {
         fields.clear();
-        for (int c : shown) fields << csvQuoted(model->displayText(r, c));
+        for (int c : shown) {
+            const QString text = model->displayText(r, c);
+            fields << csvQuoted(isNumber(model->dataset()->valueAt(r, c)) ? text : csvSafeText(text));
+        }
         lines << fields.join(QLatin1Char(','));
     }
     return replaceFile(fileName, "\xEF\xBB\xBF" + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(),

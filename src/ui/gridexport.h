@@ -18,6 +18,9 @@ bool writeGridCsv(DBGrid& grid, const QString& fileName, QString* error = nullpt
 bool writeGridXlsx(DBGrid& grid, const QString& fileName, QString* error = nullptr);
 // One CSV field, quoted when it holds a separator, a quote or a line break.
 QString csvQuoted(const QString& text);
+// A text cell that a spreadsheet would take for a formula ("=", "+", "-", "@", a tab or a
+// carriage return first) gets a leading apostrophe. Numbers are not passed through here.
+QString csvSafeText(const QString& text);
 // The texts of an export: the save dialog's title, the failure message (the reason follows)
 // and the confirmation.
 struct ExportTexts {

@@ -816,6 +816,61 @@ private slots:
         QCOMPARE(leftovers(), QStringList());
     }
 
+    void cleanUpNamesWhatGoesAndBacksUpFirst_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void cleanUpNamesWhatGoesAndBacksUpFirst()
+    {
+        QFETCH(bool, confirmed);
+        TestInstall t;
+        addHistory();
+        fx::openVisit({.no = "20261220002", .name = "顾客20002"});
+        fx::conn().execute("update [挂帐] set [总金额]=80.5");
+        ModalWatcher w;
+        w.answer(confirmed ? QMessageBox::Ok : QMessageBox::Cancel);
+        w.onWindow("sjqlForm", [&](QWidget*) { sjqlForm->BitBtn1->click(); });
+        sjqlForm->Open();
+        QVERIFY(w.count() >= 1);
+        const SeenMessage question = w.messages().first();
+        QCOMPARE(question.caption, QString("数据清理"));
+        QCOMPARE(question.icon, QMessageBox::Question);
+        QVERIFY2(question.text.contains("未结帐的顾客消费单2张，挂帐单1张，挂帐金额共80.50元"), qPrintable(question.text));
+        QVERIFY(question.text.contains(QDir::toNativeSeparators(backup::beforeCleanup())));
+        if (!confirmed) {
+            QCOMPARE(w.count(), 1);
+            for (const QString& table : compact::historyTables()) QVERIFY2(fx::count(table) > 0, qPrintable(table));
+            QVERIFY(!QFileInfo::exists(backup::beforeCleanup()));
+            return;
+        }
+        QCOMPARE(fx::count("顾客消费"), 0);
+        // The copy holds everything the clean-up removed.
+        db::Connection copy;
+        copy.open(backup::beforeCleanup(), key());
+        QCOMPARE(copy.scalar("select count(*) from [顾客消费]").toInt(), 2);
+        QCOMPARE(copy.scalar("select count(*) from [挂帐]").toInt(), 1);
+        QCOMPARE(QFileInfo(backup::beforeCleanup()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    }
+
+    void cleanUpWithoutItsBackupDeletesNothing()
+    {
+        TestInstall t;
+        addHistory();
+        // A folder where the copy must go: the copy cannot be made.
+        QVERIFY(QDir().mkpath(backup::beforeCleanup()));
+        ModalWatcher w;
+        w.onWindow("sjqlForm", [&](QWidget*) { sjqlForm->BitBtn1->click(); });
+        sjqlForm->Open();
+        QCOMPARE(w.count(), 2);
+        QVERIFY2(w.last().text.startsWith("数据没有清理：清理前的备份没有成功。"), qPrintable(w.last().text));
+        QCOMPARE(w.last().icon, QMessageBox::Critical);
+        QVERIFY(zelvoraDMForm->connected());
+        for (const QString& table : compact::historyTables()) QVERIFY2(fx::count(table) > 0, qPrintable(table));
+        QVERIFY(!ysgcForm->isVisible());
+    }
+
     void cleanUpWindowEmptiesTheListsAndThePanel()
     {
         TestInstall t;
@@ -827,7 +882,7 @@ private slots:
         ModalWatcher w;
         w.onWindow("sjqlForm", [&](QWidget*) { sjqlForm->BitBtn1->click(); });
         QCOMPARE(sjqlForm->Open(), int(QDialog::Accepted));
-        QCOMPARE(w.count(), 1);
+        QCOMPARE(w.count(), 2);
         QCOMPARE(w.last().text, QString("数据清理完毕！"));
         QCOMPARE(w.last().icon, QMessageBox::Warning);
         for (QListWidget* l : {mainForm->ListView1, mainForm->ListView2, mainForm->ListView3}) QCOMPARE(l->count(), 0);

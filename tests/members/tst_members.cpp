@@ -12,6 +12,7 @@
 #include "signin/session.h"
 #include "ui/dateedit.h"
 #include "ui/dbgrid.h"
+#include "ui/gridexport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -636,7 +637,7 @@ private slots:
         });
         hyglForm->ShowMemberManagement();
         QCOMPARE(w.count(), 2);
-        QCOMPARE(w.last().text, QString("删除该会员其相关资料将一并删除，确定删除该会员吗？"));
+        QCOMPARE(w.last().text, QString("该会员还有服务剩余次数3次，挂帐单1张共0.00元。\n删除该会员其相关资料将一并删除，确定删除该会员吗？"));
         QCOMPARE(w.last().caption, QString("删除"));
         QCOMPARE(int(w.last().icon), int(QMessageBox::Question));
         for (const QString& table : kHistory) {
@@ -646,6 +647,38 @@ private slots:
         }
         QCOMPARE(fx::count("事件提醒", "[会员卡号]='0002'"), 1);
         QCOMPARE(currentAfter, QString("0003"));
+    }
+
+    void deletingAMemberWhoStillHoldsSomethingSaysWhat_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<double>("bill");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("nothing left") << "不优惠" << 0.0 << 0 << -1.0 << "";
+        QTest::newRow("balance and points") << "不优惠" << 12.5 << 30 << -1.0 << "该会员还有卡内余额12.50元，积分30分。\n";
+        QTest::newRow("a debt") << "不优惠" << -20.0 << 0 << 80.0 << "该会员还有卡内余额-20.00元，挂帐单1张共80.00元。\n";
+        QTest::newRow("count card") << "十次卡" << 7.0 << 0 << -1.0 << "该会员还有卡内余额7次。\n";
+    }
+    void deletingAMemberWhoStillHoldsSomethingSaysWhat()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(double, balance);
+        QFETCH(int, points);
+        QFETCH(double, bill);
+        QFETCH(QString, notice);
+        TestInstall t;
+        fx::addScheme({.code = "003", .name = "十次卡", .kind = 3, .unitPrice = 10});
+        fx::addMember({.card = "0001", .scheme = scheme, .balance = balance, .points = points});
+        if (bill >= 0) fx::conn().execute("insert into [挂帐] ([单号],[会员卡号],[总金额]) values('20261220001','0001',:m)", {{":m", bill}});
+        ModalWatcher w;
+        w.answer(QMessageBox::Cancel);
+        w.onWindow("hyglForm", [&](QWidget* g) { click(g, "SpeedButton4"); });
+        hyglForm->ShowMemberManagement();
+        QCOMPARE(w.count(), 1);
+        QCOMPARE(w.last().text, notice + "删除该会员其相关资料将一并删除，确定删除该会员吗？");
+        QCOMPARE(fx::count("会员信息"), 1);
     }
 
     void deletingAnInStoreMemberLeavesNoTraceOnTheMainWindow_data()
@@ -848,6 +881,42 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines[0].startsWith("会员卡号,加入日期,姓名,性别"));
         QVERIFY(lines[1].startsWith("0012,2026-01-01,\"李,晓红\",女"));
+    }
+
+    void exportedTextNeverBecomesAFormula_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("formula") << "=HYPERLINK(\"http://x\",\"点击\")" << "\"'=HYPERLINK(\"\"http://x\"\",\"\"点击\"\")\"";
+        QTest::newRow("plus") << "+1" << "'+1";
+        QTest::newRow("minus") << "-2+3" << "'-2+3";
+        QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)";
+        QTest::newRow("tab") << "\tx" << "'\tx";
+        QTest::newRow("carriage return") << "\rx" << "\"'\rx\"";
+        QTest::newRow("plain name") << "王五" << "王五";
+        QTest::newRow("inside only") << "王=五" << "王=五";
+    }
+    void exportedTextNeverBecomesAFormula()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        TestInstall t;
+        fx::addMember({.card = "0012", .name = name, .balance = -12.5});
+        QTemporaryDir dir;
+        const QString file = dir.filePath("members.csv");
+        bool written = false;
+        ModalWatcher w;
+        w.onWindow("hyglForm", [&](QWidget*) { written = ui::writeGridCsv(*hyglForm->DBGrid1, file); });
+        hyglForm->ShowMemberManagement();
+        QVERIFY(written);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[1].startsWith("0012,2026-01-01," + expected + ","), qPrintable(lines[1]));
+        // The negative balance is a number, not text to escape.
+        QVERIFY2(lines[1].contains(",-12.50,"), qPrintable(lines[1]));
+        QCOMPARE(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
     }
 };
 
