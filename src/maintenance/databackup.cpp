@@ -65,6 +65,10 @@ void TbackupForm::BitBtn1Click()
     accept();
 }
 
-void TbackupForm::BitBtn2Click() { selctdirectoryForm->Open(Edit1->text()); }
+void TbackupForm::BitBtn2Click()
+{
+    const QString path = selctdirectoryForm->Open(Edit1->text());
+    if (!path.isEmpty()) Edit1->setText(path);
+}
 
 void TbackupForm::BitBtn3Click() { reject(); }

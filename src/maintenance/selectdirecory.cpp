@@ -1,7 +1,6 @@
 #include "maintenance/selectdirecory.h"
 
 #include "app/formregistry.h"
-#include "maintenance/databackup.h"
 #include "ui/guard.h"
 #include "ui/widgets.h"
 
@@ -12,7 +11,6 @@
 #include <QLabel>
 #include <QStorageInfo>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QTreeView>
 
 REGISTER_FORM(TselctdirectoryForm, selctdirectoryForm);
@@ -121,20 +119,20 @@ QString TselctdirectoryForm::SelectedPath() const
     return i.isValid() ? QDir::toNativeSeparators(m_folders->filePath(i)) : QString();
 }
 
-int TselctdirectoryForm::Open(const QString& folder)
+QString TselctdirectoryForm::Open(const QString& folder)
 {
+    m_chosen.clear();
     fillPlaces();
     ShellTreeView1->clearSelection();
     ShellTreeView1->setCurrentIndex({});
     if (!SelectFolder(folder)) SelectFolder(QFileInfo(folder.trimmed()).absolutePath());
     ShellTreeView1->setFocus();
-    return exec();
+    return exec() == QDialog::Accepted ? m_chosen : QString();
 }
 
 void TselctdirectoryForm::BitBtn1Click()
 {
-    const QString path = SelectedPath();
-    if (!path.isEmpty()) backupForm->Edit1->setText(path);
+    m_chosen = SelectedPath();
     accept();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// 硬盘备份路径选择: the folder tree of the backup window; the chosen folder goes into its edit.
+// 硬盘备份路径选择: the folder tree of the backup window; it returns the chosen folder.
 #include <QDialog>
 #include <QList>
 
@@ -30,8 +30,9 @@ public:
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
 
-    // Selects `folder` in the tree (when it exists) and shows the chooser modally.
-    int Open(const QString& folder);
+    // Selects `folder` in the tree (when it exists) and shows the chooser modally; the folder
+    // chosen, empty when cancelled or none was selected.
+    QString Open(const QString& folder);
     // Selects a folder of the tree; false when it is no folder.
     bool SelectFolder(const QString& folder);
     // The file-system path of the selected folder (native separators), empty when none.
@@ -46,6 +47,7 @@ private:
     void fillPlaces();
     QFileSystemModel* m_folders;
     QList<BackupPlace> m_places;
+    QString m_chosen;
 };
 
 extern TselctdirectoryForm* selctdirectoryForm;

@@ -4,7 +4,6 @@
 #include "app/zelvoraDM.h"
 #include "settings/cardforms.h"
 #include "settings/cards.h"
-#include "settings/xtsz.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/moneyedit.h"
@@ -105,9 +104,16 @@ void TczkdjForm::BitBtn1Click()
     }
     cards::saveLevel(level, AddMode);
     zelvoraDMForm->ADODS_czkdj.reopen();
-    if (xtszForm) xtszForm->setupGrid1();
     accept();
 }
+
+bool TczkdjForm::openForAdd()
+{
+    prepareAdd();
+    return exec() == QDialog::Accepted;
+}
+
+bool TczkdjForm::openForEdit() { return prepareEdit() && exec() == QDialog::Accepted; }
 
 void TczkdjForm::BitBtn2Click() { reject(); }
 

@@ -22,6 +22,10 @@ public:
     // closed or empty.
     bool prepareEdit();
 
+    // Opens for a new level, or on the current row; true when it was saved.
+    bool openForAdd();
+    bool openForEdit();
+
     QLabel* Label1;
     QLineEdit* Edit1;
     QLabel* Label2;

@@ -3,7 +3,6 @@
 #include "app/formregistry.h"
 #include "app/zelvoraDM.h"
 #include "settings/goods.h"
-#include "settings/xtsz.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
@@ -99,8 +98,19 @@ void TdhspForm::BitBtn1Click()
     if (AddMode) goods::addExchangeGoods(e);
     else goods::updateExchangeGoods(e);
     zelvoraDMForm->ADODS_dhsp.reopen();
-    if (xtszForm) xtszForm->setupGrid5();
     accept();
+}
+
+bool TdhspForm::openForAdd()
+{
+    PrepareAdd();
+    return exec() == QDialog::Accepted;
+}
+
+bool TdhspForm::openForEdit(const QString& code, const QString& name, qint64 stock, qint64 points)
+{
+    PrepareEdit(code, name, stock, points);
+    return exec() == QDialog::Accepted;
 }
 
 void TdhspForm::BitBtn2Click() { reject(); }

@@ -15,6 +15,10 @@ public:
     void PrepareAdd();
     void PrepareEdit(const QString& code, const QString& name, qint64 stock, qint64 points);
 
+    // Opens for a new exchange goods, or on the one given; true when it was saved.
+    bool openForAdd();
+    bool openForEdit(const QString& code, const QString& name, qint64 stock, qint64 points);
+
     QLabel* Label1;
     QLineEdit* Edit1;
     QLabel* Label2;

@@ -4,7 +4,6 @@
 #include "app/zelvoraDM.h"
 #include "settings/cardforms.h"
 #include "settings/cards.h"
-#include "settings/xtsz.h"
 #include "ui/dbgrid.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
@@ -140,9 +139,16 @@ void TjckForm::BitBtn1Click()
     }
     cards::saveCountCard(card, AddMode);
     zelvoraDMForm->ADODS_jck.reopen();
-    if (xtszForm) xtszForm->setupGrid3();
     accept();
 }
+
+bool TjckForm::openForAdd()
+{
+    prepareAdd();
+    return exec() == QDialog::Accepted;
+}
+
+bool TjckForm::openForEdit() { return prepareEdit() && exec() == QDialog::Accepted; }
 
 void TjckForm::BitBtn2Click() { reject(); }
 

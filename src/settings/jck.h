@@ -26,6 +26,10 @@ public:
     // Column set-up of the two lists after they were (re)filled.
     void setupGrids();
 
+    // Opens for a new count card, or on the current row; true when it was saved.
+    bool openForAdd();
+    bool openForEdit();
+
     QLabel* Label1;
     QLineEdit* Edit1;
     QLabel* Label2;

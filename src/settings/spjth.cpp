@@ -4,7 +4,6 @@
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
 #include "signin/session.h"
-#include "settings/xtsz.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
@@ -100,8 +99,13 @@ void TspjthForm::BitBtn1Click()
     for (int r = 0; r < list.recordCount() && found < 0; ++r)
         if (list.valueAt(r, QStringLiteral("商品编号")).toString() == code) found = r;
     list.setRecNo(found >= 0 ? found : std::min(row, list.recordCount() - 1));
-    if (xtszForm) xtszForm->setupGrid6();
     accept();
+}
+
+bool TspjthForm::openForGoods(const goods::GoodsItem& g)
+{
+    Prepare(g);
+    return exec() == QDialog::Accepted;
 }
 
 void TspjthForm::BitBtn2Click() { reject(); }

@@ -19,6 +19,9 @@ public:
     // What the settings window's purchase/return button does before showing the dialog.
     void Prepare(const goods::GoodsItem& g);
 
+    // Opens on the goods given; true when an entry was recorded.
+    bool openForGoods(const goods::GoodsItem& g);
+
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;
     QGroupBox* GroupBox1;

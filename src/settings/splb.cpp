@@ -3,7 +3,6 @@
 #include "app/formregistry.h"
 #include "app/zelvoraDM.h"
 #include "settings/goods.h"
-#include "settings/xtsz.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
@@ -73,8 +72,19 @@ void TsplbForm::BitBtn1Click()
     if (AddMode) goods::addCategory(code, name);
     else goods::updateCategory(CategoryKey, code, name);
     zelvoraDMForm->ADODS_splb.reopen();
-    if (xtszForm) xtszForm->setupGrid4();
     accept();
+}
+
+bool TsplbForm::openForAdd()
+{
+    PrepareAdd();
+    return exec() == QDialog::Accepted;
+}
+
+bool TsplbForm::openForEdit(qint64 rowKey, const QString& code, const QString& name)
+{
+    PrepareEdit(rowKey, code, name);
+    return exec() == QDialog::Accepted;
 }
 
 void TsplbForm::BitBtn2Click() { reject(); }

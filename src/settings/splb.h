@@ -15,6 +15,10 @@ public:
     void PrepareAdd();
     void PrepareEdit(qint64 rowKey, const QString& code, const QString& name);
 
+    // Opens for a new category, or on the one given; true when it was saved.
+    bool openForAdd();
+    bool openForEdit(qint64 rowKey, const QString& code, const QString& name);
+
     QLabel* Label1;
     QLineEdit* Edit1;
     QLabel* Label2;

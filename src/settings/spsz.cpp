@@ -4,7 +4,6 @@
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
 #include "signin/session.h"
-#include "settings/xtsz.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
@@ -252,13 +251,23 @@ void TspszForm::BitBtn1Click()
     else goods::updateGoods(g);
 
     zelvoraDMForm->ADODS_spxx.reopen();
-    if (xtszForm) xtszForm->setupGrid6();
     if (AddMode) {
         // The points page lists goods too.
         zelvoraDMForm->ADODS_spxm.reopen();
-        if (xtszForm) xtszForm->setupGrid8();
     }
     accept();
+}
+
+bool TspszForm::openForAdd()
+{
+    PrepareAdd();
+    return exec() == QDialog::Accepted;
+}
+
+bool TspszForm::openForEdit(const goods::GoodsItem& g)
+{
+    PrepareEdit(g);
+    return exec() == QDialog::Accepted;
 }
 
 void TspszForm::BitBtn2Click() { reject(); }

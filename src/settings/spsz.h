@@ -26,6 +26,10 @@ public:
     void PrepareAdd();
     void PrepareEdit(const goods::GoodsItem& g);
 
+    // Opens for new goods, or on the goods given; true when they were saved.
+    bool openForAdd();
+    bool openForEdit(const goods::GoodsItem& g);
+
     static constexpr int kHeight = 312;          // help hidden
     static constexpr int kHeightWithHelp = 438;
 

@@ -609,26 +609,17 @@ void TxtszForm::SpeedButton3Click()
 
 void TxtszForm::BitBtn26Click()
 {
-    for (QLineEdit* e : {ygszForm->Edit1, ygszForm->Edit2, ygszForm->Edit3, ygszForm->Edit4, ygszForm->Edit5}) e->clear();
-    ygszForm->Edit1->setEnabled(true);
-    ygszForm->AddMode = true;
-    ygszForm->Edit1->setFocus();
-    ygszForm->exec();
+    if (ygszForm->openForAdd()) setupGrid9();
 }
 
 void TxtszForm::BitBtn27Click()
 {
     db::Dataset& ygxx = zelvoraDMForm->ADODS_ygxx;
     if (!ygxx.isOpen() || ygxx.isEmpty() || ygxx.recNo() < 0) return;
-    ygszForm->Edit1->setText(ygxx.value(q("员工姓名")).toString());
-    ygszForm->Edit2->setText(ygxx.value(q("职务")).toString());
-    ygszForm->Edit3->setText(ygxx.value(q("联系电话")).toString());
-    ygszForm->Edit4->setText(ygxx.value(q("联系地址")).toString());
-    ygszForm->Edit5->setText(ygxx.value(q("备注")).toString());
-    ygszForm->Edit1->setEnabled(false);
-    ygszForm->AddMode = false;
-    ygszForm->Edit2->setFocus();
-    ygszForm->exec();
+    const settings::Employee e{ygxx.value(q("员工姓名")).toString(), ygxx.value(q("职务")).toString(),
+                               ygxx.value(q("联系电话")).toString(), ygxx.value(q("联系地址")).toString(),
+                               ygxx.value(q("备注")).toString()};
+    if (ygszForm->openForEdit(e)) setupGrid9();
 }
 
 void TxtszForm::BitBtn28Click()

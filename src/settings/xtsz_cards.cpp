@@ -28,14 +28,12 @@ const QString kDeleteCaption = QStringLiteral("删除");
 
 void TxtszForm::BitBtn1Click()
 {
-    czkdjForm->prepareAdd();
-    czkdjForm->exec();
+    if (czkdjForm->openForAdd()) setupGrid1();
 }
 
 void TxtszForm::BitBtn2Click()
 {
-    if (!czkdjForm->prepareEdit()) return;
-    czkdjForm->exec();
+    if (czkdjForm->openForEdit()) setupGrid1();
 }
 
 void TxtszForm::BitBtn3Click()
@@ -55,8 +53,7 @@ void TxtszForm::BitBtn3Click()
 
 void TxtszForm::BitBtn4Click()
 {
-    yhfsForm->prepareAdd();
-    yhfsForm->exec();
+    if (yhfsForm->openForAdd()) setupGrid2();
 }
 
 void TxtszForm::BitBtn5Click()
@@ -67,8 +64,7 @@ void TxtszForm::BitBtn5Click()
         ui::showWarning(this, QStringLiteral("该优惠方式是系统默认方式，不能被修改！"));
         return;
     }
-    if (!yhfsForm->prepareEdit()) return;
-    yhfsForm->exec();
+    if (yhfsForm->openForEdit()) setupGrid2();
 }
 
 void TxtszForm::BitBtn6Click()
@@ -88,14 +84,12 @@ void TxtszForm::BitBtn6Click()
 
 void TxtszForm::BitBtn7Click()
 {
-    jckForm->prepareAdd();
-    jckForm->exec();
+    if (jckForm->openForAdd()) setupGrid3();
 }
 
 void TxtszForm::BitBtn8Click()
 {
-    if (!jckForm->prepareEdit()) return;
-    jckForm->exec();
+    if (jckForm->openForEdit()) setupGrid3();
 }
 
 void TxtszForm::BitBtn9Click()

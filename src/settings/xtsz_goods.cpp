@@ -24,8 +24,7 @@ void reopenAt(db::Dataset& ds, int row)
 
 void TxtszForm::BitBtn10Click()
 {
-    splbForm->PrepareAdd();
-    splbForm->exec();
+    if (splbForm->openForAdd()) setupGrid4();
 }
 
 void TxtszForm::BitBtn11Click()
@@ -37,8 +36,8 @@ void TxtszForm::BitBtn11Click()
         ui::showWarning(this, QStringLiteral("[服务类]是系统保留类别，不能被修改！"));
         return;
     }
-    splbForm->PrepareEdit(ds.value(QStringLiteral("编号")).toLongLong(), ds.value(QStringLiteral("类别编号")).toString(), name);
-    splbForm->exec();
+    if (splbForm->openForEdit(ds.value(QStringLiteral("编号")).toLongLong(), ds.value(QStringLiteral("类别编号")).toString(), name))
+        setupGrid4();
 }
 
 void TxtszForm::BitBtn12Click()
@@ -58,17 +57,16 @@ void TxtszForm::BitBtn12Click()
 
 void TxtszForm::BitBtn13Click()
 {
-    dhspForm->PrepareAdd();
-    dhspForm->exec();
+    if (dhspForm->openForAdd()) setupGrid5();
 }
 
 void TxtszForm::BitBtn14Click()
 {
     db::Dataset& ds = zelvoraDMForm->ADODS_dhsp;
     if (!hasRows(ds)) return;
-    dhspForm->PrepareEdit(ds.value(QStringLiteral("商品编号")).toString(), ds.value(QStringLiteral("商品名称")).toString(),
-                          ds.value(QStringLiteral("库存数量")).toLongLong(), ds.value(QStringLiteral("兑换积分")).toLongLong());
-    dhspForm->exec();
+    if (dhspForm->openForEdit(ds.value(QStringLiteral("商品编号")).toString(), ds.value(QStringLiteral("商品名称")).toString(),
+                              ds.value(QStringLiteral("库存数量")).toLongLong(), ds.value(QStringLiteral("兑换积分")).toLongLong()))
+        setupGrid5();
 }
 
 void TxtszForm::BitBtn15Click()
@@ -84,16 +82,17 @@ void TxtszForm::BitBtn15Click()
 
 void TxtszForm::BitBtn16Click()
 {
-    spszForm->PrepareAdd();
-    spszForm->exec();
+    if (!spszForm->openForAdd()) return;
+    // New goods show on the points page too.
+    setupGrid6();
+    setupGrid8();
 }
 
 void TxtszForm::BitBtn17Click()
 {
     db::Dataset& ds = zelvoraDMForm->ADODS_spxx;
     if (!hasRows(ds)) return;
-    spszForm->PrepareEdit(goods::goodsFromRow(ds));
-    spszForm->exec();
+    if (spszForm->openForEdit(goods::goodsFromRow(ds))) setupGrid6();
 }
 
 void TxtszForm::BitBtn18Click()
@@ -111,8 +110,7 @@ void TxtszForm::BitBtn19Click()
 {
     db::Dataset& ds = zelvoraDMForm->ADODS_spxx;
     if (!hasRows(ds)) return;
-    spjthForm->Prepare(goods::goodsFromRow(ds));
-    spjthForm->exec();
+    if (spjthForm->openForGoods(goods::goodsFromRow(ds))) setupGrid6();
 }
 
 void TxtszForm::ComboBox1Change()

@@ -2,8 +2,6 @@
 
 #include "app/formregistry.h"
 #include "app/zelvoraDM.h"
-#include "settings/settings.h"
-#include "settings/xtsz.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
@@ -59,8 +57,29 @@ void TygszForm::BitBtn1Click()
         break;
     }
     zelvoraDMForm->ADODS_ygxx.reopen();
-    xtszForm->setupGrid9();
     accept();
+}
+
+bool TygszForm::openForAdd()
+{
+    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5}) e->clear();
+    Edit1->setEnabled(true);
+    AddMode = true;
+    Edit1->setFocus();
+    return exec() == QDialog::Accepted;
+}
+
+bool TygszForm::openForEdit(const settings::Employee& e)
+{
+    Edit1->setText(e.name);
+    Edit2->setText(e.position);
+    Edit3->setText(e.phone);
+    Edit4->setText(e.address);
+    Edit5->setText(e.remark);
+    Edit1->setEnabled(false);
+    AddMode = false;
+    Edit2->setFocus();
+    return exec() == QDialog::Accepted;
 }
 
 void TygszForm::BitBtn2Click() { reject(); }

@@ -1,5 +1,7 @@
 #pragma once
 // 员工设置: the dialog that adds or edits one employee of the settings window's employee page.
+#include "settings/settings.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -10,6 +12,11 @@ class TygszForm : public QDialog {
     Q_OBJECT
 public:
     explicit TygszForm(QWidget* parent = nullptr);
+
+    // Opens empty for a new employee; true when one was saved.
+    bool openForAdd();
+    // Opens on the employee given, the name locked; true when the changes were saved.
+    bool openForEdit(const settings::Employee& e);
 
     QLabel* Label1;
     QLabel* Label2;
@@ -24,12 +31,12 @@ public:
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
 
-    // True while adding, false while editing; set by the opening button.
-    bool AddMode = false;
-
 public slots:
     void BitBtn1Click();
     void BitBtn2Click();
+
+private:
+    bool AddMode = false;
 };
 
 extern TygszForm* ygszForm;

@@ -4,7 +4,6 @@
 #include "app/zelvoraDM.h"
 #include "settings/cardforms.h"
 #include "settings/cards.h"
-#include "settings/xtsz.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/moneyedit.h"
@@ -134,8 +133,15 @@ void TyhfsForm::BitBtn1Click()
     }
     cards::saveScheme(scheme, AddMode);
     zelvoraDMForm->ADODS_yhfs.reopen();
-    if (xtszForm) xtszForm->setupGrid2();
     accept();
 }
+
+bool TyhfsForm::openForAdd()
+{
+    prepareAdd();
+    return exec() == QDialog::Accepted;
+}
+
+bool TyhfsForm::openForEdit() { return prepareEdit() && exec() == QDialog::Accepted; }
 
 void TyhfsForm::BitBtn2Click() { reject(); }

@@ -24,6 +24,10 @@ public:
     // Shows the row of a kind (1: the factor; 2: the step and the cash) and keeps the kind.
     void showKind(int kind);
 
+    // Opens for a new scheme, or on the current row; true when it was saved.
+    bool openForAdd();
+    bool openForEdit();
+
     QLabel* Label1;
     QLineEdit* Edit1;
     QLabel* Label2;
