@@ -120,8 +120,7 @@ bool TsjtxForm::hasCurrentRow() const
 
 void TsjtxForm::BitBtn2Click()
 {
-    txnrForm->PrepareAdd(TodayMode());
-    txnrForm->exec();
+    if (txnrForm->openForAdd()) BuildListInMode(TodayMode());
 }
 
 void TsjtxForm::BitBtn3Click()
@@ -131,8 +130,7 @@ void TsjtxForm::BitBtn3Click()
     auto v = [&](const char* field) { return ds.value(QString::fromUtf8(field)).toString(); };
     reminders::EventReminder r{v("会员卡号"), v("会员姓名"), v("提醒状态"), v("提醒方式"),
                                v("提醒格式"), v("提醒时间"), v("提醒内容"), v("联系结果")};
-    txnrForm->PrepareEdit(ds.value(QStringLiteral("编号")).toLongLong(), r, TodayMode());
-    txnrForm->exec();
+    if (txnrForm->openForEdit(ds.value(QStringLiteral("编号")).toLongLong(), r)) BuildListInMode(TodayMode());
 }
 
 void TsjtxForm::DBGrid1DblClick() { BitBtn3Click(); }
@@ -152,8 +150,7 @@ void TsjtxForm::BitBtn4Click()
 
 void TsjtxForm::BitBtn5Click()
 {
-    txnrglForm->PrepareFilter();
-    txnrglForm->exec();
+    if (const auto c = txnrglForm->chooseFilter()) BuildList(*c);
 }
 
 void TsjtxForm::done(int r)

@@ -2,7 +2,6 @@
 
 #include "app/formregistry.h"
 #include "app/zelvoraDM.h"
-#include "reminders/sjtx.h"
 #include "ui/dateedit.h"
 #include "ui/dbgrid.h"
 #include "ui/guard.h"
@@ -173,7 +172,7 @@ void TtxnrForm::resetRuleControls()
     for (QCheckBox* b : weekdays()) b->setChecked(false);
 }
 
-void TtxnrForm::PrepareAdd(bool todayList)
+void TtxnrForm::PrepareAdd()
 {
     m_preparing = true;
     closeChooser();
@@ -192,11 +191,10 @@ void TtxnrForm::PrepareAdd(bool todayList)
     EditNo = 0;
     KeptFormat.clear();
     KeptTiming.clear();
-    TodayList = todayList;
     m_preparing = false;
 }
 
-void TtxnrForm::PrepareEdit(qint64 no, const reminders::EventReminder& r, bool todayList)
+void TtxnrForm::PrepareEdit(qint64 no, const reminders::EventReminder& r)
 {
     m_preparing = true;
     closeChooser();
@@ -242,7 +240,6 @@ void TtxnrForm::PrepareEdit(qint64 no, const reminders::EventReminder& r, bool t
     }
     showGroupOf(kind);
     AddMode = false;
-    TodayList = todayList;
     EditNo = no;
     Label13->setText(r.card);
     Label14->setText(r.name);
@@ -339,8 +336,19 @@ void TtxnrForm::BitBtn2Click()
                                      Edit2->text().trimmed(), Edit3->text().trimmed()};
     if (AddMode) reminders::addEventReminder(r);
     else reminders::updateEventReminder(EditNo, r);
-    if (sjtxForm) sjtxForm->BuildListInMode(TodayList);
     accept();
+}
+
+bool TtxnrForm::openForAdd()
+{
+    PrepareAdd();
+    return exec() == QDialog::Accepted;
+}
+
+bool TtxnrForm::openForEdit(qint64 no, const reminders::EventReminder& r)
+{
+    PrepareEdit(no, r);
+    return exec() == QDialog::Accepted;
 }
 
 void TtxnrForm::BitBtn3Click() { reject(); }

@@ -20,9 +20,12 @@ class TtxnrForm : public QDialog {
 public:
     explicit TtxnrForm(QWidget* parent = nullptr);
 
-    // The reminder window's add and edit buttons; `todayList` is the list shown again after saving.
-    void PrepareAdd(bool todayList);
-    void PrepareEdit(qint64 no, const reminders::EventReminder& r, bool todayList);
+    // Opens for a new reminder, or on reminder `no`; true when it was saved.
+    bool openForAdd();
+    bool openForEdit(qint64 no, const reminders::EventReminder& r);
+    // The same filling without showing.
+    void PrepareAdd();
+    void PrepareEdit(qint64 no, const reminders::EventReminder& r);
 
     QLabel* Label1;
     QLineEdit* Edit1;
@@ -69,7 +72,6 @@ public:
     qint64 EditNo = 0;          // 编号 of the reminder being edited
     QString KeptFormat;         // a birthday reminder's rule, saved unchanged
     QString KeptTiming;
-    bool TodayList = true;
 
 public slots:
     void ComboBox1Change();

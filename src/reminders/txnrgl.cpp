@@ -2,7 +2,6 @@
 
 #include "app/formregistry.h"
 #include "reminders/eventreminders.h"
-#include "reminders/sjtx.h"
 #include "ui/dateedit.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
@@ -55,14 +54,21 @@ void TtxnrglForm::BitBtn1Click()
         ui::showWarning(this, QStringLiteral("起始日期不能大于截止日期！"));
         return;
     }
-    reminders::ListChoice c;
+    reminders::ListChoice& c = m_chosen;
+    c = {};
     c.mode = reminders::ListChoice::Filter;
     c.from = DateEdit1->date();
     c.to = DateEdit2->date();
     c.state = ComboBox1->currentIndex();
     c.kind = ComboBox2->currentIndex();
-    if (sjtxForm) sjtxForm->BuildList(c);
     accept();
+}
+
+std::optional<reminders::ListChoice> TtxnrglForm::chooseFilter()
+{
+    PrepareFilter();
+    if (exec() != QDialog::Accepted) return std::nullopt;
+    return m_chosen;
 }
 
 void TtxnrglForm::BitBtn2Click() { reject(); }

@@ -1,6 +1,10 @@
 #pragma once
 // 提醒内容过滤: lists the event reminders due within a date range, by status and kind.
+#include "reminders/eventreminders.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -12,7 +16,9 @@ class TtxnrglForm : public QDialog {
 public:
     explicit TtxnrglForm(QWidget* parent = nullptr);
 
-    // The reminder window's "提醒内容过滤": both dates today, both lists on "全部".
+    // Asks for a filter; nothing when cancelled.
+    std::optional<reminders::ListChoice> chooseFilter();
+    // The opening state: both dates today, both lists on "全部".
     void PrepareFilter();
 
     QLabel* Label1;
@@ -30,6 +36,9 @@ public:
 public slots:
     void BitBtn1Click();
     void BitBtn2Click();
+
+private:
+    reminders::ListChoice m_chosen;
 };
 
 extern TtxnrglForm* txnrglForm;

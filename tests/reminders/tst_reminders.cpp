@@ -695,7 +695,7 @@ private slots:
     void aYearlyDayThatNeverComesIsRefused()
     {
         TestInstall t;
-        txnrForm->PrepareAdd(true);
+        txnrForm->PrepareAdd();
         txnrForm->Label13->setText("0001");
         txnrForm->Label14->setText("张三");
         txnrForm->ComboBox1->setCurrentIndex(3);
@@ -711,7 +711,7 @@ private slots:
     void choosingBirthdayIsRefusedAndTurnsToYearly()
     {
         TestInstall t;
-        txnrForm->PrepareAdd(true);
+        txnrForm->PrepareAdd();
         ModalWatcher w;
         txnrForm->ComboBox1->setCurrentIndex(4);
         QCOMPARE(w.count(), 1);

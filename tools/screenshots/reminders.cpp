@@ -58,7 +58,7 @@ SHOT("sjtxForm")
 SHOT("txnrForm")
 {
     sampleReminders();
-    txnrForm->PrepareAdd(true);
+    txnrForm->PrepareAdd();
     txnrForm->Label13->setText(QStringLiteral("0015"));
     txnrForm->Label14->setText(QStringLiteral("周建国"));
     txnrForm->Edit2->setText(QStringLiteral("护理到期回访"));
@@ -71,7 +71,7 @@ SHOT("txnrForm")
 
 SHOT("txnrForm-chooser")
 {
-    txnrForm->PrepareAdd(true);
+    txnrForm->PrepareAdd();
     txnrForm->SpeedButton1Click();
     return txnrForm;
 }
