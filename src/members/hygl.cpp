@@ -168,7 +168,7 @@ void ThyglForm::refreshAfterWrite(const std::function<void()>& operation, const 
 void ThyglForm::SpeedButton2Click()
 {
     if (!requireRight(this, QStringLiteral("添加会员"))) return;
-    hyxxForm->PrepareRegistration();
+    if (const auto reload = hyxxForm->openForAdd()) RefreshMemberList(*reload);
 }
 
 void ThyglForm::SpeedButton3Click()
@@ -176,7 +176,7 @@ void ThyglForm::SpeedButton3Click()
     if (!requireRight(this, QStringLiteral("修改会员"))) return;
     const QString card = currentCard();
     if (card.isEmpty()) return;
-    hyxxForm->PrepareEditing(card);
+    if (const auto reload = hyxxForm->openForEdit(card)) RefreshMemberList(*reload);
 }
 
 void ThyglForm::DBGrid1DblClick() { SpeedButton3Click(); }

@@ -3,7 +3,6 @@
 #include "app/formregistry.h"
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
-#include "members/hygl.h"
 #include "members/photo.h"
 #include "members/registration.h"
 #include "signin/session.h"
@@ -236,15 +235,30 @@ void ThyxxForm::closeFinder()
     Panel2->hide();
 }
 
-void ThyxxForm::PrepareRegistration()
+ThyxxForm::ListReload ThyxxForm::openForAdd()
 {
+    m_reload.reset();
     LoadForRegistration();
     exec();
+    return m_reload;
 }
 
-void ThyxxForm::PrepareEditing(const QString& card)
+ThyxxForm::ListReload ThyxxForm::openForEdit(const QString& card)
 {
+    m_reload.reset();
     if (LoadForEditing(card)) exec();
+    return m_reload;
+}
+
+void ThyxxForm::write(const std::function<void()>& operation, const QString& card)
+{
+    try {
+        operation();
+    } catch (...) {
+        m_reload = QString();
+        throw;
+    }
+    m_reload = card;
 }
 
 void ThyxxForm::LoadForRegistration()
@@ -482,7 +496,7 @@ void ThyxxForm::BitBtn5Click()
     const members::MemberDetails details = readDetails();
     db::Connection& c = zelvoraDMForm->mainADOC;
     if (!m_adding) {
-        hyglForm->refreshAfterWrite([&] { members::editMember(c, details, pw); }, details.card);
+        write([&] { members::editMember(c, details, pw); }, details.card);
         closeFinder();
         accept();
         return;
@@ -515,7 +529,7 @@ void ThyxxForm::BitBtn5Click()
     r.introducerCard = m_introducerCard;
     r.operatorName = LoginSession::CurrentOperator;
     members::RegistrationResult result;
-    hyglForm->refreshAfterWrite([&] { result = members::registerMember(c, r); }, details.card);
+    write([&] { result = members::registerMember(c, r); }, details.card);
     switch (result.refusal) {
     case members::RegistrationResult::DuplicateCard:
         return refuse(QStringLiteral("重复的会员卡号！"), Edit1);

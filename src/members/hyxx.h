@@ -2,6 +2,9 @@
 // 会员信息: the member dialog, registering a new member or editing an existing one's details.
 #include <QDialog>
 
+#include <functional>
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -20,11 +23,15 @@ class ThyxxForm : public QDialog {
 public:
     explicit ThyxxForm(QWidget* parent = nullptr);
 
+    // What the member list reloads after the dialog closed: set once the members were written
+    // to, or a write was tried, with the card to select (empty after a failed write); nothing
+    // when no write was tried.
+    using ListReload = std::optional<QString>;
     // "添加会员" after its right: every control reset, then shown modally.
-    void PrepareRegistration();
+    ListReload openForAdd();
     // "修改信息" after its right: the member's details loaded, balance, points, scheme and level
     // locked, then shown modally. Nothing happens when the card is not found.
-    void PrepareEditing(const QString& card);
+    ListReload openForEdit(const QString& card);
     // The same preparations without showing the dialog; false when the card is not found.
     void LoadForRegistration();
     bool LoadForEditing(const QString& card);
@@ -107,10 +114,13 @@ private:
     void clearPhoto();
     void closeFinder();
     members::MemberDetails readDetails() const;
+    // Runs a write and notes what the list reloads afterwards, whichever way it ends.
+    void write(const std::function<void()>& operation, const QString& card);
 
     bool m_adding = false;
     QString m_photoPath;
     QString m_introducerCard;
+    ListReload m_reload;
 };
 
 extern ThyxxForm* hyxxForm;

@@ -86,7 +86,7 @@ void registerThroughDialog(ModalWatcher& w, const QString& card, const QString& 
         if (more) more(d);
         click(d, "BitBtn5");
     });
-    hyxxForm->PrepareRegistration();
+    hyxxForm->openForAdd();
 }
 
 // A member with one row in every history table, and a reminder.
@@ -291,7 +291,7 @@ private slots:
             stayedOpen = d->isVisible();
             focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
         });
-        hyxxForm->PrepareRegistration();
+        hyxxForm->openForAdd();
         QCOMPARE(w.count(), 1);
         QCOMPARE(w.last().text, message);
         QCOMPARE(w.last().caption, QString("提示信息"));
@@ -374,7 +374,7 @@ private slots:
             amount = named<QLineEdit>(d, "Edit3")->text();
             points = named<QLineEdit>(d, "Edit6")->text();
         });
-        hyxxForm->PrepareRegistration();
+        hyxxForm->openForAdd();
         QCOMPARE(defaultAmount, QString("0.00"));
         QCOMPARE(amount, QString("500.00"));
         QCOMPARE(points, QString("100"));
@@ -409,7 +409,7 @@ private slots:
                 setText(d, "Edit2", "改名");
                 click(d, "BitBtn5");
             });
-            hyxxForm->PrepareEditing("5001");
+            hyxxForm->openForEdit("5001");
             messages += keep.count();
         }
         QVERIFY(hidden);
@@ -422,7 +422,7 @@ private slots:
             setText(d, "Edit5", "xyz");
             click(d, "BitBtn5");
         });
-        hyxxForm->PrepareEditing("5002");
+        hyxxForm->openForEdit("5002");
         QVERIFY(password::verify("xyz", fx::scalar("select [会员密码] from [会员信息] where [会员卡号]='5002'").toString()));
         QCOMPARE(messages + change.count(), 0);
     }
@@ -470,7 +470,7 @@ private slots:
         // Editing the new member later rewards nobody again.
         ModalWatcher edit;
         edit.onWindow("hyxxForm", [](QWidget* d) { click(d, "BitBtn5"); });
-        hyxxForm->PrepareEditing("6001");
+        hyxxForm->openForEdit("6001");
         QCOMPARE(edit.windowsSeen(), QStringList{"hyxxForm"});
         QCOMPARE(fx::scalar("select [会员积分] from [会员信息] where [会员卡号]='0007'").toInt(), points);
     }
@@ -498,7 +498,7 @@ private slots:
             named<ui::DateEdit>(d, "DateEdit2")->setDate(QDate(1988, 12, 24));
             click(d, "BitBtn5");
         });
-        hyxxForm->PrepareEditing("0009");
+        hyxxForm->openForEdit("0009");
         QCOMPARE(w.count(), 0);
         QCOMPARE(fx::count("会员信息", "[会员卡号]='0009' and [会员姓名]='赵敏敏' and [移动电话]='13800000000' and [卡内金额]=7 "
                                        "and [会员积分]=30 and [优惠方式]='美发次卡' and [会员等级]='普通会员' and [单位职业]='未填'"),
@@ -517,7 +517,7 @@ private slots:
             setText(d, "Edit2", "钱八");
             click(d, "BitBtn5");
         });
-        hyxxForm->PrepareEditing("0010");
+        hyxxForm->openForEdit("0010");
         QVERIFY(empty);
         QCOMPARE(w.lastText(), QString("优惠方式不能为空！"));
         QCOMPARE(fx::scalar("select [会员姓名] from [会员信息]").toString(), QString("钱七"));
@@ -806,7 +806,7 @@ private slots:
             emptyPicture = named<QLabel>(d, "Image1")->pixmap().isNull();
             trigger(d, "N2");
         });
-        hyxxForm->PrepareEditing("7001");
+        hyxxForm->openForEdit("7001");
         QVERIFY(emptyPicture);
         QCOMPARE(edit.count(), 1);
         QCOMPARE(edit.last().text, QString("会员照片不存在！"));
