@@ -1,6 +1,7 @@
 // The recharge and card commands of 会员管理.
 #include "members/hygl.h"
 
+#include "members/cardops.h"
 #include "members/hyhk.h"
 #include "members/hykxx.h"
 #include "members/hykzz.h"
@@ -18,7 +19,7 @@ void ThyglForm::SpeedButton5Click()
 {
     if (!requireRight(this, QStringLiteral("会员续费")))
         return;
-    if (hyxfForm->ShowForCurrentMember()) RefreshMemberList();
+    if (hyxfForm->ShowFor(cardops::currentMemberCard())) RefreshMemberList();
 }
 
 void ThyglForm::SpeedButton6Click()
@@ -32,33 +33,33 @@ void ThyglForm::N1Click()
 {
     if (!requireRight(this, QStringLiteral("其它操作")))
         return;
-    hymmForm->ReportCardLost();
+    hymmForm->ReportCardLost(cardops::currentMemberCard());
 }
 
 void ThyglForm::N2Click()
 {
     if (!requireRight(this, QStringLiteral("其它操作")))
         return;
-    hymmForm->CancelCardLoss();
+    hymmForm->CancelCardLoss(cardops::currentMemberCard());
 }
 
 void ThyglForm::N3Click()
 {
     if (!requireRight(this, QStringLiteral("其它操作")))
         return;
-    if (hyhkForm->ShowForCurrentMember()) RefreshMemberList();
+    if (hyhkForm->ShowFor(cardops::currentMemberCard())) RefreshMemberList();
 }
 
 void ThyglForm::N4Click()
 {
     if (!requireRight(this, QStringLiteral("其它操作")))
         return;
-    if (hykzzForm->ShowForCurrentMember()) RefreshMemberList();
+    if (hykzzForm->ShowFor(cardops::currentMemberCard())) RefreshMemberList();
 }
 
 void ThyglForm::N5Click()
 {
     if (!requireRight(this, QStringLiteral("其它操作")))
         return;
-    hykxxForm->ShowForCurrentMember();
+    hykxxForm->ShowFor(cardops::currentMemberCard());
 }

@@ -63,17 +63,16 @@ ThyhkForm::ThyhkForm(QWidget* parent) : QDialog(parent)
     ui::enterMovesFocus(this);
 }
 
-bool ThyhkForm::ShowForCurrentMember()
+bool ThyhkForm::ShowFor(const cardops::MemberCard& m)
 {
-    if (!PrepareForCurrentMember()) return false;
+    if (!PrepareFor(m)) return false;
     m_changed = false;
     exec();
     return m_changed;
 }
 
-bool ThyhkForm::PrepareForCurrentMember()
+bool ThyhkForm::PrepareFor(const cardops::MemberCard& m)
 {
-    const cardops::MemberCard m = cardops::currentMemberCard();
     if (!m.found || !m.schemeFound) return false;
     if (!m.usable()) {
         ui::showWarning(this, q("该会员卡状态为不可用，不能换卡！"));

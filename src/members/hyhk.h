@@ -1,6 +1,8 @@
 #pragma once
 // 会员换卡: gives the current member a new card number and a new password; the member's
 // history moves to the new number with the card.
+#include "members/cardops.h"
+
 #include <QDialog>
 
 class QGroupBox;
@@ -13,11 +15,11 @@ class ThyhkForm : public QDialog {
 public:
     explicit ThyhkForm(QWidget* parent = nullptr);
 
-    // The menu's "会员换卡" for the current member of the member list. True when the card was
+    // The menu's "会员换卡" for the member given. True when the card was
     // changed (the member list has then been reloaded on the new number).
-    bool ShowForCurrentMember();
+    bool ShowFor(const cardops::MemberCard& m);
     // The same preparation without showing; false when the window is not to be shown.
-    bool PrepareForCurrentMember();
+    bool PrepareFor(const cardops::MemberCard& m);
 
     QGroupBox* GroupBox1;
     QLabel* Label1;

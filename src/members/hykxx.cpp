@@ -43,14 +43,13 @@ ThykxxForm::ThykxxForm(QWidget* parent) : QDialog(parent)
     ui::onEvent(BitBtn2, &QPushButton::clicked, this, &ThykxxForm::BitBtn2Click);
 }
 
-void ThykxxForm::ShowForCurrentMember()
+void ThykxxForm::ShowFor(const cardops::MemberCard& m)
 {
-    if (PrepareForCurrentMember()) exec();
+    if (PrepareFor(m)) exec();
 }
 
-bool ThykxxForm::PrepareForCurrentMember()
+bool ThykxxForm::PrepareFor(const cardops::MemberCard& m)
 {
-    const cardops::MemberCard m = cardops::currentMemberCard();
     if (!m.found || !m.schemeFound) return false;
     Label9->setText(m.card);
     Label10->setText(m.name);

@@ -1,5 +1,7 @@
 #pragma once
 // 会员卡信息: the current member's card at a glance, read only.
+#include "members/cardops.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -10,10 +12,10 @@ class ThykxxForm : public QDialog {
 public:
     explicit ThykxxForm(QWidget* parent = nullptr);
 
-    // The menu's "查看会员卡信息" for the current member of the member list.
-    void ShowForCurrentMember();
+    // The menu's "查看会员卡信息" for the member given.
+    void ShowFor(const cardops::MemberCard& m);
     // The same preparation without showing; false when the window is not to be shown.
-    bool PrepareForCurrentMember();
+    bool PrepareFor(const cardops::MemberCard& m);
 
     QLabel* Label1;
     QLabel* Label2;

@@ -90,17 +90,16 @@ ThykzzForm::ThykzzForm(QWidget* parent) : QDialog(parent)
     ui::onEvent(BitBtn3, &QPushButton::clicked, this, &ThykzzForm::BitBtn3Click);
 }
 
-bool ThykzzForm::ShowForCurrentMember()
+bool ThykzzForm::ShowFor(const cardops::MemberCard& m)
 {
-    if (!PrepareForCurrentMember()) return false;
+    if (!PrepareFor(m)) return false;
     m_done = false;
     exec();
     return m_done;
 }
 
-bool ThykzzForm::PrepareForCurrentMember()
+bool ThykzzForm::PrepareFor(const cardops::MemberCard& m)
 {
-    const cardops::MemberCard m = cardops::currentMemberCard();
     if (!m.found || !m.schemeFound) return false;
     if (!m.usable()) {
         ui::showWarning(this, q("该会员卡状态为不可用，不能转帐！"));

@@ -2,6 +2,8 @@
 // 会员卡转帐: moves all or part of a money card's balance to another member's money card.
 #include "core/decimal.h"
 
+#include "members/cardops.h"
+
 #include <QDialog>
 
 class QFrame;
@@ -17,11 +19,11 @@ class ThykzzForm : public QDialog {
 public:
     explicit ThykzzForm(QWidget* parent = nullptr);
 
-    // The menu's "会员卡转帐" for the current member of the member list. True when a transfer
+    // The menu's "会员卡转帐" for the member given. True when a transfer
     // was made (the member list has then been reloaded from its first member).
-    bool ShowForCurrentMember();
+    bool ShowFor(const cardops::MemberCard& m);
     // The same preparation without showing; false when the window is not to be shown.
-    bool PrepareForCurrentMember();
+    bool PrepareFor(const cardops::MemberCard& m);
 
     Decimal SourceBalance;   // the source card's balance when prepared, four decimals
 

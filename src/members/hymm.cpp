@@ -67,9 +67,8 @@ bool ThymmForm::VerifyPassword(const QString& card, const QString& name, int use
     return AskPassword(card, name, q("验证密码"), use);
 }
 
-void ThymmForm::ReportCardLost()
+void ThymmForm::ReportCardLost(const cardops::MemberCard& m)
 {
-    const cardops::MemberCard m = cardops::currentMemberCard();
     if (!m.found) return;
     if (!m.usable()) {
         ui::showWarning(this, q("该会员卡已挂失！"));
@@ -78,9 +77,8 @@ void ThymmForm::ReportCardLost()
     AskPassword(m.card, m.name, q("会员卡挂失"), ReportLost);
 }
 
-void ThymmForm::CancelCardLoss()
+void ThymmForm::CancelCardLoss(const cardops::MemberCard& m)
 {
-    const cardops::MemberCard m = cardops::currentMemberCard();
     if (!m.found) return;
     if (m.usable()) {
         ui::showWarning(this, q("该会员卡未被挂失！"));

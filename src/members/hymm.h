@@ -1,6 +1,8 @@
 #pragma once
 // 会员密码: asks a member card's password, then reports the card lost (use 1), cancels the loss
 // report (use 2), or only confirms the password for a caller (any other use: checkout, transfer).
+#include "members/cardops.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -22,9 +24,9 @@ public:
     // The password check of a caller, caption "验证密码": true once the typed password matched.
     bool VerifyPassword(const QString& card, const QString& name, int use = CheckoutCheck);
 
-    // The menu's "会员卡挂失" and "取消挂失" for the current member of the member list.
-    void ReportCardLost();
-    void CancelCardLoss();
+    // The menu's "会员卡挂失" and "取消挂失" for the member given.
+    void ReportCardLost(const cardops::MemberCard& m);
+    void CancelCardLoss(const cardops::MemberCard& m);
 
     int Use = 0;          // use code of this showing
     bool Passed = false;  // result flag: the password was accepted

@@ -57,17 +57,16 @@ ThyxfForm::ThyxfForm(QWidget* parent) : QDialog(parent)
     ui::enterMovesFocus(this);
 }
 
-bool ThyxfForm::ShowForCurrentMember()
+bool ThyxfForm::ShowFor(const cardops::MemberCard& m)
 {
-    if (!PrepareForCurrentMember()) return false;
+    if (!PrepareFor(m)) return false;
     m_booked = false;
     exec();
     return m_booked;
 }
 
-bool ThyxfForm::PrepareForCurrentMember()
+bool ThyxfForm::PrepareFor(const cardops::MemberCard& m)
 {
-    const cardops::MemberCard m = cardops::currentMemberCard();
     if (!m.found) return false;
     if (!m.usable()) {
         ui::showWarning(this, q("该会员卡的状态是不可用，不能续费！"));

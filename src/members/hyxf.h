@@ -3,6 +3,8 @@
 // service for a count card - booked with its receipt.
 #include "core/decimal.h"
 
+#include "members/cardops.h"
+
 #include <QDialog>
 
 class QGroupBox;
@@ -15,12 +17,12 @@ class ThyxfForm : public QDialog {
 public:
     explicit ThyxfForm(QWidget* parent = nullptr);
 
-    // The preparation of "会员续费" (after its right) for the current member of the member
-    // list: labels by the card's scheme, both amounts 0, shown modally. True when a recharge
-    // was booked (the member list has then been reloaded).
-    bool ShowForCurrentMember();
+    // "会员续费" (after its right) for the member given: labels by the card's scheme, both
+    // amounts 0, shown modally. True when a recharge was booked (the member list has then been
+    // reloaded).
+    bool ShowFor(const cardops::MemberCard& m);
     // The same preparation without showing; false when the window is not to be shown.
-    bool PrepareForCurrentMember();
+    bool PrepareFor(const cardops::MemberCard& m);
 
     // Kept for one showing.
     Decimal Factor = 1;     // deposit factor, 1 unless the scheme is a deposit bonus

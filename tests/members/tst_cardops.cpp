@@ -312,7 +312,7 @@ private slots:
             shown = hyxfForm->CurrencyEdit2->text();
             hyxfForm->BitBtn1->click();
         });
-        QVERIFY(hyxfForm->ShowForCurrentMember());
+        QVERIFY(hyxfForm->ShowFor(cardops::currentMemberCard()));
         const QStringList receipt = receiptTexts(w);
         QCOMPARE(receipt.mid(0, 7), (QStringList{s("会员续费"), s("会员卡号：0001"), s("会员姓名：张三"), s("续费金额：100元"),
                                                  s("实际续费：120元"), s("卡内余额：170元"), s("收 款 人：超级用户")}));
@@ -377,7 +377,7 @@ private slots:
             hyxfForm->CurrencyEdit1->setText("300");
             hyxfForm->BitBtn1->click();
         });
-        QVERIFY(hyxfForm->ShowForCurrentMember());
+        QVERIFY(hyxfForm->ShowFor(cardops::currentMemberCard()));
         const QStringList receipt = receiptTexts(w);
         QCOMPARE(receipt.mid(3, 3), (QStringList{s("续费金额：300元"), s("实际续费：300元"), s("可用次数：17次")}));
         QCOMPARE(usesOf("0001", s("A")), qint64(11));
@@ -402,7 +402,7 @@ private slots:
             hyxfForm->CurrencyEdit1->setText("250");
             hyxfForm->BitBtn1->click();
         });
-        QVERIFY(!hyxfForm->ShowForCurrentMember());
+        QVERIFY(!hyxfForm->ShowFor(cardops::currentMemberCard()));
         QCOMPARE(balanceCaption, s("余额次数："));
         QCOMPARE(balanceText, s("4次"));
         QCOMPARE(texts(w), QStringList{s("续费金额应为:100.00的倍数！")});
@@ -419,7 +419,7 @@ private slots:
         selectMember("0001");
         ModalWatcher w;
         w.onWindow("hyxfForm", [&](QWidget*) { hyxfForm->BitBtn1->click(); });
-        QVERIFY(!hyxfForm->ShowForCurrentMember());
+        QVERIFY(!hyxfForm->ShowFor(cardops::currentMemberCard()));
         QCOMPARE(texts(w), QStringList{s("交费金额不能是零！")});
         QCOMPARE(w.last().icon, QMessageBox::Critical);
         QCOMPARE(fx::count(s("会员充值")), 0);
@@ -450,7 +450,7 @@ private slots:
             hyxfForm->CurrencyEdit2->setText(credited);
             hyxfForm->BitBtn1->click();
         });
-        QVERIFY(!hyxfForm->ShowForCurrentMember());
+        QVERIFY(!hyxfForm->ShowFor(cardops::currentMemberCard()));
         QCOMPARE(texts(w), QStringList{message});
         QCOMPARE(fx::count(s("会员充值")), 0);
         QCOMPARE(memberValue("0001", "卡内金额"), Decimal(10));
@@ -481,7 +481,7 @@ private slots:
             QVERIFY(d->isVisible());
             d->close();
         });
-        QVERIFY(!hyxfForm->ShowForCurrentMember());
+        QVERIFY(!hyxfForm->ShowFor(cardops::currentMemberCard()));
         QCOMPARE(w.count(), 1);
         QVERIFY2(w.lastText().startsWith(s("磁盘已满，数据没有保存。")), qPrintable(w.lastText()));
         QVERIFY(w.lastText().contains(s("database or disk is full")));
@@ -497,7 +497,7 @@ private slots:
         selectMember("0001");
         ModalWatcher w;
         closeOthers(w);
-        QVERIFY(!hyxfForm->ShowForCurrentMember());
+        QVERIFY(!hyxfForm->ShowFor(cardops::currentMemberCard()));
         QCOMPARE(texts(w), QStringList{s("该会员卡的状态是不可用，不能续费！")});
         QVERIFY(!w.windowsSeen().contains(s("hyxfForm")));
         QCOMPARE(pay("0001", "100", "100").outcome, recharge::Outcome::CardUnusable);
@@ -556,7 +556,7 @@ private slots:
             hyxfForm->CurrencyEdit1->setText("100");
             hyxfForm->BitBtn1->click();
         });
-        QVERIFY(hyxfForm->ShowForCurrentMember());
+        QVERIFY(hyxfForm->ShowFor(cardops::currentMemberCard()));
         QCOMPARE(memberText("0002", "会员等级"), s("银卡会员"));
         QCOMPARE(memberValue("0002", "会员积分"), Decimal(105));
         QCOMPARE(cardops::currentListCard(), s("0001"));
@@ -603,7 +603,7 @@ private slots:
                 name = hymmForm->Edit2->text();
                 hymmForm->BitBtn1->click();   // empty password for a card without one
             });
-            hymmForm->ReportCardLost();
+            hymmForm->ReportCardLost(cardops::currentMemberCard());
             QCOMPARE(caption, s("会员卡挂失"));
             QCOMPARE(masked, s("**"));
             QCOMPARE(card, s("0001"));
@@ -613,7 +613,7 @@ private slots:
         }
         {
             ModalWatcher w;
-            hymmForm->ReportCardLost();
+            hymmForm->ReportCardLost(cardops::currentMemberCard());
             QCOMPARE(texts(w), QStringList{s("该会员卡已挂失！")});
             QCOMPARE(w.last().icon, QMessageBox::Warning);
         }
@@ -621,7 +621,7 @@ private slots:
         {
             ModalWatcher w;
             closeOthers(w);
-            hymmForm->CancelCardLoss();
+            hymmForm->CancelCardLoss(cardops::currentMemberCard());
             QCOMPARE(texts(w), QStringList{s("该会员卡未被挂失！")});
             QVERIFY(w.windowsSeen().isEmpty());
         }
@@ -635,7 +635,7 @@ private slots:
                 hymmForm->Edit3->setText("8888");
                 hymmForm->BitBtn1->click();
             });
-            hymmForm->ReportCardLost();
+            hymmForm->ReportCardLost(cardops::currentMemberCard());
             QVERIFY(stayedOpen);
             QCOMPARE(texts(w), (QStringList{s("会员卡密码不正确！"), s("会员卡挂失成功！")}));
             QCOMPARE(w.messages().first().icon, QMessageBox::Critical);
@@ -644,7 +644,7 @@ private slots:
         {
             ModalWatcher w;
             w.onWindow("hymmForm", [&](QWidget*) { hymmForm->BitBtn2->click(); });
-            hymmForm->CancelCardLoss();
+            hymmForm->CancelCardLoss(cardops::currentMemberCard());
             QCOMPARE(memberText("0002", "当前状态"), s("不可用"));
         }
         {
@@ -655,7 +655,7 @@ private slots:
                 hymmForm->Edit3->setText("8888");
                 hymmForm->BitBtn1->click();
             });
-            hymmForm->CancelCardLoss();
+            hymmForm->CancelCardLoss(cardops::currentMemberCard());
             QCOMPARE(caption, s("会员卡取消挂失"));
             QCOMPARE(texts(w), QStringList{s("会员卡取消挂失成功！")});
             QCOMPARE(memberText("0002", "当前状态"), s("可用"));
@@ -715,7 +715,7 @@ private slots:
             hyhkForm->Edit2->setText("old");
             hyhkForm->BitBtn1->click();
         });
-        QVERIFY(hyhkForm->ShowForCurrentMember());
+        QVERIFY(hyhkForm->ShowFor(cardops::currentMemberCard()));
         QCOMPARE(shownCard, s("0001"));
         QCOMPARE(texts(w), QStringList{s("会员换卡成功！")});
         for (const char* table : {"会员信息", "计次卡消费", "挂帐", "会员充值", "兑换商品记录", "顾客消费", "消费商品",
@@ -779,7 +779,7 @@ private slots:
             focused = hyhkForm->focusWidget() ? hyhkForm->focusWidget()->objectName() : QString();
             hyhkForm->BitBtn2->click();
         });
-        QVERIFY(!hyhkForm->ShowForCurrentMember());
+        QVERIFY(!hyhkForm->ShowFor(cardops::currentMemberCard()));
         QCOMPARE(texts(w), QStringList{message});
         QCOMPARE(focused, focus);
         QCOMPARE(fx::count(s("会员信息"), s("[会员卡号]='0001'")), 1);
@@ -797,7 +797,7 @@ private slots:
         {
             ModalWatcher w;
             closeOthers(w);
-            QVERIFY(!hyhkForm->ShowForCurrentMember());
+            QVERIFY(!hyhkForm->ShowFor(cardops::currentMemberCard()));
             QCOMPARE(texts(w), QStringList{s("该会员卡状态为不可用，不能换卡！")});
             QVERIFY(w.windowsSeen().isEmpty());
         }
@@ -805,7 +805,7 @@ private slots:
         {
             ModalWatcher w;
             closeOthers(w);
-            QVERIFY(!hyhkForm->ShowForCurrentMember());
+            QVERIFY(!hyhkForm->ShowFor(cardops::currentMemberCard()));
             QCOMPARE(w.count(), 1);
             QVERIFY(w.windowsSeen().isEmpty());
         }
@@ -939,7 +939,7 @@ private slots:
             hykzzForm->CurrencyEdit1->setText("80");
             hykzzForm->BitBtn2->click();
         });
-        QVERIFY(hykzzForm->ShowForCurrentMember());
+        QVERIFY(hykzzForm->ShowFor(cardops::currentMemberCard()));
         QCOMPARE(listed, 2);
         QCOMPARE(labels, (QStringList{s("1002"), s("250.00元"), s("12.00元"), s("1001"), s("100.00元")}));
         QCOMPARE(texts(w), (QStringList{s("请选择转入的会员卡号！"), s("转入会员卡不能是转出的会员卡！"), s("会员转帐成功！")}));
@@ -965,7 +965,7 @@ private slots:
             hykzzForm->BitBtn2->click();
             hykzzForm->BitBtn3->click();
         });
-        QVERIFY(!hykzzForm->ShowForCurrentMember());
+        QVERIFY(!hykzzForm->ShowFor(cardops::currentMemberCard()));
         QCOMPARE(texts(w), QStringList{s("会员密码不正确，无法正常转帐！")});
         QCOMPARE(memberValue("1001", "卡内金额"), Decimal(250));
         QCOMPARE(memberValue("1002", "卡内金额"), Decimal(100));
@@ -982,14 +982,14 @@ private slots:
         {
             ModalWatcher w;
             closeOthers(w);
-            QVERIFY(!hykzzForm->ShowForCurrentMember());
+            QVERIFY(!hykzzForm->ShowFor(cardops::currentMemberCard()));
             QCOMPARE(texts(w), QStringList{s("该会员卡为计次卡，不能转帐！")});
         }
         selectMember("3001");
         {
             ModalWatcher w;
             closeOthers(w);
-            QVERIFY(!hykzzForm->ShowForCurrentMember());
+            QVERIFY(!hykzzForm->ShowFor(cardops::currentMemberCard()));
             QCOMPARE(texts(w), QStringList{s("该会员卡状态为不可用，不能转帐！")});
         }
         selectMember("1001");
@@ -1003,7 +1003,7 @@ private slots:
                 receiver = hykzzForm->Label15->text();
                 hykzzForm->BitBtn3->click();
             });
-            QVERIFY(!hykzzForm->ShowForCurrentMember());
+            QVERIFY(!hykzzForm->ShowFor(cardops::currentMemberCard()));
             QCOMPARE(texts(w), QStringList{s("转入会员卡是计次卡，不能接受转帐！")});
             QCOMPARE(receiver, QString());
         }
@@ -1038,7 +1038,7 @@ private slots:
                 labels << l->text();
             hykxxForm->BitBtn2->click();
         });
-        hykxxForm->ShowForCurrentMember();
+        hykxxForm->ShowFor(cardops::currentMemberCard());
         QCOMPARE(labels, shown);
     }
 
@@ -1048,14 +1048,14 @@ private slots:
         zelvoraDMForm->ADODS_hyxx.close();
         ModalWatcher w;
         closeOthers(w);
-        QVERIFY(!hyxfForm->ShowForCurrentMember());
-        QVERIFY(!hyhkForm->ShowForCurrentMember());
-        QVERIFY(!hykzzForm->ShowForCurrentMember());
-        hykxxForm->ShowForCurrentMember();
-        hymmForm->ReportCardLost();
+        QVERIFY(!hyxfForm->ShowFor(cardops::currentMemberCard()));
+        QVERIFY(!hyhkForm->ShowFor(cardops::currentMemberCard()));
+        QVERIFY(!hykzzForm->ShowFor(cardops::currentMemberCard()));
+        hykxxForm->ShowFor(cardops::currentMemberCard());
+        hymmForm->ReportCardLost(cardops::currentMemberCard());
         zelvoraDMForm->ADODS_hyxx.open();   // open but empty
-        hymmForm->CancelCardLoss();
-        QVERIFY(!hyxfForm->ShowForCurrentMember());
+        hymmForm->CancelCardLoss(cardops::currentMemberCard());
+        QVERIFY(!hyxfForm->ShowFor(cardops::currentMemberCard()));
         QCOMPARE(w.count(), 0);
         QVERIFY(w.windowsSeen().isEmpty());
     }

@@ -25,7 +25,7 @@ void onMember(const char* card)
 SHOT("hyxfForm")
 {
     onMember("0012");
-    hyxfForm->PrepareForCurrentMember();
+    hyxfForm->PrepareFor(cardops::currentMemberCard());
     hyxfForm->CurrencyEdit1->setText(QStringLiteral("1000"));
     return hyxfForm;
 }
@@ -33,7 +33,7 @@ SHOT("hyxfForm")
 SHOT("hyxfForm-countcard")
 {
     onMember("0020");
-    hyxfForm->PrepareForCurrentMember();
+    hyxfForm->PrepareFor(cardops::currentMemberCard());
     hyxfForm->CurrencyEdit1->setText(QStringLiteral("880"));
     return hyxfForm;
 }
@@ -48,7 +48,7 @@ SHOT("hymmForm")
 SHOT("hyhkForm")
 {
     onMember("0020");   // the other samples are in the shop
-    hyhkForm->PrepareForCurrentMember();
+    hyhkForm->PrepareFor(cardops::currentMemberCard());
     hyhkForm->Edit1->setText(QStringLiteral("0105"));
     return hyhkForm;
 }
@@ -56,14 +56,14 @@ SHOT("hyhkForm")
 SHOT("hykzzForm")
 {
     onMember("0012");
-    hykzzForm->PrepareForCurrentMember();
+    hykzzForm->PrepareFor(cardops::currentMemberCard());
     return hykzzForm;
 }
 
 SHOT("hykzzForm-chooser")
 {
     onMember("0012");
-    hykzzForm->PrepareForCurrentMember();
+    hykzzForm->PrepareFor(cardops::currentMemberCard());
     hykzzForm->BitBtn1Click();
     return hykzzForm;
 }
@@ -71,7 +71,7 @@ SHOT("hykzzForm-chooser")
 SHOT("hykxxForm")
 {
     onMember("0020");
-    hykxxForm->PrepareForCurrentMember();
+    hykxxForm->PrepareFor(cardops::currentMemberCard());
     return hykxxForm;
 }
 
