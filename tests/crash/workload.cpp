@@ -66,7 +66,8 @@ private:
                              "where v.[会员卡号]=m.[会员卡号] and v.[是否结帐]=0)")
                                .arg(countCard ? s("=3") : s("<>3"))));
     }
-    QDateTime now() { return QDateTime(QDate(2026, 12, 20), QTime(9, 0)).addSecs(rnd.bounded(36000)); }
+    // Any day of a year: a day holds only 999 visit numbers.
+    QDateTime now() { return QDateTime(QDate(2026, 1, 1).addDays(rnd.bounded(365)), QTime(9, 0)).addSecs(rnd.bounded(36000)); }
     Decimal cents(int low, int high) { return Decimal::parse(QString::number((low * 100 + rnd.bounded((high - low) * 100)) / 100.0, 'f', 2)); }
 
     void registerMember()
@@ -103,10 +104,10 @@ private:
     {
         visits::NewVisit v;
         v.card = card;
-        v.customerName = card.isEmpty() ? visits::nextWalkInName(c, QDate(2026, 12, 20)).value_or(s("顾客")) : s("会员") + card;
+        v.when = now();
+        v.customerName = card.isEmpty() ? visits::nextWalkInName(c, v.when.date()).value_or(s("顾客")) : s("会员") + card;
         v.sex = s("女");
         v.operatorName = s("超级用户");
-        v.when = now();
         const visits::Opened o = visits::openVisit(c, v);
         if (o.outcome != visits::OpenOutcome::Opened) return {};
         consumption::prepareWorkLists(c);
