@@ -1,3 +1,4 @@
+#include "app/exitbackup.h"
 #include "app/zelvoraDM.h"
 #include "core/passwordhash.h"
 #include "core/paths.h"
@@ -31,10 +32,39 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
+// A full disk for this process: no file may grow beyond `bytes` while it lives (writes fail
+// with EFBIG instead of the signal).
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit r = m_old;
+        r.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
 QString key() { return install::databasePassword(); }
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 QString inData(const QString& name) { return QDir(paths::dataFolder()).filePath(name); }
 
 QByteArray bytesOf(const QString& path)
@@ -147,6 +177,47 @@ QString createOtherDatabase(const QString& path, const QString& kind)
 class TestMaintenance : public QObject {
     Q_OBJECT
 private slots:
+    void onAFullDiskBackupsFailAndLeaveTheDatabaseAndThePreviousBackup_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("manual backup") << "backup";
+        QTest::newRow("exit backup") << "exit";
+        QTest::newRow("restore") << "restore";
+    }
+    void onAFullDiskBackupsFailAndLeaveTheDatabaseAndThePreviousBackup()
+    {
+        QFETCH(QString, operation);
+        TestInstall t(false);
+        fx::addEmployee("小王");
+        QTemporaryDir dir;
+        const QDate today(2026, 12, 20);
+        const QString previous = operation == "exit" ? exitbackup::targetName(dir.path(), today) : backup::fileIn(dir.path());
+        QVERIFY(operation == "exit" ? exitbackup::run(paths::databaseFile(), dir.path(), today) : backup::backUpTo(dir.path()).ok);
+        const QByteArray before = fileBytes(previous);
+        fx::addEmployee("小李");   // the database moves on from its backup
+
+        bool ok = true;
+        QString error;
+        {
+            FullDisk full(4096);
+            if (operation == "exit") {
+                ok = exitbackup::run(paths::databaseFile(), dir.path(), today, &error);
+            } else {
+                const backup::Result r = operation == "backup" ? backup::backUpTo(dir.path()) : backup::restoreFrom(previous);
+                ok = r.ok;
+                error = r.error;
+            }
+        }
+        QVERIFY(!ok);
+        QVERIFY2(!error.trimmed().isEmpty(), "no message");
+        QCOMPARE(fileBytes(previous), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(previous).fileName()});
+        QVERIFY(!QFile::exists(paths::databaseFile() + ".restore"));
+        if (!zelvoraDMForm->connected()) zelvoraDMForm->connect();
+        QCOMPARE(fx::count("员工信息", "[员工姓名]='小李'"), 1);
+        QCOMPARE(t.db().scalar("PRAGMA integrity_check").toString(), QString("ok"));
+    }
+
     // ---- backup ----
 
     void backupIsAnEncryptedCopyThatOpensWithTheKey()
