@@ -5,6 +5,7 @@ packages=(
   g++ make cmake pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev libgl-dev
   libsqlcipher-dev sqlcipher libsodium-dev
+  libpq-dev postgresql
   fonts-wqy-microhei
   qt6-translations-l10n
   fcitx5-frontend-qt6

@@ -12,6 +12,7 @@
 #include "core/paths.h"
 #include "maintenance/dbkey.h"
 #include "db/schema.h"
+#include "db/server.h"
 #include "ui/messages.h"
 
 #include <QCoreApplication>
@@ -81,8 +82,16 @@ void fail(const QString& text)
 
 int createDatabaseCommand()
 {
-    const QString file = paths::databaseFile();
-    if (QFileInfo::exists(file)) {
+    db::Engine engine;
+    try {
+        engine = db::installedEngine();
+    } catch (const db::DbError& e) {
+        fail(e.message());
+        return 1;
+    }
+    const bool server = engine == db::Engine::PostgreSQL;
+    const QString file = server ? db::installedDatabaseName() : paths::databaseFile();
+    if (!server && QFileInfo::exists(file)) {
         fail(QStringLiteral("数据库文件已经存在，不会覆盖：") + file);
         return 1;
     }
@@ -104,14 +113,18 @@ int createDatabaseCommand()
         fail(QStringLiteral("超级用户的初始密码不能为空，数据库没有建立。"));
         return 1;
     }
-    QString why;
-    const QString key = dbkey::installationKey(&why);
-    if (key.isEmpty()) {
-        fail(why + QStringLiteral("，数据库没有建立。"));
-        return 1;
-    }
     try {
-        db::createDatabaseFile(file, key, password);
+        if (server) {
+            db::createServerDatabase(db::installedServer(), password);
+        } else {
+            QString why;
+            const QString key = dbkey::installationKey(&why);
+            if (key.isEmpty()) {
+                fail(why + QStringLiteral("，数据库没有建立。"));
+                return 1;
+            }
+            db::createDatabaseFile(file, key, password);
+        }
     } catch (const db::DbError& e) {
         fail(e.message());
         return 1;

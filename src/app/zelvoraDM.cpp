@@ -1,5 +1,7 @@
 #include "app/zelvoraDM.h"
 
+#include "db/server.h"
+
 #include "core/paths.h"
 #include "db/schema.h"
 
@@ -97,11 +99,7 @@ db::Dataset* TzelvoraDMForm::dataset(const QString& name)
 void TzelvoraDMForm::connect()
 {
     disconnect();
-    mainADOC.open(paths::databaseFile(), install::databasePassword());
-    if (!db::looksLikeOurDatabase(mainADOC)) {
-        mainADOC.close();
-        throw db::DbError(QStringLiteral("该文件不是本系统的数据库：") + paths::databaseFile());
-    }
+    db::openInstalled(mainADOC);
 }
 
 void TzelvoraDMForm::disconnect()

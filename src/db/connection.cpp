@@ -3,11 +3,21 @@
 #include "core/decimal.h"
 #include "core/files.h"
 #include "core/formats.h"
+#include "db/schema.h"
+#include "db/sqltext.h"
+#include "db/statement.h"
+#include "db/serverresult.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <libpq-fe.h>
 #include <sqlcipher/sqlite3.h>
+#include <vector>
 
 namespace db {
+
+using namespace detail;
 
 Connection::~Connection() { close(); }
 
@@ -43,11 +53,62 @@ QString failureText(int code, const QString& engineText)
 
 void Connection::fail(const QString& context, int rc) const
 {
+    if (m_pg) throwServer(m_pg, nullptr, context);
     if (!m_db) throw DbError(QStringLiteral("数据库没有连接"));
     const int code = rc ? rc : sqlite3_errcode(m_db);
     const QString engine = QString::fromUtf8(sqlite3_errmsg(m_db));
     const QString detail = context.isEmpty() ? engine : context + QStringLiteral(": ") + engine;
     throw DbError(failureText(code, detail), code & 0xff);
+}
+
+void Connection::openServer(const ServerAddress& a)
+{
+    close();
+    QByteArray password;
+    if (!a.passwordFile.isEmpty()) {
+        QFile f(a.passwordFile);
+        if (!f.exists()) throw DbError(QStringLiteral("数据库密码文件不存在：") + a.passwordFile);
+        // Like libpq's own pgpass: a password others can read is refused.
+        if (f.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                               | QFile::WriteOther | QFile::ExeOther))
+            throw DbError(QStringLiteral("数据库密码文件只能由本用户读写（权限 0600）：") + a.passwordFile);
+        if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("数据库密码文件不能读取：") + a.passwordFile);
+        password = f.readLine();
+        while (password.endsWith('\n') || password.endsWith('\r')) password.chop(1);
+    }
+    std::vector<QByteArray> keys, values;
+    auto add = [&](const char* k, const QByteArray& v) {
+        if (v.isEmpty()) return;
+        keys.emplace_back(k);
+        values.push_back(v);
+    };
+    add("host", a.host.toUtf8());
+    add("port", a.port.toUtf8());
+    add("dbname", a.name.toUtf8());
+    add("user", a.user.toUtf8());
+    add("sslmode", a.sslmode.toUtf8());
+    add("password", password);
+    add("client_encoding", "UTF8");
+    add("application_name", "lanxing");
+    add("connect_timeout", "10");
+    std::vector<const char*> k, v;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    PGconn* pg = PQconnectdbParams(k.data(), v.data(), 0);
+    password.fill('\0');
+    if (!pg || PQstatus(pg) != CONNECTION_OK) {
+        const QString msg = QString::fromUtf8(pg ? PQerrorMessage(pg) : "out of memory").trimmed();
+        PQfinish(pg);
+        throw DbError(QStringLiteral("数据库服务器不能连接：") + msg);
+    }
+    m_pg = pg;
+    m_server = a;
+    m_path.clear();
+    PQclear(checked(m_pg, PQexec(m_pg, "set client_min_messages=warning")));
 }
 
 void Connection::open(const QString& path, const QString& key)
@@ -115,6 +176,13 @@ void Connection::close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    if (m_pg) {
+        PQfinish(m_pg);
+        m_pg = nullptr;
+    }
+    m_statements.clear();
+    m_relations.clear();
+    m_lastId = 0;
     m_depth = 0;
 }
 
@@ -178,6 +246,7 @@ QVariant columnValue(sqlite3_stmt* st, int c)
 
 sqlite3_stmt* Connection::prepare(const QString& sql, const Params& params)
 {
+    if (m_pg) throw DbError(QStringLiteral("this statement needs the SQLCipher engine"));
     if (!m_db) throw DbError(QStringLiteral("数据库没有连接"));
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &st, nullptr) != SQLITE_OK) fail(QString());
@@ -205,16 +274,13 @@ sqlite3_stmt* Connection::prepare(const QString& sql, const Params& params)
 
 int Connection::execute(const QString& sql, const Params& params)
 {
-    sqlite3_stmt* st = prepare(sql, params);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) fail(QString(), rc);
-    return sqlite3_changes(m_db);
+    Statement st(*this, sql, params);
+    return st.run();
 }
 
 void Connection::executeScript(const QString& sql)
 {
+    if (m_pg) { serverExec(sql); return; }
     if (!m_db) throw DbError(QStringLiteral("数据库没有连接"));
     char* err = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
@@ -225,17 +291,84 @@ void Connection::executeScript(const QString& sql)
     }
 }
 
-QVariant Connection::scalar(const QString& sql, const Params& params)
+void Connection::serverExec(const QString& sql)
 {
-    sqlite3_stmt* st = prepare(sql, params);
-    QVariant v;
-    int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) v = columnValue(st, 0);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(QString(), rc);
-    return v;
+    if (!m_pg) throw DbError(QStringLiteral("数据库没有连接"));
+    const QByteArray text = sqltext::toPostgres(sql).sql.toUtf8();
+    PQclear(checked(m_pg, PQexec(m_pg, text.constData())));
 }
 
-qint64 Connection::lastInsertRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+QVariant Connection::scalar(const QString& sql, const Params& params)
+{
+    Statement st(*this, sql, params);
+    return st.next() ? st.value(0) : QVariant();
+}
+
+qint64 Connection::lastInsertRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : m_lastId; }
+
+QStringList Connection::tables()
+{
+    QStringList out;
+    Statement st(*this, m_pg ? QStringLiteral("select table_name from information_schema.tables where table_schema=current_schema() "
+                                              "and table_type='BASE TABLE' order by table_name")
+                             : QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite%' order by name"));
+    while (st.next()) out << st.value(0).toString();
+    return out;
+}
+
+QString Connection::serverColumnName(unsigned oid, int column, QString* table)
+{
+    if (oid == 0 || column <= 0) return {};
+    auto it = m_relations.find(oid);
+    if (it == m_relations.end()) {
+        const QByteArray o = QByteArray::number(oid);
+        const char* v[] = {o.constData()};
+        PGresult* r = checked(m_pg, PQexecParams(m_pg,
+            "select c.relname, a.attnum, a.attname from pg_class c join pg_attribute a on a.attrelid=c.oid "
+            "where c.oid=$1::oid and a.attnum>0 and not a.attisdropped order by a.attnum", 1, nullptr, v, nullptr, nullptr, 0));
+        QPair<QString, QStringList> rel;
+        for (int i = 0; i < PQntuples(r); ++i) {
+            rel.first = QString::fromUtf8(PQgetvalue(r, i, 0));
+            const int n = atoi(PQgetvalue(r, i, 1));
+            while (rel.second.size() < n) rel.second << QString();
+            rel.second[n - 1] = QString::fromUtf8(PQgetvalue(r, i, 2));
+        }
+        PQclear(r);
+        it = m_relations.insert(oid, rel);
+    }
+    if (column > it->second.size()) return {};
+    *table = it->first;
+    return it->second.at(column - 1);
+}
+
+const Connection::ServerStatement& Connection::serverStatement(const QString& sql)
+{
+    auto it = m_statements.constFind(sql);
+    if (it != m_statements.constEnd()) return *it;
+    if (!m_pg) throw DbError(QStringLiteral("数据库没有连接"));
+    const sqltext::Translated t = sqltext::toPostgres(sql);
+    ServerStatement s;
+    s.name = "lx" + QByteArray::number(m_statements.size() + 1);
+    s.params = t.params;
+    QString text = t.sql;
+    // Every table of the system has a row key; an insert hands it back like SQLite's rowid.
+    if (!t.insertTable.isEmpty() && !fieldNames(t.insertTable).isEmpty()) {
+        text += QStringLiteral(" returning rowid");
+        s.insert = true;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    PQclear(checked(m_pg, PQprepare(m_pg, s.name.constData(), utf8.constData(), int(s.params.size()), nullptr)));
+    PGresult* d = checked(m_pg, PQdescribePrepared(m_pg, s.name.constData()));
+    if (!s.insert)
+        for (int c = 0; c < PQnfields(d); ++c) {
+            s.fields << QString::fromUtf8(PQfname(d, c));
+            QString table;
+            const QString origin = serverColumnName(PQftable(d, c), PQftablecol(d, c), &table);
+            s.tables << table;
+            s.origins << origin;
+        }
+    PQclear(d);
+    return *m_statements.insert(sql, s);
+}
 
 } // namespace db

@@ -1,9 +1,11 @@
 #include "db/dataset.h"
 
 #include "core/formats.h"
+#include "db/schema.h"
+#include "db/statement.h"
 
 #include <QRegularExpression>
-#include <sqlcipher/sqlite3.h>
+#include <memory>
 
 namespace db {
 
@@ -63,27 +65,27 @@ void Dataset::open()
     m_rows.clear();
     m_rowids.clear();
 
-    sqlite3_stmt* st = m_conn->prepare(m_sql, m_params);
-    const int n = sqlite3_column_count(st);
+    auto st = std::make_unique<Statement>(*m_conn, m_sql, m_params);
+    const int n = st->columnCount();
     QString table;
     bool oneTable = n > 0 && !looksGrouped(m_sql);
     for (int c = 0; c < n; ++c) {
-        m_fields << QString::fromUtf8(sqlite3_column_name(st, c));
-        const char* t = sqlite3_column_table_name(st, c);
-        const char* o = sqlite3_column_origin_name(st, c);
-        m_origins << QString::fromUtf8(o ? o : "");
-        if (!t || !o) { oneTable = false; continue; }
-        if (table.isEmpty()) table = QString::fromUtf8(t);
-        else if (table != QString::fromUtf8(t)) oneTable = false;
+        m_fields << st->columnName(c);
+        const QString t = st->columnTable(c);
+        const QString o = st->columnOrigin(c);
+        m_origins << o;
+        if (t.isEmpty() || o.isEmpty()) { oneTable = false; continue; }
+        if (table.isEmpty()) table = t;
+        else if (table != t) oneTable = false;
     }
     bool withIds = false;
-    if (oneTable && !table.isEmpty()) {
+    // On the server every table of the system has its row key column; a failed try there would
+    // spoil an open transaction, so only those are tried.
+    if (oneTable && !table.isEmpty() && (!m_conn->isServer() || !db::fieldNames(table).isEmpty())) {
         const QString sql2 = withRowid(m_sql, table);
         if (!sql2.isEmpty()) {
             try {
-                sqlite3_stmt* st2 = m_conn->prepare(sql2, m_params);
-                sqlite3_finalize(st);
-                st = st2;
+                st = std::make_unique<Statement>(*m_conn, sql2, m_params);
                 withIds = true;
                 m_table = table;
             } catch (const DbError&) {
@@ -92,18 +94,18 @@ void Dataset::open()
         }
     }
     const int first = withIds ? 1 : 0;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        Row r(n);
-        for (int c = 0; c < n; ++c) r[c] = columnValue(st, c + first);
-        m_rows.append(r);
-        m_rowids.append(withIds ? sqlite3_column_int64(st, 0) : 0);
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) {
+    st->setContext(objectName());
+    try {
+        while (st->next()) {
+            Row r(n);
+            for (int c = 0; c < n; ++c) r[c] = st->value(c + first);
+            m_rows.append(r);
+            m_rowids.append(withIds ? st->value(0).toLongLong() : 0);
+        }
+    } catch (const DbError&) {
         m_rows.clear();
         m_rowids.clear();
-        m_conn->fail(objectName(), rc);
+        throw;
     }
     m_open = true;
     rebuildVisible();
@@ -239,15 +241,12 @@ Dataset::Row Dataset::readRowById(qint64 rowid)
 {
     QStringList cols;
     for (const auto& o : m_origins) cols << QLatin1Char('[') + o + QLatin1Char(']');
-    sqlite3_stmt* st = m_conn->prepare(
-        QStringLiteral("select %1 from [%2] where rowid=:__rowid").arg(cols.join(u','), m_table),
-        {{QStringLiteral(":__rowid"), rowid}});
+    Statement st(*m_conn, QStringLiteral("select %1 from [%2] where rowid=:__rowid").arg(cols.join(u','), m_table),
+                 {{QStringLiteral(":__rowid"), rowid}});
+    st.setContext(objectName());
     Row r(m_fields.size());
-    int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW)
-        for (int c = 0; c < m_fields.size(); ++c) r[c] = columnValue(st, c);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) m_conn->fail(objectName(), rc);
+    if (st.next())
+        for (int c = 0; c < m_fields.size(); ++c) r[c] = st.value(c);
     return r;
 }
 

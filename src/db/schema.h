@@ -20,6 +20,10 @@ void createSchema(Connection& c, const QString& superUserPassword);
 // The file is written under a temporary name and moved into place only when complete.
 void createDatabaseFile(const QString& path, const QString& key, const QString& superUserPassword);
 
+// Creates the tables, indexes and built-in rows in an empty PostgreSQL database (one
+// transaction); refuses a database that already holds tables.
+void createServerDatabase(const ServerAddress& address, const QString& superUserPassword);
+
 // Whether an open database holds this system's tables.
 bool looksLikeOurDatabase(Connection& c);
 

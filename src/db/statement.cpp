@@ -1,38 +1,185 @@
 #include "db/statement.h"
 
+#include "db/serverresult.h"
+
 #include <sqlcipher/sqlite3.h>
+#include <vector>
 
 namespace db {
 
-Statement::Statement(Connection& c, const QString& sql) : m_conn(c)
+using namespace detail;
+
+struct Statement::Impl {
+    Connection& conn;
+    // SQLCipher
+    sqlite3_stmt* st = nullptr;
+    // PostgreSQL
+    Connection::ServerStatement server;
+    std::vector<QByteArray> values;
+    std::vector<bool> given;
+    PGresult* res = nullptr;
+    int row = -1;
+    bool ran = false;
+    QString context;
+
+    explicit Impl(Connection& c) : conn(c) {}
+    void bindServer(const Params& params);
+    ~Impl()
+    {
+        if (st) sqlite3_finalize(st);
+        if (res) PQclear(res);
+    }
+
+    void runServer()
+    {
+        if (res) {
+            PQclear(res);
+            res = nullptr;
+        }
+        row = -1;
+        std::vector<const char*> v(values.size());
+        for (size_t i = 0; i < values.size(); ++i) v[i] = given[i] ? values[i].constData() : nullptr;
+        PGresult* r = PQexecPrepared(conn.serverHandle(), server.name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0);
+        const auto st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) throwServer(conn.serverHandle(), r, context);
+        res = r;
+        ran = true;
+        if (server.insert && PQntuples(res) > 0) conn.setLastInsertRowId(QByteArray(PQgetvalue(res, PQntuples(res) - 1, 0)).toLongLong());
+    }
+};
+
+void Statement::Impl::bindServer(const Params& params)
+{
+    const int n = int(server.params.size());
+    values.assign(n, QByteArray());
+    given.assign(n, false);
+    for (int i = 0; i < n; ++i) {
+        bool found = false;
+        for (const auto& [name, value] : params) {
+            const QString k = name.startsWith(u':') ? name : QLatin1Char(':') + name;
+            if (k != server.params.at(i)) continue;
+            found = true;
+            given[i] = serverText(value, &values[i]);
+            break;
+        }
+        if (!found) throw DbError(QStringLiteral("parameter %1 has no value").arg(server.params.at(i)));
+    }
+}
+
+Statement::Statement(Connection& c, const QString& sql, const Params& params) : d(std::make_unique<Impl>(c))
+{
+    if (!c.isServer()) {
+        d->st = c.prepare(sql, params);
+        return;
+    }
+    d->server = c.serverStatement(sql);
+    d->bindServer(params);
+}
+
+Statement::Statement(Connection& c, const QString& sql) : d(std::make_unique<Impl>(c))
 {
     if (!c.isOpen()) throw DbError(QStringLiteral("数据库没有连接"));
-    if (sqlite3_prepare16_v2(c.handle(), sql.utf16(), -1, &m_st, nullptr) != SQLITE_OK || !m_st) {
-        sqlite3_finalize(m_st);
-        m_st = nullptr;
+    if (c.isServer()) {
+        d->server = c.serverStatement(sql);
+        return;
+    }
+    if (sqlite3_prepare16_v2(c.handle(), sql.utf16(), -1, &d->st, nullptr) != SQLITE_OK || !d->st) {
+        sqlite3_finalize(d->st);
+        d->st = nullptr;
         c.fail(QString());
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(m_st); }
+Statement::~Statement() = default;
+
+void Statement::setContext(const QString& context) { d->context = context; }
+
+int Statement::columnCount() const
+{
+    return d->st ? sqlite3_column_count(d->st) : int(d->server.fields.size());
+}
+
+QString Statement::columnName(int col) const
+{
+    if (d->st) return QString::fromUtf8(sqlite3_column_name(d->st, col));
+    return d->server.fields.value(col);
+}
+
+QString Statement::columnTable(int col) const
+{
+    if (d->st) {
+        const char* t = sqlite3_column_table_name(d->st, col);
+        return t && sqlite3_column_origin_name(d->st, col) ? QString::fromUtf8(t) : QString();
+    }
+    return d->server.tables.value(col);
+}
+
+QString Statement::columnOrigin(int col) const
+{
+    if (d->st) {
+        const char* o = sqlite3_column_origin_name(d->st, col);
+        return o && sqlite3_column_table_name(d->st, col) ? QString::fromUtf8(o) : QString();
+    }
+    return d->server.origins.value(col);
+}
+
+bool Statement::next()
+{
+    if (d->st) {
+        const int rc = sqlite3_step(d->st);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) d->conn.fail(d->context, rc);
+        return false;
+    }
+    if (!d->ran) d->runServer();
+    if (d->server.insert) return false;
+    if (d->row + 1 >= PQntuples(d->res)) return false;
+    ++d->row;
+    return true;
+}
+
+QVariant Statement::value(int col) const
+{
+    if (d->st) return columnValue(d->st, col);
+    if (!d->res || d->row < 0 || col < 0 || col >= PQnfields(d->res)) return {};
+    return serverValue(d->res, d->row, col);
+}
+
+int Statement::run()
+{
+    if (d->st) {
+        int rc;
+        while ((rc = sqlite3_step(d->st)) == SQLITE_ROW) {}
+        if (rc != SQLITE_DONE) d->conn.fail(d->context, rc);
+        return sqlite3_changes(d->conn.handle());
+    }
+    if (!d->ran) d->runServer();
+    return atoi(PQcmdTuples(d->res));
+}
 
 int Statement::run(const Params& params)
 {
-    sqlite3_clear_bindings(m_st);
-    int given = 0;
-    for (const auto& [name, value] : params) {
-        const QByteArray key = (name.startsWith(u':') ? name : QLatin1Char(':') + name).toUtf8();
-        const int idx = sqlite3_bind_parameter_index(m_st, key.constData());
-        if (idx > 0) {
-            bindValue(m_st, idx, value);
-            ++given;
+    if (d->st) {
+        sqlite3_reset(d->st);
+        sqlite3_clear_bindings(d->st);
+        int given = 0;
+        for (const auto& [name, value] : params) {
+            const QByteArray key = (name.startsWith(u':') ? name : QLatin1Char(':') + name).toUtf8();
+            const int idx = sqlite3_bind_parameter_index(d->st, key.constData());
+            if (idx > 0) {
+                bindValue(d->st, idx, value);
+                ++given;
+            }
         }
+        if (given < sqlite3_bind_parameter_count(d->st)) throw DbError(QStringLiteral("a parameter has no value"));
+        const int rc = sqlite3_step(d->st);
+        sqlite3_reset(d->st);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) d->conn.fail(d->context, rc);
+        return sqlite3_changes(d->conn.handle());
     }
-    if (given < sqlite3_bind_parameter_count(m_st)) throw DbError(QStringLiteral("a parameter has no value"));
-    const int rc = sqlite3_step(m_st);
-    sqlite3_reset(m_st);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) m_conn.fail(QString());
-    return sqlite3_changes(m_conn.handle());
+    d->bindServer(params);
+    d->runServer();
+    return atoi(PQcmdTuples(d->res));
 }
 
 } // namespace db

@@ -1,24 +1,42 @@
 #pragma once
-// One statement prepared once and run many times with new values (bulk writes of work tables
-// and generated data), instead of a prepare per row.
+// One statement on either engine. Prepared and bound at construction and read row by row
+// with next(), or prepared once and run many times with new values (bulk writes of work
+// tables and generated data) instead of a prepare per row.
 #include "db/connection.h"
+
+#include <memory>
 
 namespace db {
 
 class Statement {
 public:
+    // Prepared and bound; run at the first next() (or by run()).
+    Statement(Connection& c, const QString& sql, const Params& params);
+    // Prepared only: run(params) binds and runs it, as often as needed.
     Statement(Connection& c, const QString& sql);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
+    int columnCount() const;
+    QString columnName(int col) const;
+    // The table and its column behind a result column; empty for an expression.
+    QString columnTable(int col) const;
+    QString columnOrigin(int col) const;
+    // Names the failures of this statement (a dataset's name).
+    void setContext(const QString& context);
+    // Steps to the next row; false at the end.
+    bool next();
+    QVariant value(int col) const;
+    // Runs to the end; answers the number of rows changed.
+    int run();
     // Binds the named values (every parameter the statement names must be given), runs the
-    // statement to its end and answers the rows changed.
+    // statement to its end and answers the rows changed; ready to run again.
     int run(const Params& params);
 
+    struct Impl;
 private:
-    Connection& m_conn;
-    sqlite3_stmt* m_st = nullptr;
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace db

@@ -4,7 +4,8 @@ namespace db {
 
 Transaction::Transaction(Connection& c) : m_conn(c), m_level(c.transactionDepth())
 {
-    if (m_level == 0) c.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+    // SQLCipher: take the write lock at once, so two writers never deadlock halfway.
+    if (m_level == 0) c.executeScript(c.isServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
     else c.executeScript(QStringLiteral("SAVEPOINT sp%1").arg(m_level));
     c.setTransactionDepth(m_level + 1);
 }

@@ -1,0 +1,22 @@
+#pragma once
+// Which database an installation uses, from the [database] section of lanxing.conf:
+//
+//   engine=sqlcipher      (default) the encrypted file data/zelva.mvd beside the program
+//   engine=postgresql     a PostgreSQL database shared by every desk, reached with
+//   host=, port=, name=, user=, sslmode=, password_file=
+//
+// password_file names a file of mode 0600 holding the password on its first line (relative
+// to the program's folder); without it libpq's pgpass file applies.
+#include "db/connection.h"
+
+namespace db {
+
+Engine installedEngine();
+ServerAddress installedServer();
+// Opens the installation's database (the file with its key, or the server) and checks that it
+// holds this system's tables. Throws DbError with a message for the operator.
+void openInstalled(Connection& c);
+// How the operator would name the database in a message: the file, or name@host.
+QString installedDatabaseName();
+
+} // namespace db
