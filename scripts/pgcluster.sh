@@ -62,7 +62,7 @@ start)
     as_server "$bin/initdb" -D "$dir/data" -U postgres --pwfile="$dir/super.pw" -E UTF8 --no-locale \
       --auth-local=scram-sha-256 --auth-host=scram-sha-256 >"$dir/initdb.log"
     as_server "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-      -o "-c listen_addresses='' -k '$dir/sock' -p $port -c fsync=off -c full_page_writes=off -c max_connections=200" start >/dev/null
+      -o "-c listen_addresses='' -k '$dir/sock' -p $port -c fsync=off -c full_page_writes=off -c max_connections=200" start >/dev/null 9>&-
     ( umask 077; printf '*:*:*:postgres:%s\n' "$super" > "$dir/super.pgpass" )
     if [ "$(id -u)" = 0 ]; then chown postgres: "$dir/super.pgpass"; fi
     # Passwords go through a pgpass file and standard input, never a command line.
@@ -73,7 +73,7 @@ create database lanxing owner lanxing;
 SQL
   elif ! running; then
     as_server "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-      -o "-c listen_addresses='' -k '$dir/sock' -p $port -c fsync=off -c full_page_writes=off -c max_connections=200" start >/dev/null
+      -o "-c listen_addresses='' -k '$dir/sock' -p $port -c fsync=off -c full_page_writes=off -c max_connections=200" start >/dev/null 9>&-
   fi
   env_lines
   ;;

@@ -185,6 +185,40 @@ QString columnList(const FromTable& f, bool qualify)
     return cols.join(u',');
 }
 
+// A select over one of the system's tables without an order of its own reads that table in
+// insertion order on the file engine ("the rows in stored order"); the server's heap order
+// changes with every update, so the order is asked for.
+bool wantsStoredOrder(const QVector<Token>& t, int* selectAt)
+{
+    int sel = -1;
+    for (int i = 0; i < t.size(); ++i) {
+        if (t[i].depth != 0 || t[i].kind == Kind::Space) continue;
+        if (t[i].kind == Kind::Word && t[i].name == QStringLiteral("select")) { sel = i; break; }
+        if (t[i].kind == Kind::Other && t[i].text == QStringLiteral("(")) return false;
+    }
+    if (sel < 0) return false;
+    static const QStringList stops = {QStringLiteral("order"), QStringLiteral("group"), QStringLiteral("limit"),
+                                      QStringLiteral("union"), QStringLiteral("distinct"), QStringLiteral("having"),
+                                      QStringLiteral("except"), QStringLiteral("intersect"), QStringLiteral("returning"),
+                                      QStringLiteral("for"), QStringLiteral("explain")};
+    static const QStringList aggregates = {QStringLiteral("count"), QStringLiteral("sum"), QStringLiteral("min"),
+                                           QStringLiteral("max"), QStringLiteral("avg"), QStringLiteral("total"),
+                                           QStringLiteral("group_concat"), QStringLiteral("string_agg")};
+    for (int i = 0; i < t.size(); ++i) {
+        if (t[i].depth != 0 || t[i].kind != Kind::Word) continue;
+        if (stops.contains(t[i].name)) return false;
+        if (i > sel && aggregates.contains(t[i].name)) {
+            const int k = nextSolid(t, i + 1);
+            if (k >= 0 && t[k].text == QStringLiteral("(")) return false;
+        }
+    }
+    bool plain = false;
+    const QVector<FromTable> tables = fromTables(t, sel + 1, 0, &plain);
+    if (!plain || tables.size() != 1) return false;
+    *selectAt = sel;
+    return true;
+}
+
 } // namespace
 
 Translated toPostgres(const QString& sql)
@@ -252,6 +286,11 @@ Translated toPostgres(const QString& sql)
             }
         }
         text += tk.text;
+    }
+    int selectAt = -1;
+    if (wantsStoredOrder(t, &selectAt)) {
+        while (!text.isEmpty() && (text.back().isSpace() || text.back() == u';')) text.chop(1);
+        text += QStringLiteral(" order by rowid");
     }
     out.sql = text;
 

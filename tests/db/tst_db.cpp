@@ -3,6 +3,7 @@
 #include "core/paths.h"
 #include "db/dataset.h"
 #include "db/schema.h"
+#include "db/server.h"
 #include "db/transaction.h"
 #include "fixture.h"
 
@@ -16,6 +17,7 @@ class TestDb : public QObject {
 private slots:
     void theFileIsEncryptedAndOpensOnlyWithItsKey()
     {
+        if (fx::onServer()) QSKIP("the SQLCipher file only");
         TestInstall t(false);
         zelvoraDMForm->disconnect();
         QFile f(paths::databaseFile());
@@ -34,6 +36,7 @@ private slots:
 
     void startUpRefusesAMissingFileOrAForeignDatabase()
     {
+        if (fx::onServer()) QSKIP("the SQLCipher file only");
         TestInstall t(false);
         zelvoraDMForm->disconnect();
         QFile::rename(paths::databaseFile(), paths::databaseFile() + ".away");
@@ -50,6 +53,7 @@ private slots:
 
     void creationRefusesToOverwrite()
     {
+        if (fx::onServer()) QSKIP("the SQLCipher file only");
         TestInstall t(false);
         QVERIFY_THROWS_EXCEPTION(db::DbError,
                                  db::createDatabaseFile(paths::databaseFile(), install::databasePassword(), QString("x")));
@@ -134,6 +138,77 @@ private slots:
         QStringList names;
         for (int r = 0; r < d.recordCount(); ++r) names << d.valueAt(r, "顾客名称").toString();
         QCOMPARE(names, QStringList({"李四", "顾客20002", "王五"}));
+    }
+
+    // Updates move rows on the server; a table still reads in the order its rows were added.
+    void rowsKeepTheirStoredOrderThroughUpdates()
+    {
+        TestInstall t(false);
+        for (const char* n : {"甲", "乙", "丙"}) fx::addEmployee(QString::fromUtf8(n));
+        t.db().execute(QString("update [员工信息] set [职务]='店长' where [员工姓名]='甲'"));
+        t.db().execute(QString("update [员工信息] set [备注]='x' where [员工姓名]<>'丙'"));
+        db::Dataset& d = zelvoraDMForm->ADODS_ygxx;
+        d.open();
+        QStringList names;
+        for (int r = 0; r < d.recordCount(); ++r) names << d.valueAt(r, "员工姓名").toString();
+        QCOMPARE(names, QStringList({"甲", "乙", "丙"}));
+    }
+
+    void moneyOnTheServerKeepsCentsExactly()
+    {
+        if (!fx::onServer()) QSKIP("the server's money type");
+        TestInstall t(false);
+        for (int i = 0; i < 10; ++i)
+            t.db().execute(QString("insert into [会员充值] ([会员卡号],[交费金额],[优惠金额]) values('0001',:je,:yh)"),
+                           {{":je", 0.1}, {":yh", QVariant::fromValue(Decimal::parse(u"3.535"))}});
+        // Ten times 0.10 is 1.00, not 0.9999999999999999; a third decimal is not kept.
+        QCOMPARE(t.db().scalar(QString("select sum([交费金额]) from [会员充值]")).toString(), QString("1"));
+        QCOMPARE(t.db().scalar(QString("select [交费金额]*3 from [会员充值] limit 1")).toDouble(), 0.3);
+        QCOMPARE(t.db().scalar(QString("select [优惠金额] from [会员充值] limit 1")).toDouble(), 3.54);
+        QCOMPARE(t.db().scalar(QString("select numeric_scale from information_schema.columns "
+                                       "where table_name='会员充值' and column_name='交费金额'")).toInt(), 2);
+    }
+
+    void theServerIsReachedOnlyWithAPrivatePasswordFile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("readable by others") << "chmod" << "权限 0600";
+        QTest::newRow("missing") << "remove" << "数据库密码文件不存在";
+        QTest::newRow("wrong password") << "wrong" << "数据库服务器不能连接";
+    }
+    void theServerIsReachedOnlyWithAPrivatePasswordFile()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        if (!fx::onServer()) QSKIP("the server's password file");
+        TestInstall t(false);
+        zelvoraDMForm->disconnect();
+        QFile pw(db::installedServer().passwordFile);
+        if (change == "chmod") pw.setPermissions(pw.permissions() | QFile::ReadOther);
+        if (change == "remove") pw.remove();
+        if (change == "wrong") {
+            QVERIFY(pw.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            pw.write("not-the-password\n");
+            pw.close();
+        }
+        try {
+            zelvoraDMForm->connect();
+            QFAIL("connected");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        }
+        QVERIFY(!zelvoraDMForm->connected());
+    }
+
+    void creatingOnTheServerRefusesADatabaseThatIsNotEmpty()
+    {
+        if (!fx::onServer()) QSKIP("the server's database");
+        TestInstall t(false);
+        fx::addEmployee(QString("甲"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::createServerDatabase(db::installedServer(), QString("x")));
+        QCOMPARE(fx::count(QString("员工信息")), 1);
+        QCOMPARE(fx::count(QString("操作人员")), 1);
     }
 
     void aMissingParameterIsAnErrorNotANull()
@@ -236,6 +311,7 @@ private slots:
     }
     void aFullDiskOrReadOnlyFileIsNamedAndNothingIsWritten()
     {
+        if (fx::onServer()) QSKIP("the SQLCipher file only");
         QFETCH(QString, setup);
         QFETCH(int, code);
         QFETCH(QString, cause);
@@ -298,6 +374,7 @@ private slots:
     }
     void historyLookupsUseAnIndex()
     {
+        if (fx::onServer()) QSKIP("the SQLCipher file only");
         QFETCH(QString, query);
         TestInstall t(false);
         db::Dataset plan(&t.db(), "plan", "explain query plan " + query);

@@ -7,7 +7,9 @@
 #include "core/paths.h"
 #include "core/protectedfunctions.h"
 #include "db/schema.h"
+#include "db/server.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -21,7 +23,13 @@ TestInstall::TestInstall(bool createForms)
     m_hadHome = qEnvironmentVariableIsSet("LANXING_HOME");
     m_oldHome = qgetenv("LANXING_HOME");
     qputenv("LANXING_HOME", m_dir.path().toLocal8Bit());
-    db::createDatabaseFile(paths::databaseFile(), install::databasePassword(), kSuperPassword);
+    if (fx::onServer()) {
+        m_serverDb = fx::createServerDatabase();
+        fx::writeServerInstallation(m_serverDb);
+        db::createServerDatabase(db::installedServer(), kSuperPassword);
+    } else {
+        db::createDatabaseFile(paths::databaseFile(), install::databasePassword(), kSuperPassword);
+    }
     zelvoraDMForm = new TzelvoraDMForm;
     zelvoraDMForm->connect();
     if (createForms) forms::createAll();
@@ -32,6 +40,7 @@ TestInstall::~TestInstall()
     forms::destroyAll();
     delete zelvoraDMForm;
     zelvoraDMForm = nullptr;
+    if (!m_serverDb.isEmpty()) fx::dropServerDatabase(m_serverDb);
     if (m_hadHome) qputenv("LANXING_HOME", m_oldHome);
     else qunsetenv("LANXING_HOME");
 }
@@ -42,6 +51,63 @@ namespace fx {
 
 using P = db::Params;
 static QString k(const char* s) { return QString::fromLatin1(s); }
+
+bool onServer() { return qgetenv("LANXING_TEST_ENGINE") == "postgresql"; }
+
+db::ServerAddress testServer(const QString& name)
+{
+    auto env = [](const char* key, const QString& fallback) {
+        const QByteArray v = qgetenv(key);
+        return v.isEmpty() ? fallback : QString::fromLocal8Bit(v);
+    };
+    const QString dir = env("LANXING_TEST_PGDIR", QString());
+    db::ServerAddress a;
+    a.host = env("LANXING_TEST_PGHOST", dir + QStringLiteral("/sock"));
+    a.port = env("LANXING_TEST_PGPORT", QStringLiteral("5432"));
+    a.user = env("LANXING_TEST_PGUSER", QStringLiteral("lanxing"));
+    a.passwordFile = env("LANXING_TEST_PGPASSFILE", dir + QStringLiteral("/lanxing.pw"));
+    a.name = name;
+    return a;
+}
+
+QString createServerDatabase()
+{
+    static int n = 0;
+    const QString name = QStringLiteral("lx_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
+    db::Connection admin;
+    admin.openServer(testServer());
+    // One statement a time: neither may run in a transaction block.
+    admin.executeScript(QStringLiteral("drop database if exists [%1] with (force)").arg(name));
+    admin.executeScript(QStringLiteral("create database [%1]").arg(name));
+    return name;
+}
+
+void dropServerDatabase(const QString& name)
+{
+    try {
+        db::Connection admin;
+        admin.openServer(testServer());
+        admin.executeScript(QStringLiteral("drop database if exists [%1] with (force)").arg(name));
+    } catch (const db::DbError& e) {
+        qWarning("%s", qPrintable(e.message()));
+    }
+}
+
+void writeServerInstallation(const QString& name)
+{
+    const db::ServerAddress a = testServer(name);
+    QFile pw(paths::home() + QStringLiteral("/pg.pw"));
+    QFile from(a.passwordFile);
+    if (!from.open(QIODevice::ReadOnly) || !pw.open(QIODevice::WriteOnly)) throw std::runtime_error("test server password file");
+    pw.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    pw.write(from.readAll());
+    pw.close();
+    QFile conf(paths::installFile());
+    if (!conf.open(QIODevice::WriteOnly)) throw std::runtime_error("lanxing.conf");
+    conf.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    conf.write(QStringLiteral("[database]\nengine=postgresql\nhost=%1\nport=%2\nname=%3\nuser=%4\npassword_file=pg.pw\n")
+                   .arg(a.host, a.port, a.name, a.user).toUtf8());
+}
 
 db::Connection& conn() { return zelvoraDMForm->mainADOC; }
 

@@ -2,6 +2,10 @@
 // A fresh installation in a temporary folder: the program's folder points there (LANXING_HOME),
 // the database is created with its built-in rows, the data module is connected, and - unless
 // asked otherwise - every registered window is created in the start-up order.
+//
+// With LANXING_TEST_ENGINE=postgresql the installation's database is a fresh database on the
+// tests' own PostgreSQL cluster (scripts/pgcluster.sh; LANXING_TEST_PG* name it), dropped again
+// at the end; otherwise it is the SQLCipher file.
 #include "core/decimal.h"
 #include "db/connection.h"
 
@@ -21,15 +25,28 @@ public:
 
     QString home() const { return m_dir.path(); }
     db::Connection& db();
+    // The server database of this installation; empty on the file engine.
+    QString serverDatabase() const { return m_serverDb; }
 
 private:
     QTemporaryDir m_dir;
+    QString m_serverDb;
     QByteArray m_oldHome;
     bool m_hadHome;
 };
 
 // Small builders for the rows tests need. Values not given take the defaults shown.
 namespace fx {
+
+// Whether the tests run on the PostgreSQL server (LANXING_TEST_ENGINE=postgresql).
+bool onServer();
+// The tests' cluster, connected to its maintenance database (or to `name`).
+db::ServerAddress testServer(const QString& name = QStringLiteral("lanxing"));
+// A new empty database on the tests' cluster, and dropping it again.
+QString createServerDatabase();
+void dropServerDatabase(const QString& name);
+// Points the installation in LANXING_HOME at a server database (lanxing.conf, 0600 password file).
+void writeServerInstallation(const QString& name);
 
 db::Connection& conn();
 QVariant scalar(const QString& sql, const db::Params& params = {});
