@@ -1,8 +1,8 @@
 #include "maintenance/databackup.h"
 
 #include "app/formregistry.h"
+#include "app/notifier.h"
 #include "app/zelvoraDM.h"
-#include "mainwin/main.h"
 #include "maintenance/backup.h"
 #include "maintenance/selectdirecory.h"
 #include "ui/fonts.h"
@@ -53,9 +53,8 @@ void TbackupForm::BitBtn1Click()
 {
     const backup::Result r = backup::backUpTo(Edit1->text());
     if (!r.connectionError.isEmpty()) ui::showError(this, r.connectionError);
-    // The connection was closed for the copy: the reopened lines of the main window need
-    // their grid laid out again.
-    if (mainForm && zelvoraDMForm->connected()) mainForm->FormatConsumptionGrid();
+    // The connection was closed for the copy.
+    app::notifier().databaseReopened();
     if (!r.ok) {
         ui::showError(this, r.error);
         Edit1->setFocus();

@@ -1,8 +1,8 @@
 #include "maintenance/datarestore.h"
 
 #include "app/formregistry.h"
+#include "app/notifier.h"
 #include "app/zelvoraDM.h"
-#include "mainwin/main.h"
 #include "maintenance/backup.h"
 #include "signin/credentials.h"
 #include "signin/throttle.h"
@@ -86,15 +86,8 @@ void TrestoreForm::BitBtn1Click()
     }
     const backup::Result r = backup::restoreFrom(Edit1->text());
     if (!r.connectionError.isEmpty()) ui::showError(this, r.connectionError);
-    if (mainForm && zelvoraDMForm->connected()) {
-        if (r.ok) {
-            // The main window shows the open visits of the restored file.
-            mainForm->ClearCustomerPanel();
-            mainForm->RefreshCustomerLists();
-        } else {
-            mainForm->FormatConsumptionGrid();  // its lines were reopened on the old file
-        }
-    }
+    if (r.ok) app::notifier().databaseReplaced();
+    else app::notifier().databaseReopened();  // on the old file
     if (!r.ok) {
         ui::showError(this, r.error);
         Edit1->setFocus();

@@ -1,8 +1,8 @@
 #include "maintenance/sjql.h"
 
 #include "app/formregistry.h"
+#include "app/notifier.h"
 #include "app/zelvoraDM.h"
-#include "mainwin/main.h"
 #include "core/formats.h"
 #include "maintenance/backup.h"
 #include "maintenance/compact.h"
@@ -60,11 +60,8 @@ void TsjqlForm::BitBtn1Click()
             return;
         }
         compact::clearHistory(zelvoraDMForm->mainADOC);
-        // No visit is open any more: the panel and the three in-store lists empty.
-        if (mainForm) {
-            mainForm->ClearCustomerPanel();
-            mainForm->RefreshCustomerLists();
-        }
+        // No visit is open any more.
+        app::notifier().databaseReplaced();
     }
     ui::showWarning(this, QStringLiteral("数据清理完毕！"));
     accept();

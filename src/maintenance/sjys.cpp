@@ -1,8 +1,8 @@
 #include "maintenance/sjys.h"
 
 #include "app/formregistry.h"
+#include "app/notifier.h"
 #include "app/zelvoraDM.h"
-#include "mainwin/main.h"
 #include "maintenance/compact.h"
 #include "maintenance/notice.h"
 #include "maintenance/ysgc.h"
@@ -42,14 +42,12 @@ void TsjysForm::BitBtn1Click()
         r = compact::compactDatabase();
     }
     if (!r.connectionError.isEmpty()) ui::showError(this, r.connectionError);
-    const bool connected = zelvoraDMForm->connected();
     if (!r.ok) {
-        if (mainForm && connected) mainForm->FormatConsumptionGrid();  // its lines were reopened
+        app::notifier().databaseReopened();
         ui::showWarning(this, QStringLiteral("压缩失败,可能是其它程序也打开了此数据库，请退出其它程序后再试。"));
         return;
     }
-    // The in-store lists stay as they are: compaction keeps every visit.
-    if (mainForm && connected) mainForm->ClearCustomerPanel();
+    app::notifier().databaseCompacted();
     ui::showWarning(this, QStringLiteral("恭喜，您已经压缩数据成功！"));
     accept();
 }

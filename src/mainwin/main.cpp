@@ -2,6 +2,7 @@
 
 #include "app/exitbackup.h"
 #include "app/formregistry.h"
+#include "app/notifier.h"
 #include "app/srf.h"
 #include "app/zelvoraDM.h"
 #include "core/decimal.h"
@@ -114,6 +115,7 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(central);
 
     buildStatusBar();
+    subscribe();
 
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);
@@ -379,6 +381,44 @@ void TmainForm::buildStatusBar()
     StatusPanel3 = panel("StatusPanel3", 300, QStringLiteral(" 本软件使用单位："));
 }
 
+void TmainForm::subscribe()
+{
+    app::Notifier& n = app::notifier();
+    connect(&n, &app::Notifier::visitsChanged, this, [this](const QStringList& ended) {
+        RefreshCustomerLists();
+        if (ended.contains(m_shown.visitNo)) ClearCustomerPanel();
+    });
+    connect(&n, &app::Notifier::visitOpened, this, [this](const ShownVisit& v, const QString& caption, bool female) {
+        AddCustomer(caption, female);
+        // The panel shows the new visit with no lines yet.
+        ClearCustomerPanel();
+        setShownVisit(v);
+        SelectCustomer(caption);
+    });
+    connect(&n, &app::Notifier::visitLinesChanged, this, [this](const QString& visitNo) {
+        if (!m_shown.visitNo.isEmpty() && m_shown.visitNo == visitNo) RefreshConsumptionList();
+    });
+    // A settled bill changes the shown member's figures: the panel no longer holds.
+    connect(&n, &app::Notifier::memberChanged, this, [this](const QString& card) {
+        if (!card.isEmpty() && m_shown.card == card) ClearCustomerPanel();
+    });
+    connect(&n, &app::Notifier::databaseReopened, this, [this] {
+        if (zelvoraDMForm->connected()) FormatConsumptionGrid();
+    });
+    // The in-store lists stay as they are: compaction keeps every visit.
+    connect(&n, &app::Notifier::databaseCompacted, this, [this] {
+        if (zelvoraDMForm->connected()) ClearCustomerPanel();
+    });
+    connect(&n, &app::Notifier::databaseReplaced, this, [this] {
+        if (!zelvoraDMForm->connected()) return;
+        ClearCustomerPanel();
+        RefreshCustomerLists();
+    });
+    connect(&n, &app::Notifier::shopNameChanged, this, &TmainForm::ShowShopName);
+    connect(&n, &app::Notifier::operatorChanged, this, &TmainForm::ShowOperator);
+    connect(&n, &app::Notifier::signedIn, this, &QWidget::showMaximized);
+}
+
 void TmainForm::FormCreate()
 {
     Edit1->clear();
@@ -407,11 +447,26 @@ void TmainForm::FormatConsumptionGrid()
     DBGrid1->hideColumnAt(7);  // 标记编号: needed by the return command, not shown
 }
 
+void TmainForm::setShownVisit(const ShownVisit& v)
+{
+    m_shown = v;
+    Label14->setText(v.card);
+    Label15->setText(v.name);
+    Label16->setText(v.level);
+    Label17->setText(v.scheme);
+    Label18->setText(v.balance);
+    Label19->setText(v.total);
+    Label22->setText(v.visits);
+    Label23->setText(v.points);
+    Label24->setText(v.state);
+    Label25->setText(v.startDate);
+    Label26->setText(v.startTime);
+    Label27->setText(v.amount);
+}
+
 void TmainForm::ClearCustomerPanel()
 {
-    for (QLabel* l : {Label14, Label15, Label16, Label17, Label18, Label19, Label22, Label23, Label24, Label25, Label26, Label27})
-        l->clear();
-    CurrentVisitNo.clear();
+    setShownVisit({});
     db::Dataset& q = zelvoraDMForm->ADOQ_xfsp;
     q.close();
     q.setParam(QStringLiteral(":xfbh"), QStringLiteral("XXXYYYZZZ"));  // no visit has it: columns, no rows
@@ -459,23 +514,25 @@ void TmainForm::SelectCustomer(const QString& caption)
 void TmainForm::ShowCustomer(const QString& caption)
 {
     const instore::Panel p = instore::panelFor(caption);
-    if (!instore::cardOfCaption(caption)) Label15->setText(p.walkInName);
+    ShownVisit v = m_shown;
+    if (!instore::cardOfCaption(caption)) v.name = p.walkInName;
     if (p.member) {
-        Label14->setText(p.member->card);
-        Label15->setText(p.member->name);
-        Label16->setText(p.member->level);
-        Label17->setText(p.member->scheme);
-        Label18->setText(p.member->balance);
-        Label19->setText(p.member->total);
-        Label22->setText(p.member->visits);
-        Label23->setText(p.member->points);
-        Label24->setText(p.member->state);
+        v.card = p.member->card;
+        v.name = p.member->name;
+        v.level = p.member->level;
+        v.scheme = p.member->scheme;
+        v.balance = p.member->balance;
+        v.total = p.member->total;
+        v.visits = p.member->visits;
+        v.points = p.member->points;
+        v.state = p.member->state;
     }
     if (p.visit) {
-        CurrentVisitNo = p.visit->no;
-        Label25->setText(p.visit->startDate);
-        Label26->setText(p.visit->startTime);
+        v.visitNo = p.visit->no;
+        v.startDate = p.visit->startDate;
+        v.startTime = p.visit->startTime;
     }
+    setShownVisit(v);
     RefreshConsumptionList();
 }
 
@@ -483,12 +540,14 @@ void TmainForm::RefreshConsumptionList()
 {
     db::Dataset& q = zelvoraDMForm->ADOQ_xfsp;
     q.close();
-    q.setParam(QStringLiteral(":xfbh"), CurrentVisitNo);
+    q.setParam(QStringLiteral(":xfbh"), m_shown.visitNo);
     q.open();
     Decimal sum;
     for (int r = 0; r < q.recordCount(); ++r) sum += Decimal::fromVariant(q.valueAt(r, QStringLiteral("折后金额")));
     q.first();
-    Label27->setText(fmt::yuan(sum));
+    ShownVisit v = m_shown;
+    v.amount = fmt::yuan(sum);
+    setShownVisit(v);
     FormatConsumptionGrid();
 }
 
@@ -570,7 +629,7 @@ void TmainForm::ToolButton1Click()
 void TmainForm::ToolButton2Click()
 {
     if (!requireRight(this, QStringLiteral("顾客结帐"))) return;
-    gkjzForm->CheckoutShownVisit();
+    gkjzForm->CheckoutVisit(m_shown);
 }
 
 void TmainForm::ToolButton3Click()
@@ -619,7 +678,7 @@ void TmainForm::N8Click() { ToolButton2Click(); }
 void TmainForm::N9Click()
 {
     if (!requireRight(this, QStringLiteral("顾客退单"))) return;
-    listcommands::CancelVisit();
+    listcommands::CancelVisit(this, m_shown);
 }
 
 void TmainForm::N10Click() { ToolButton3Click(); }
@@ -680,27 +739,27 @@ void TmainForm::N6Click() { ExitSystem(); }
 
 void TmainForm::SpeedButton1Click()
 {
-    listcommands::AddItems();
+    listcommands::AddItems(m_shown);
 }
 
 void TmainForm::SpeedButton2Click()
 {
-    listcommands::ReturnLine();
+    listcommands::ReturnLine(this, m_shown);
 }
 
 void TmainForm::SpeedButton3Click()
 {
-    listcommands::GiveLineFree();
+    listcommands::GiveLineFree(this, m_shown);
 }
 
 void TmainForm::SpeedButton4Click()
 {
-    jfhspForm->ShowFromMain();
+    jfhspForm->ShowForMember(m_shown);
 }
 
 void TmainForm::SpeedButton5Click()
 {
-    listcommands::TakeBillFromAccount();
+    listcommands::TakeBillFromAccount(m_shown);
 }
 
 // ---- the end of the program ----

@@ -1,6 +1,8 @@
 #pragma once
 // 主窗口: the window the front desk works in all day - who is in the shop, the shown
 // customer's details and consumption list, the quick search, and every command of the system.
+#include "app/shownvisit.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -23,15 +25,17 @@ class TmainForm : public QMainWindow {
 public:
     explicit TmainForm(QWidget* parent = nullptr);
 
-    // 消费编号 of the visit shown in the panel; empty when none is shown.
-    QString CurrentVisitNo;
+    // The visit served; its visitNo is empty when none is shown. The panel's labels display it
+    // and are written nowhere else than in setShownVisit.
+    const ShownVisit& shownVisit() const { return m_shown; }
+    void setShownVisit(const ShownVisit& visit);
 
-    // Routines the windows that change the open visits call.
+    // The windows that change the open visits announce it (app::Notifier); these follow.
     void RefreshCustomerLists();
     void ClearCustomerPanel();
     void ShowCustomer(const QString& caption);
     void FormatConsumptionGrid();
-    // Reopens the lines of CurrentVisitNo, puts their total into Label27 and lays out the grid
+    // Reopens the lines of the shown visit, shows their total and lays out the grid
     // (after lines were added, returned or given free).
     void RefreshConsumptionList();
     // A new open visit's icon in "全部" and in its sex's list; selecting a caption in the list
@@ -166,12 +170,14 @@ private:
     QWidget* buildLists();
     QWidget* buildConsumption();
     void buildStatusBar();
+    void subscribe();
     void selectFrom(QListWidget* list);
     static void selectItem(QListWidget* list, QListWidgetItem* item);
     QListWidget* activeList() const;
     // The confirmation, the day's backup and the end of the process; false on Cancel.
     bool ExitSystem();
 
+    ShownVisit m_shown;
     QTimer* m_clock = nullptr;
     bool m_exiting = false;
 };

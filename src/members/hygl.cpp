@@ -1,9 +1,9 @@
 #include "members/hygl.h"
 
 #include "app/formregistry.h"
+#include "app/notifier.h"
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
-#include "mainwin/main.h"
 #include "members/cardops.h"
 #include "members/hyxx.h"
 #include "members/memberreport.h"
@@ -229,9 +229,7 @@ void ThyglForm::done(int r)
 
 void ThyglForm::refreshMainWindow(const QStringList& goneVisits)
 {
-    if (!mainForm) return;
-    mainForm->RefreshCustomerLists();
-    if (goneVisits.contains(mainForm->CurrentVisitNo)) mainForm->ClearCustomerPanel();
+    app::notifier().visitsChanged(goneVisits);
 }
 
 void ThyglForm::SpeedButton8Click()

@@ -1,9 +1,9 @@
 #include "signin/login.h"
 
 #include "app/formregistry.h"
+#include "app/notifier.h"
 #include "app/splash.h"
 #include "app/zelvoraDM.h"
-#include "mainwin/main.h"
 #include "reminders/mrtx.h"
 #include "signin/credentials.h"
 #include "signin/throttle.h"
@@ -103,9 +103,9 @@ void TLoginForm::BitBtn1Click()
     Edit1->clear();
     TsplashForm::destroySplash();
     hide();
-    mainForm->ShowShopName(signin::shopName());
-    mainForm->ShowOperator(CurrentOperator);
-    mainForm->showMaximized();
+    app::notifier().shopNameChanged(signin::shopName());
+    app::notifier().operatorChanged(CurrentOperator);
+    app::notifier().signedIn();
     if (signin::dailyRemindersOn()) mrtxForm->ShowAfterLogin();
 }
 

@@ -1,7 +1,7 @@
 #include "signin/relogin.h"
 
 #include "app/formregistry.h"
-#include "mainwin/main.h"
+#include "app/notifier.h"
 #include "signin/credentials.h"
 #include "signin/throttle.h"
 #include "signin/session.h"
@@ -82,7 +82,7 @@ void TreloginForm::BitBtn1Click()
     }
     Edit1->clear();
     LoginSession::CurrentOperator = name;
-    mainForm->ShowOperator(name);
+    app::notifier().operatorChanged(name);
     accept();
 }
 

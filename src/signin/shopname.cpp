@@ -1,8 +1,8 @@
 #include "signin/shopname.h"
 
-#include "mainwin/main.h"
+#include "app/notifier.h"
 
 void showShopName(const QString& name)
 {
-    if (mainForm) mainForm->ShowShopName(name);
+    app::notifier().shopNameChanged(name);
 }

@@ -1,9 +1,9 @@
 #include "visits/gkjz.h"
 
 #include "app/formregistry.h"
+#include "app/notifier.h"
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
-#include "mainwin/main.h"
 #include "members/hymm.h"
 #include "signin/session.h"
 #include "ui/dateedit.h"
@@ -140,30 +140,30 @@ void TgkjzForm::resetPayment(const QString& remark)
     Closed = false;
 }
 
-bool TgkjzForm::PrepareForShownVisit()
+bool TgkjzForm::PrepareForVisit(const ShownVisit& v)
 {
-    if (mainForm->CurrentVisitNo.isEmpty()) {
-        ui::showWarning(mainForm, q("请选择结帐顾客！"));
+    if (v.visitNo.isEmpty()) {
+        ui::showWarning(this, q("请选择结帐顾客！"));
         return false;
     }
-    Label14->setText(mainForm->Label14->text());
-    Label15->setText(mainForm->Label15->text());
-    Label16->setText(mainForm->Label16->text());
-    Label17->setText(mainForm->Label18->text());
-    Label18->setText(mainForm->Label22->text());
-    Label19->setText(mainForm->Label19->text());
-    openLines(mainForm->CurrentVisitNo);
+    Label14->setText(v.card);
+    Label15->setText(v.name);
+    Label16->setText(v.level);
+    Label17->setText(v.balance);
+    Label18->setText(v.visits);
+    Label19->setText(v.total);
+    openLines(v.visitNo);
     resetPayment(QString());
-    VisitNo = mainForm->CurrentVisitNo;
-    DiscountScheme = mainForm->Label17->text();
+    VisitNo = v.visitNo;
+    DiscountScheme = v.scheme;
     OnAccountMode = false;
     BitBtn1->setEnabled(true);
     return true;
 }
 
-bool TgkjzForm::CheckoutShownVisit()
+bool TgkjzForm::CheckoutVisit(const ShownVisit& v)
 {
-    if (!PrepareForShownVisit()) return false;
+    if (!PrepareForVisit(v)) return false;
     exec();
     return Closed;
 }
@@ -215,12 +215,12 @@ void TgkjzForm::previewReceipt(const QString& wayText)
     jzdreportForm->QuickRep1Preview(this);
 }
 
-// The visit has left the shop: the main window shows no customer any more.
+// The visit has left the shop, and the member's figures have changed.
 void TgkjzForm::finish()
 {
     Closed = true;
-    mainForm->RefreshCustomerLists();
-    mainForm->ClearCustomerPanel();
+    app::notifier().visitsChanged({VisitNo});
+    app::notifier().memberChanged(Label14->text());
     zelvoraDMForm->ADOQ_xfmx.close();
     accept();
 }

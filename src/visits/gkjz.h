@@ -1,6 +1,8 @@
 #pragma once
 // 顾客结帐: settles a visit - from the card, in cash or by credit card - or puts a member's bill on
 // account, and previews the 58 mm receipt. A bill taken back from the account is settled here too.
+#include "app/shownvisit.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -19,9 +21,9 @@ public:
     // "顾客结帐" for the visit the main window shows (after its right): "请选择结帐顾客！" when
     // there is none; otherwise prepared and shown modally. True when the visit was settled or
     // put on account.
-    bool CheckoutShownVisit();
+    bool CheckoutVisit(const ShownVisit& visit);
     // The same preparation without showing; false (after the message) when no visit is shown.
-    bool PrepareForShownVisit();
+    bool PrepareForVisit(const ShownVisit& visit);
 
     // "取单" of a bill on account: prepared from the bill and the member, shown modally with
     // "挂单" disabled. True when the bill was settled (its 挂帐 row is then gone).

@@ -1,9 +1,9 @@
 #include "visits/gkxf.h"
 
 #include "app/formregistry.h"
+#include "app/notifier.h"
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
-#include "mainwin/main.h"
 #include "signin/session.h"
 #include "ui/dbgrid.h"
 #include "ui/fonts.h"
@@ -321,27 +321,21 @@ void TgkxfForm::BitBtn5Click()
 
 void TgkxfForm::showInMainWindow(const QString& caption, const QString& visitNo, const QDateTime& when)
 {
-    if (!mainForm) return;
-    TmainForm* m = mainForm;
-    m->AddCustomer(caption, ComboBox1->currentIndex() == 1);
-
-    // The panel shows the new visit with no lines yet.
-    m->ClearCustomerPanel();
-    m->Label15->setText(caption);
-    m->Label25->setText(when.toString(QStringLiteral("yy-MM-dd")));
-    m->Label26->setText(when.toString(QStringLiteral("hh:mm:ss")));
-    m->CurrentVisitNo = visitNo;
+    ShownVisit shown;
+    shown.visitNo = visitNo;
+    shown.name = caption;
+    shown.startDate = when.toString(QStringLiteral("yy-MM-dd"));
+    shown.startTime = when.toString(QStringLiteral("hh:mm:ss"));
     if (!Label18->text().isEmpty()) {
-        m->Label14->setText(Label18->text());
-        m->Label15->setText(Label19->text());
-        m->Label16->setText(Label20->text());
-        m->Label17->setText(Label21->text());
-        m->Label18->setText(Label22->text());
-        m->Label19->setText(Label23->text());
-        m->Label22->setText(Label24->text());
-        m->Label23->setText(Label25->text());
-        m->Label24->setText(Label26->text());
+        shown.card = Label18->text();
+        shown.name = Label19->text();
+        shown.level = Label20->text();
+        shown.scheme = Label21->text();
+        shown.balance = Label22->text();
+        shown.total = Label23->text();
+        shown.visits = Label24->text();
+        shown.points = Label25->text();
+        shown.state = Label26->text();
     }
-
-    m->SelectCustomer(caption);
+    app::notifier().visitOpened(shown, caption, ComboBox1->currentIndex() == 1);
 }

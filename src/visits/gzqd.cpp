@@ -2,7 +2,6 @@
 
 #include "app/formregistry.h"
 #include "app/zelvoraDM.h"
-#include "mainwin/main.h"
 #include "signin/rights.h"
 #include "ui/dbgrid.h"
 #include "ui/guard.h"
@@ -50,11 +49,10 @@ void TgzqdForm::PrepareForMember(const QString& card)
     layoutGrid();
 }
 
-void TgzqdForm::ShowForShownMember()
+void TgzqdForm::ShowForMember(const QString& card)
 {
-    const QString card = mainForm->Label14->text();
     if (card.isEmpty()) {
-        ui::showWarning(mainForm, q("不能挂帐取单，请选择会员！"));
+        ui::showWarning(this, q("不能挂帐取单，请选择会员！"));
         return;
     }
     PrepareForMember(card);

@@ -15,7 +15,7 @@ public:
 
     // "挂帐取单" for the member the main window shows: "不能挂帐取单，请选择会员！" for a walk-in
     // or no customer; otherwise the member's bills, shown modally.
-    void ShowForShownMember();
+    void ShowForMember(const QString& card);
     // The member's bills opened and laid out, without showing.
     void PrepareForMember(const QString& card);
 

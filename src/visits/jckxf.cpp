@@ -1,9 +1,9 @@
 #include "visits/jckxf.h"
 
 #include "app/formregistry.h"
+#include "app/notifier.h"
 #include "app/zelvoraDM.h"
 #include "db/transaction.h"
-#include "mainwin/main.h"
 #include "signin/session.h"
 #include "ui/dbgrid.h"
 #include "ui/guard.h"
@@ -201,7 +201,7 @@ void TjckxfForm::BitBtn1Click()
         setupGrid1();
         return;
     }
-    if (mainForm && mainForm->CurrentVisitNo == VisitNo) mainForm->RefreshConsumptionList();
+    app::notifier().visitLinesChanged(VisitNo);
     accept();
 }
 

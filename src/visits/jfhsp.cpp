@@ -3,7 +3,6 @@
 #include "app/formregistry.h"
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
-#include "mainwin/main.h"
 #include "ui/dbgrid.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -59,19 +58,19 @@ TjfhspForm::TjfhspForm(QWidget* parent) : QDialog(parent)
 
 void TjfhspForm::setupGrid() { DBGrid1->setColumnWidths({90, 70, 120, 60, 70, 70}); }
 
-bool TjfhspForm::PrepareFromMain()
+bool TjfhspForm::PrepareForMember(const ShownVisit& shown)
 {
-    if (!mainForm || mainForm->Label14->text().isEmpty()) {
+    if (shown.card.isEmpty()) {
         ui::showWarning(this, q("不能兑换商品，请选择会员！"));
         return false;
     }
-    const QString card = mainForm->Label14->text();
+    const QString card = shown.card;
     Label7->setText(card);
-    Label8->setText(mainForm->Label15->text());
-    Label9->setText(mainForm->Label16->text());
+    Label8->setText(shown.name);
+    Label9->setText(shown.level);
     Label10->setText(fmt::points(exchange::memberPoints(zelvoraDMForm->mainADOC, card)));
-    Label11->setText(mainForm->Label19->text());
-    Label12->setText(mainForm->Label22->text());
+    Label11->setText(shown.total);
+    Label12->setText(shown.visits);
 
     db::Dataset& history = zelvoraDMForm->ADOQ_jfhsp;
     history.close();
@@ -81,9 +80,9 @@ bool TjfhspForm::PrepareFromMain()
     return true;
 }
 
-void TjfhspForm::ShowFromMain()
+void TjfhspForm::ShowForMember(const ShownVisit& shown)
 {
-    if (PrepareFromMain()) exec();
+    if (PrepareForMember(shown)) exec();
 }
 
 void TjfhspForm::showHistory(qint64 points)

@@ -1,6 +1,8 @@
 #pragma once
 // 积分换商品: the exchange history of the member shown in the main window; exchanges are added,
 // taken back or changed here, and each change rewrites the member's points at once.
+#include "app/shownvisit.h"
+
 #include "visits/exchange.h"
 
 #include <QDialog>
@@ -15,11 +17,11 @@ class TjfhspForm : public QDialog {
 public:
     explicit TjfhspForm(QWidget* parent = nullptr);
 
-    // "积分换商品" of the main window for the member shown in its panel. PrepareFromMain() fills
+    // "积分换商品" of the main window for the member shown in its panel. PrepareForMember() fills
     // the labels and the history without showing (false, after its message, for a walk-in or
-    // when no customer is shown); ShowFromMain() also shows the window modally.
-    bool PrepareFromMain();
-    void ShowFromMain();
+    // when no customer is shown); ShowForMember() also shows the window modally.
+    bool PrepareForMember(const ShownVisit& shown);
+    void ShowForMember(const ShownVisit& shown);
     // The history grid's set-up, redone after every reopening of ADOQ_jfhsp.
     void setupGrid();
     // Reopens the history on the same row and shows the member's points.

@@ -1,7 +1,7 @@
 #include "visits/listcommands.h"
 
+#include "app/notifier.h"
 #include "app/zelvoraDM.h"
-#include "mainwin/main.h"
 #include "ui/messages.h"
 #include "settings/cards.h"
 #include "visits/gzqd.h"
@@ -21,65 +21,56 @@ bool hasLine() { return lines().isOpen() && !lines().isEmpty() && lines().recNo(
 
 // The list and its total are read again from the visit's lines, so the total always matches
 // what the grid shows; the selection stays on the same place in the list.
-void redraw(int row)
+void redraw(const QString& visitNo, int row)
 {
-    mainForm->RefreshConsumptionList();
+    app::notifier().visitLinesChanged(visitNo);
     if (lines().recordCount() > 0) lines().setRecNo(std::clamp(row, 0, lines().recordCount() - 1));
 }
 } // namespace
 
-void AddItems()
+void AddItems(const ShownVisit& v)
 {
-    const QString visitNo = mainForm->CurrentVisitNo;
-    if (mainForm->Label15->text().isEmpty() || visitNo.isEmpty()) return;
-    const QString card = mainForm->Label14->text();
-    const QString name = mainForm->Label15->text();
-    const QString level = mainForm->Label16->text();
-    const QString scheme = mainForm->Label17->text();
-    if (listops::schemeKindOfMember(zelvoraDMForm->mainADOC, card) == cards::KindCountCard)
-        jckxfForm->ShowForVisit(visitNo, card, name, level, scheme);
+    if (v.name.isEmpty() || v.visitNo.isEmpty()) return;
+    if (listops::schemeKindOfMember(zelvoraDMForm->mainADOC, v.card) == cards::KindCountCard)
+        jckxfForm->ShowForVisit(v.visitNo, v.card, v.name, v.level, v.scheme);
     else
-        xzxfspForm->ShowForVisit(visitNo, card, name, level, scheme);
+        xzxfspForm->ShowForVisit(v.visitNo, v.card, v.name, v.level, v.scheme);
 }
 
-void ReturnLine()
+void ReturnLine(QWidget* parent, const ShownVisit& v)
 {
     if (!hasLine()) return;
-    if (!ui::confirm(mainForm, q("确定退单吗？"), q("退单"))) return;
+    if (!ui::confirm(parent, q("确定退单吗？"), q("退单"))) return;
     const int row = lines().recNo();
-    listops::returnLine(zelvoraDMForm->mainADOC, mainForm->CurrentVisitNo, mainForm->Label14->text(),
-                        lines().value(q("标记编号")).toLongLong());
-    redraw(row);
+    listops::returnLine(zelvoraDMForm->mainADOC, v.visitNo, v.card, lines().value(q("标记编号")).toLongLong());
+    redraw(v.visitNo, row);
 }
 
-void GiveLineFree()
+void GiveLineFree(QWidget* parent, const ShownVisit& v)
 {
     if (!hasLine()) return;
     if (listops::isGift(lines().value(q("商品名称")).toString())) {
-        ui::showWarning(mainForm, q("该消费项目已赠送！"));
+        ui::showWarning(parent, q("该消费项目已赠送！"));
         return;
     }
-    if (!ui::confirm(mainForm, q("确定赠单吗？"), q("赠单"))) return;
+    if (!ui::confirm(parent, q("确定赠单吗？"), q("赠单"))) return;
     const int row = lines().recNo();
-    const auto outcome = listops::giveLineFree(zelvoraDMForm->mainADOC, mainForm->CurrentVisitNo,
-                                               lines().value(q("标记编号")).toLongLong());
-    if (outcome == listops::Outcome::AlreadyGift) ui::showWarning(mainForm, q("该消费项目已赠送！"));
-    redraw(row);
+    const auto outcome = listops::giveLineFree(zelvoraDMForm->mainADOC, v.visitNo, lines().value(q("标记编号")).toLongLong());
+    if (outcome == listops::Outcome::AlreadyGift) ui::showWarning(parent, q("该消费项目已赠送！"));
+    redraw(v.visitNo, row);
 }
 
-void CancelVisit()
+void CancelVisit(QWidget* parent, const ShownVisit& v)
 {
-    const QString visitNo = mainForm->CurrentVisitNo;
-    if (visitNo.isEmpty()) {
-        ui::showWarning(mainForm, q("请选择退单顾客！"));
+    if (v.visitNo.isEmpty()) {
+        ui::showWarning(parent, q("请选择退单顾客！"));
         return;
     }
-    if (!ui::confirm(mainForm, q("顾客取消登记操作将清除该顾客的所有消费明细，您要继续吗？"))) return;
-    listops::cancelVisit(zelvoraDMForm->mainADOC, visitNo, mainForm->Label14->text());
-    mainForm->RefreshCustomerLists();
-    mainForm->ClearCustomerPanel();
+    if (!ui::confirm(parent, q("顾客取消登记操作将清除该顾客的所有消费明细，您要继续吗？"))) return;
+    listops::cancelVisit(zelvoraDMForm->mainADOC, v.visitNo, v.card);
+    app::notifier().visitsChanged({v.visitNo});
 }
 
-void TakeBillFromAccount() { gzqdForm->ShowForShownMember(); }
+void TakeBillFromAccount(const ShownVisit& v) { gzqdForm->ShowForMember(v.card); }
 
 } // namespace listcommands

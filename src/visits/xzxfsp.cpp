@@ -1,9 +1,9 @@
 #include "visits/xzxfsp.h"
 
 #include "app/formregistry.h"
+#include "app/notifier.h"
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
-#include "mainwin/main.h"
 #include "settings/settings.h"
 #include "signin/session.h"
 #include "ui/dbgrid.h"
@@ -345,7 +345,7 @@ void TxzxfspForm::BitBtn3Click()
         return;
     }
     // The main window shows this visit's lines and total afresh (when it still shows it).
-    if (mainForm && mainForm->CurrentVisitNo == VisitNo) mainForm->RefreshConsumptionList();
+    app::notifier().visitLinesChanged(VisitNo);
     closeLists();
     accept();
 }

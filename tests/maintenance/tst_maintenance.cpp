@@ -690,7 +690,7 @@ private slots:
         fx::openVisit({.no = "20261220002", .name = "顾客20002", .sex = "男"});
         mainForm->RefreshCustomerLists();
         mainForm->ShowCustomer("顾客20002");
-        mainForm->CurrentVisitNo = "20261220002";
+        QCOMPARE(mainForm->shownVisit().visitNo, QString("20261220002"));
 
         ModalWatcher w;
         w.onWindow("restoreForm", [&](QWidget*) {
@@ -705,7 +705,7 @@ private slots:
         QCOMPARE(listCaptions(mainForm->ListView1), QStringList{"会员0012"});
         QCOMPARE(listCaptions(mainForm->ListView2), QStringList{"会员0012"});
         QCOMPARE(listCaptions(mainForm->ListView3), QStringList());
-        QVERIFY(mainForm->CurrentVisitNo.isEmpty());
+        QVERIFY(mainForm->shownVisit().visitNo.isEmpty());
         QVERIFY(mainForm->Label15->text().isEmpty());
     }
 
@@ -850,7 +850,7 @@ private slots:
         QCOMPARE(w.count(), 1);
         QCOMPARE(w.last().text, QString("恭喜，您已经压缩数据成功！"));
         QCOMPARE(w.last().icon, QMessageBox::Warning);
-        QVERIFY(mainForm->CurrentVisitNo.isEmpty());
+        QVERIFY(mainForm->shownVisit().visitNo.isEmpty());
         QVERIFY(mainForm->Label14->text().isEmpty());
         QCOMPARE(listCaptions(mainForm->ListView1), QStringList{"会员0012"});
         QCOMPARE(ysgcForm->windowTitle(), QString("压缩数据"));
@@ -957,7 +957,7 @@ private slots:
         QCOMPARE(w.last().text, QString("数据清理完毕！"));
         QCOMPARE(w.last().icon, QMessageBox::Warning);
         for (QListWidget* l : {mainForm->ListView1, mainForm->ListView2, mainForm->ListView3}) QCOMPARE(l->count(), 0);
-        QVERIFY(mainForm->CurrentVisitNo.isEmpty());
+        QVERIFY(mainForm->shownVisit().visitNo.isEmpty());
         QVERIFY(mainForm->Label14->text().isEmpty());
         QCOMPARE(ysgcForm->windowTitle(), QString("清理数据"));
         QCOMPARE(ysgcForm->Panel1->text(), QString("正在清理，请稍候......"));

@@ -124,7 +124,7 @@ private slots:
         TestInstall t;
         QCOMPARE(mainForm->objectName(), QString("mainForm"));
         QCOMPARE(mainForm->windowTitle(), QString("澜星美容美发管理系统1.0版"));
-        QVERIFY(mainForm->CurrentVisitNo.isEmpty());
+        QVERIFY(mainForm->shownVisit().visitNo.isEmpty());
         for (const QString& s : panel()) QVERIFY(s.isEmpty());
         QCOMPARE(gridRows(), 0);
         checkGridLayout();
@@ -248,7 +248,7 @@ private slots:
         mainForm->ShowCustomer("会员0012");
         QCOMPARE(panel(), (QStringList{"0012", "李晓红", "银卡会员", scheme, balance, total, "18次", "236分", "可用",
                                        "26-12-20", "09:30:05", "132.74元"}));
-        QCOMPARE(mainForm->CurrentVisitNo, QString("20261220001"));
+        QCOMPARE(mainForm->shownVisit().visitNo, QString("20261220001"));
         QCOMPARE(gridRows(), 2);
         QCOMPARE(zelvoraDMForm->ADOQ_xfsp.recNo(), 0);
         checkGridLayout();
@@ -263,7 +263,7 @@ private slots:
         mainForm->show();
         clickItem(mainForm->ListView1, "顾客20002");
         QCOMPARE(panel(), (QStringList{"", "顾客20002", "", "", "", "", "", "", "", "26-12-20", "10:10:00", "38.00元"}));
-        QCOMPARE(mainForm->CurrentVisitNo, QString("20261220002"));
+        QCOMPARE(mainForm->shownVisit().visitNo, QString("20261220002"));
         QCOMPARE(gridRows(), 1);
         checkGridLayout();
     }
@@ -286,7 +286,7 @@ private slots:
         mainForm->RefreshCustomerLists();
         mainForm->show();
         clickItem(mainForm->ListView2, name);
-        QVERIFY(mainForm->CurrentVisitNo.isEmpty());
+        QVERIFY(mainForm->shownVisit().visitNo.isEmpty());
         QCOMPARE(gridRows(), 0);
         QCOMPARE(panel(), (QStringList{"", "", "", "", "", "", "", "", "", "", "", "0.00元"}));
     }
@@ -301,7 +301,7 @@ private slots:
         mainForm->show();
         fx::conn().execute("update [顾客消费] set [是否结帐]=1,[结帐方式]=2 where [消费编号]='20261220001'");
         clickItem(mainForm->ListView1, "会员0012");
-        QVERIFY(mainForm->CurrentVisitNo.isEmpty());
+        QVERIFY(mainForm->shownVisit().visitNo.isEmpty());
         QCOMPARE(gridRows(), 0);
         QCOMPARE(mainForm->Label14->text(), QString("0012"));
         QVERIFY(mainForm->Label25->text().isEmpty());
@@ -321,17 +321,17 @@ private slots:
         mainForm->RefreshCustomerLists();
         mainForm->show();
         clickItem(mainForm->ListView1, "会员0012");
-        QCOMPARE(mainForm->CurrentVisitNo, QString("20261220001"));
+        QCOMPARE(mainForm->shownVisit().visitNo, QString("20261220001"));
         QCOMPARE(gridRows(), 2);
         clickItem(mainForm->ListView1, "会员0015");
-        QCOMPARE(mainForm->CurrentVisitNo, QString("20261220003"));
+        QCOMPARE(mainForm->shownVisit().visitNo, QString("20261220003"));
         QCOMPARE(panel(), (QStringList{"", "", "", "", "", "", "", "", "", "26-12-20", "11:00:00", "99.00元"}));
         QCOMPARE(gridRows(), 1);
         // A click on empty space leaves nobody shown.
         QTest::mouseClick(mainForm->ListView1->viewport(), Qt::LeftButton, {},
                           QPoint(mainForm->ListView1->viewport()->width() - 5, mainForm->ListView1->viewport()->height() - 5));
         QVERIFY(mainForm->ListView1->selectedItems().isEmpty());
-        QVERIFY(mainForm->CurrentVisitNo.isEmpty());
+        QVERIFY(mainForm->shownVisit().visitNo.isEmpty());
         for (const QString& s : panel()) QVERIFY(s.isEmpty());
         QCOMPARE(gridRows(), 0);
     }
@@ -345,7 +345,7 @@ private slots:
         mainForm->ShowCustomer("会员0012");
         QCOMPARE(gridRows(), 1);
         mainForm->ClearCustomerPanel();
-        QVERIFY(mainForm->CurrentVisitNo.isEmpty());
+        QVERIFY(mainForm->shownVisit().visitNo.isEmpty());
         for (const QString& s : panel()) QVERIFY(s.isEmpty());
         QCOMPARE(gridRows(), 0);
         QCOMPARE(zelvoraDMForm->ADOQ_xfsp.param(":xfbh").toString(), QString("XXXYYYZZZ"));
@@ -393,7 +393,7 @@ private slots:
             QCOMPARE(w.last().caption, QString("提示信息"));
             QCOMPARE(w.last().icon, QMessageBox::Warning);
             QCOMPARE(mainForm->Edit1->text(), typed);
-            QVERIFY(mainForm->CurrentVisitNo.isEmpty());
+            QVERIFY(mainForm->shownVisit().visitNo.isEmpty());
             for (const QString& s : panel()) QVERIFY(s.isEmpty());
         } else {
             QCOMPARE(w.count(), 0);
@@ -401,7 +401,7 @@ private slots:
             QCOMPARE(list->selectedItems().first()->text(), found);
             QCOMPARE(list->currentItem()->text(), found);
             QVERIFY(mainForm->Edit1->text().isEmpty());
-            QCOMPARE(mainForm->CurrentVisitNo, visitOf.value(found));
+            QCOMPARE(mainForm->shownVisit().visitNo, visitOf.value(found));
         }
     }
 
@@ -418,7 +418,7 @@ private slots:
         QTest::keyClick(mainForm->Edit1, Qt::Key_Return);
         QCOMPARE(w.count(), 0);
         QCOMPARE(panel(), before);
-        QCOMPARE(mainForm->CurrentVisitNo, QString("20261220001"));
+        QCOMPARE(mainForm->shownVisit().visitNo, QString("20261220001"));
     }
 
     void eachProtectedCommandAsksForItsOwnRight_data()
@@ -548,7 +548,7 @@ private slots:
         fx::conn().execute("insert into [挂帐] values('20261201001','2026-12-01 00:00:00','0012','李四',30,'')");
         mainForm->RefreshCustomerLists();
         clickItem(mainForm->ListView1, "会员0012");
-        QCOMPARE(mainForm->CurrentVisitNo, QString("20261220001"));
+        QCOMPARE(mainForm->shownVisit().visitNo, QString("20261220001"));
         ModalWatcher w;
         w.onWindow(window, [](QWidget*) {});
         QAction* a = mainForm->findChild<QAction*>(command);

@@ -704,7 +704,7 @@ private slots:
         hyglForm->ShowMemberManagement();
         QCOMPARE(mainForm->ListView1->count(), 1);
         QCOMPARE(mainForm->ListView1->item(0)->text(), QString("会员0002"));
-        QCOMPARE(mainForm->CurrentVisitNo, visitAfter);
+        QCOMPARE(mainForm->shownVisit().visitNo, visitAfter);
     }
 
     void aFailedDeletionRemovesNothingAndKeepsTheListAlive()

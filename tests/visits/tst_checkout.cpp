@@ -632,7 +632,7 @@ private slots:
         TestInstall t;
         mainForm->ClearCustomerPanel();
         ModalWatcher w;
-        QVERIFY(!gkjzForm->CheckoutShownVisit());
+        QVERIFY(!gkjzForm->CheckoutVisit(mainForm->shownVisit()));
         QCOMPARE(w.lastText(), s("请选择结帐顾客！"));
         QCOMPARE(w.last().icon, QMessageBox::Warning);
     }
@@ -661,7 +661,7 @@ private slots:
             gkjzForm->Edit1->setText(s(" 老顾客 "));
             gkjzForm->BitBtn2->click();
         });
-        QVERIFY(gkjzForm->CheckoutShownVisit());
+        QVERIFY(gkjzForm->CheckoutVisit(mainForm->shownVisit()));
         QCOMPARE(w.messages().first().text, s("确定结帐吗？"));
         QVERIFY(receipt.shown);
         QCOMPARE(memberValue("卡内金额"), Decimal(50));
@@ -671,7 +671,7 @@ private slots:
             QVERIFY2(receipt.texts.contains(s(text)), text);
         QCOMPARE(receipt.paper, QSizeF(58, 74 + 6 * 2));
         // The customer has left the shop.
-        QVERIFY(mainForm->CurrentVisitNo.isEmpty());
+        QVERIFY(mainForm->shownVisit().visitNo.isEmpty());
         QCOMPARE(mainForm->ListView1->count(), 0);
         QVERIFY(!zelvoraDMForm->ADOQ_xfmx.isOpen());
     }
@@ -684,7 +684,7 @@ private slots:
         mainForm->ShowCustomer(s("顾客20001"));
         ModalWatcher w;
         w.onWindow(s("gkjzForm"), [](QWidget*) { gkjzForm->BitBtn2->click(); });
-        QVERIFY(!gkjzForm->CheckoutShownVisit());
+        QVERIFY(!gkjzForm->CheckoutVisit(mainForm->shownVisit()));
         QCOMPARE(w.count(), 1);
         QCOMPARE(w.lastText(), s("非会员不能储值卡消费！"));
         QCOMPARE(visitValue("是否结帐").toLongLong(), qint64(0));
@@ -716,7 +716,7 @@ private slots:
             gkjzForm->BitBtn2->click();
             QVERIFY(gkjzForm->isVisible());
         });
-        QVERIFY(!gkjzForm->CheckoutShownVisit());
+        QVERIFY(!gkjzForm->CheckoutVisit(mainForm->shownVisit()));
         QCOMPARE(w.lastText(), message);
         QCOMPARE(visitValue("是否结帐").toLongLong(), qint64(0));
         QCOMPARE(memberValue("卡内金额"), Decimal(100));
@@ -747,7 +747,7 @@ private slots:
             hymmForm->BitBtn1->click();
         });
         w.onWindow(s("gkjzForm"), [](QWidget*) { gkjzForm->BitBtn2->click(); });
-        QCOMPARE(gkjzForm->CheckoutShownVisit(), settled);
+        QCOMPARE(gkjzForm->CheckoutVisit(mainForm->shownVisit()), settled);
         QVERIFY(w.windowsSeen().contains(s("hymmForm")));
         QCOMPARE(visitValue("是否结帐").toLongLong(), settled ? 1 : 0);
         QCOMPARE(memberValue("卡内金额"), Decimal(settled ? 70 : 100));
@@ -767,7 +767,7 @@ private slots:
             gkjzForm->RadioButton2->setChecked(true);
             gkjzForm->BitBtn2->click();
         });
-        QVERIFY(gkjzForm->CheckoutShownVisit());
+        QVERIFY(gkjzForm->CheckoutVisit(mainForm->shownVisit()));
         QVERIFY(!w.windowsSeen().contains(s("hymmForm")));
         QCOMPARE(visitValue("结帐方式").toLongLong(), qint64(checkout::ByCash));
     }
@@ -785,7 +785,7 @@ private slots:
             gkjzForm->RadioButton3->setChecked(true);
             gkjzForm->BitBtn4->click();
         });
-        QVERIFY(!gkjzForm->CheckoutShownVisit());
+        QVERIFY(!gkjzForm->CheckoutVisit(mainForm->shownVisit()));
         QVERIFY(receipt.texts.contains(s("信用卡消费")));
         QCOMPARE(visitValue("是否结帐").toLongLong(), qint64(0));
     }
@@ -806,7 +806,7 @@ private slots:
                 gkjzForm->Edit1->setText(s("月底结"));
                 gkjzForm->BitBtn1->click();
             });
-            QVERIFY(gkjzForm->CheckoutShownVisit());
+            QVERIFY(gkjzForm->CheckoutVisit(mainForm->shownVisit()));
             QCOMPARE(w.messages().first().text, s("是否要对该会员的本次消费进行挂单？"));
             QVERIFY(receipt.texts.contains(s("挂帐")));
             QCOMPARE(fx::count(s("挂帐")), 1);
@@ -829,7 +829,7 @@ private slots:
             QCOMPARE(gkjzForm->CurrencyEdit1->value(), Decimal(60));
             gkjzForm->BitBtn2->click();
         });
-        listcommands::TakeBillFromAccount();
+        listcommands::TakeBillFromAccount(mainForm->shownVisit());
         QVERIFY(receipt.shown);
         QVERIFY(!gzqdForm->isVisible());
         QCOMPARE(fx::count(s("挂帐")), 0);
@@ -843,7 +843,7 @@ private slots:
         walkInVisit();
         mainForm->ShowCustomer(s("顾客20001"));
         ModalWatcher w;
-        listcommands::TakeBillFromAccount();
+        listcommands::TakeBillFromAccount(mainForm->shownVisit());
         QCOMPARE(w.lastText(), s("不能挂帐取单，请选择会员！"));
         QVERIFY(!w.windowsSeen().contains(s("gzqdForm")));
     }
@@ -859,7 +859,7 @@ private slots:
             gzqdForm->BitBtn1->click();
             gzqdForm->BitBtn2->click();
         });
-        listcommands::TakeBillFromAccount();
+        listcommands::TakeBillFromAccount(mainForm->shownVisit());
         QVERIFY(w.windowsSeen().contains(s("gzqdForm")));
         QVERIFY(!w.windowsSeen().contains(s("gkjzForm")));
         QCOMPARE(w.count(), 0);
@@ -939,19 +939,19 @@ private slots:
         QCOMPARE(mainForm->Label27->text(), s("50.00元"));
         ModalWatcher w;
         zelvoraDMForm->ADOQ_xfsp.setRecNo(1);
-        listcommands::GiveLineFree();
+        listcommands::GiveLineFree(mainForm, mainForm->shownVisit());
         QCOMPARE(w.last().caption, s("赠单"));
         QCOMPARE(mainForm->Label27->text(), s("30.00元"));
         QCOMPARE(zelvoraDMForm->ADOQ_xfsp.value(s("商品名称")).toString(), s("护发(赠)"));
-        listcommands::GiveLineFree();
+        listcommands::GiveLineFree(mainForm, mainForm->shownVisit());
         QCOMPARE(w.lastText(), s("该消费项目已赠送！"));
         QCOMPARE(w.count(), 2);
 
         zelvoraDMForm->ADOQ_xfsp.setRecNo(0);
         w.answer(QMessageBox::Cancel);
-        listcommands::ReturnLine();
+        listcommands::ReturnLine(mainForm, mainForm->shownVisit());
         QCOMPARE(fx::count(s("消费商品")), 2);
-        listcommands::ReturnLine();
+        listcommands::ReturnLine(mainForm, mainForm->shownVisit());
         QCOMPARE(w.lastText(), s("确定退单吗？"));
         QCOMPARE(w.last().caption, s("退单"));
         QCOMPARE(fx::count(s("消费商品")), 1);
@@ -984,7 +984,7 @@ private slots:
         if (!caption.isEmpty()) mainForm->ShowCustomer(caption);
         ModalWatcher w;
         for (const char* name : {"jckxfForm", "xzxfspForm"}) w.onWindow(s(name), [](QWidget*) {});
-        listcommands::AddItems();
+        listcommands::AddItems(mainForm->shownVisit());
         QCOMPARE(w.windowsSeen(), window.isEmpty() ? QStringList() : QStringList{window});
         QCOMPARE(w.count(), 0);
     }
@@ -994,10 +994,10 @@ private slots:
         TestInstall t;
         mainForm->ClearCustomerPanel();
         ModalWatcher w;
-        listcommands::ReturnLine();
-        listcommands::GiveLineFree();
+        listcommands::ReturnLine(mainForm, mainForm->shownVisit());
+        listcommands::GiveLineFree(mainForm, mainForm->shownVisit());
         QCOMPARE(w.count(), 0);
-        listcommands::CancelVisit();
+        listcommands::CancelVisit(mainForm, mainForm->shownVisit());
         QCOMPARE(w.lastText(), s("请选择退单顾客！"));
     }
 
@@ -1011,13 +1011,13 @@ private slots:
         mainForm->ShowCustomer(s("顾客20001"));
         QCOMPARE(mainForm->ListView1->count(), 1);
         ModalWatcher w;
-        listcommands::CancelVisit();
+        listcommands::CancelVisit(mainForm, mainForm->shownVisit());
         QCOMPARE(w.lastText(), s("顾客取消登记操作将清除该顾客的所有消费明细，您要继续吗？"));
         QCOMPARE(fx::count(s("消费商品")), 0);
         QCOMPARE(fx::count(s("员工提成")), 0);
         QCOMPARE(visitValue("消费备注").toString(), s("顾客退单"));
         QCOMPARE(mainForm->ListView1->count(), 0);
-        QVERIFY(mainForm->CurrentVisitNo.isEmpty());
+        QVERIFY(mainForm->shownVisit().visitNo.isEmpty());
     }
 };
 

@@ -83,11 +83,13 @@ void prepareWindow() { jckxfForm->Prepare(kVisit, s("0020"), s("孙美玲"), s("
 // The exchange window on member 0012, as the main window's panel shows him.
 void showMemberInMain(const char* card, const char* name)
 {
-    mainForm->Label14->setText(s(card));
-    mainForm->Label15->setText(s(name));
-    mainForm->Label16->setText(s("普通会员"));
-    mainForm->Label19->setText(s("120.00元"));
-    mainForm->Label22->setText(s("3次"));
+    ShownVisit v = mainForm->shownVisit();
+    v.card = s(card);
+    v.name = s(name);
+    v.level = s("普通会员");
+    v.total = s("120.00元");
+    v.visits = s("3次");
+    mainForm->setShownVisit(v);
 }
 } // namespace
 
@@ -447,8 +449,10 @@ private slots:
     {
         TestInstall t;
         countCardMember(5);
-        mainForm->CurrentVisitNo = kVisit;
-        mainForm->Label27->setText(s("99.00元"));
+        ShownVisit shown = mainForm->shownVisit();
+        shown.visitNo = kVisit;
+        shown.amount = s("99.00元");
+        mainForm->setShownVisit(shown);
         prepareWindow();
         jckxfForm->Edit1->setText(s("2"));
         jckxfForm->SpeedButton1Click();
@@ -461,7 +465,9 @@ private slots:
 
         prepareWindow();
         QCOMPARE(zelvoraDMForm->ADOQ_fwxm.value(s("剩余次数")).toLongLong(), qint64(3));
-        mainForm->CurrentVisitNo.clear();
+        shown = mainForm->shownVisit();
+        shown.visitNo.clear();
+        mainForm->setShownVisit(shown);
     }
 
     void aServiceWithCommissionOpensTheCommissionWindowForItsLine()
@@ -531,9 +537,9 @@ private slots:
     {
         TestInstall t;
         mainForm->ClearCustomerPanel();
-        mainForm->Label15->setText(s("顾客20001"));
+        mainForm->setShownVisit({.name = s("顾客20001")});
         ModalWatcher w;
-        QVERIFY(!jfhspForm->PrepareFromMain());
+        QVERIFY(!jfhspForm->PrepareForMember(mainForm->shownVisit()));
         QCOMPARE(w.count(), 1);
         QCOMPARE(w.last().text, s("不能兑换商品，请选择会员！"));
         QCOMPARE(w.last().icon, QMessageBox::Warning);
@@ -546,7 +552,7 @@ private slots:
         addRecord("0012", "D01", "毛巾", 1, 30, 206);
         addRecord("0099", "D01", "毛巾", 1, 30, 0);
         showMemberInMain("0012", "李晓红");
-        QVERIFY(jfhspForm->PrepareFromMain());
+        QVERIFY(jfhspForm->PrepareForMember(mainForm->shownVisit()));
         QCOMPARE(jfhspForm->Label7->text(), s("0012"));
         QCOMPARE(jfhspForm->Label8->text(), s("李晓红"));
         QCOMPARE(jfhspForm->Label10->text(), s("236分"));
@@ -566,7 +572,7 @@ private slots:
         addExchangeGoods("D01", "毛巾", 0, 30);     // no stock: exchangeable all the same
         addExchangeGoods("D02", "雨伞", 5, 40);
         showMemberInMain("0012", "李晓红");
-        QVERIFY(jfhspForm->PrepareFromMain());
+        QVERIFY(jfhspForm->PrepareForMember(mainForm->shownVisit()));
         ModalWatcher w;
         w.onWindow(s("xzdhspForm"), [](QWidget*) {
             selectRow(zelvoraDMForm->ADODS_dhsp, "商品编号", s("D01"));
@@ -612,7 +618,7 @@ private slots:
         fx::addMember({.card = "0012", .name = "李晓红", .points = shown});
         addExchangeGoods("D01", "毛巾", 9, 30);
         showMemberInMain("0012", "李晓红");
-        QVERIFY(jfhspForm->PrepareFromMain());
+        QVERIFY(jfhspForm->PrepareForMember(mainForm->shownVisit()));
         fx::conn().execute(s("update [会员信息] set [会员积分]=:p"), {{s(":p"), stored}});
         xzdhspForm->Prepare(fmt::readBack(jfhspForm->Label10->text()).truncatedToInt(), s("0012"), s("李晓红"));
         xzdhspForm->Edit1->setText(QString::number(pieces));
@@ -716,7 +722,7 @@ private slots:
         fx::addMember({.card = "0012", .name = "李晓红", .points = 40});
         addRecord("0012", "D01", "毛巾", 2, 60, 40);
         showMemberInMain("0012", "李晓红");
-        QVERIFY(jfhspForm->PrepareFromMain());
+        QVERIFY(jfhspForm->PrepareForMember(mainForm->shownVisit()));
         const exchange::Record stale = jfhspForm->currentRecord();
         ModalWatcher w;
         jfhspForm->BitBtn3Click();
@@ -739,7 +745,7 @@ private slots:
         fx::addMember({.card = "0012", .name = "李晓红", .points = 40});
         addRecord("0012", "D01", "毛巾", 2, 60, 40);
         showMemberInMain("0012", "李晓红");
-        QVERIFY(jfhspForm->PrepareFromMain());
+        QVERIFY(jfhspForm->PrepareForMember(mainForm->shownVisit()));
         ModalWatcher w;
         w.answer(QMessageBox::Cancel);
         jfhspForm->BitBtn3Click();
@@ -772,7 +778,7 @@ private slots:
         addRecord("0012", "D01", "毛巾", 2, 60, 40);
         addRecord("0012", "D02", "雨伞", 1, 15, 25);
         showMemberInMain("0012", "李晓红");
-        QVERIFY(jfhspForm->PrepareFromMain());
+        QVERIFY(jfhspForm->PrepareForMember(mainForm->shownVisit()));
         selectRow(zelvoraDMForm->ADOQ_jfhsp, "商品编号", s("D01"));
         ModalWatcher w;
         w.onWindow(s("dhslForm"), [&](QWidget*) {
@@ -798,7 +804,7 @@ private slots:
         fx::addMember({.card = "0012", .name = "李晓红", .points = 100});
         addRecord("0012", "D01", "毛巾", 1, 30, 70);
         showMemberInMain("0012", "李晓红");
-        QVERIFY(jfhspForm->PrepareFromMain());
+        QVERIFY(jfhspForm->PrepareForMember(mainForm->shownVisit()));
         fx::conn().execute(s("update [会员信息] set [会员积分]=10"));   // spent elsewhere meanwhile
         dhslForm->Prepare(jfhspForm->currentRecord(), 100, s("0012"));
         dhslForm->Edit1->setText(s("2"));

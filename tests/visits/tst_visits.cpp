@@ -589,7 +589,7 @@ private slots:
         const QString no = QDate::currentDate().toString("yyyyMMdd") + "001";
         QCOMPARE(fx::count("顾客消费", "[消费编号]=:n and [会员卡号]='' and [顾客名称]=:g and [顾客性别]='女' and [是否结帐]=0",
                            {{":n", no}, {":g", name}}), 1);
-        QCOMPARE(mainForm->CurrentVisitNo, no);
+        QCOMPARE(mainForm->shownVisit().visitNo, no);
         QCOMPARE(mainListCaptions(mainForm->ListView1), name);
         QCOMPARE(mainListCaptions(mainForm->ListView2), name);
         QCOMPARE(mainListCaptions(mainForm->ListView3), QString());
@@ -614,7 +614,7 @@ private slots:
         gkxfForm->BitBtn5Click();
         QCOMPARE(w.windowsSeen(), QStringList{"jckxfForm"});
         QCOMPARE(shownCard, QString("0012"));
-        QVERIFY(!mainForm->CurrentVisitNo.isEmpty());
+        QVERIFY(!mainForm->shownVisit().visitNo.isEmpty());
     }
 
     void itemEntryFollowsTheMembersScheme_data()

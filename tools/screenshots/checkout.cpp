@@ -21,7 +21,7 @@ QWidget* checkoutFor(const QString& caption)
 {
     mainForm->RefreshCustomerLists();
     mainForm->ShowCustomer(caption);
-    gkjzForm->PrepareForShownVisit();
+    gkjzForm->PrepareForVisit(mainForm->shownVisit());
     return gkjzForm;
 }
 } // namespace

@@ -31,12 +31,8 @@ void countCardAndExchangeSamples()
 void memberInMain()
 {
     countCardAndExchangeSamples();
-    mainForm->Label14->setText(s("0012"));
-    mainForm->Label15->setText(s("李晓红"));
-    mainForm->Label16->setText(s("银卡会员"));
-    mainForm->Label19->setText(s("3560.00元"));
-    mainForm->Label22->setText(s("18次"));
-    jfhspForm->PrepareFromMain();
+    mainForm->setShownVisit({.card = s("0012"), .name = s("李晓红"), .level = s("银卡会员"), .total = s("3560.00元"), .visits = s("18次")});
+    jfhspForm->PrepareForMember(mainForm->shownVisit());
 }
 } // namespace
 

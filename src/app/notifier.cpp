@@ -1,0 +1,11 @@
+#include "app/notifier.h"
+
+namespace app {
+
+Notifier& Notifier::instance()
+{
+    static Notifier n;
+    return n;
+}
+
+} // namespace app
