@@ -6,7 +6,6 @@
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
 #include "ui/widgets.h"
-#include "visits/jfhsp.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +53,14 @@ void TdhslForm::Prepare(const exchange::Record& r, qint64 memberPoints, const QS
     OldQuantity = r.quantity;
     CardNo = cardNo;
     OldRecord = r;
+    PointsAfter.reset();
+}
+
+std::optional<qint64> TdhslForm::ChangeRecord(const exchange::Record& r, qint64 memberPoints, const QString& cardNo)
+{
+    Prepare(r, memberPoints, cardNo);
+    exec();
+    return PointsAfter;
 }
 
 void TdhslForm::BitBtn1Click()
@@ -81,13 +88,13 @@ void TdhslForm::BitBtn1Click()
         reject();
         return;
     case exchange::Outcome::RecordMissing:
-        // Taken back or changed meanwhile: show the list as stored.
-        jfhspForm->showHistory(r.points);
+        // Taken back or changed meanwhile: the list is shown as stored.
+        PointsAfter = r.points;
         reject();
         return;
     }
     MemberPoints = r.points;
-    jfhspForm->showHistory(r.points);
+    PointsAfter = r.points;
     accept();
 }
 

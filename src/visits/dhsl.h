@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -15,7 +16,10 @@ class TdhslForm : public QDialog {
 public:
     explicit TdhslForm(QWidget* parent = nullptr);
 
-    // The preparation of "修改商品" for one record of the member.
+    // "修改商品" for one record of the member, shown modally: the member's points afterwards
+    // when the history changed (the record was changed, or was gone meanwhile).
+    std::optional<qint64> ChangeRecord(const exchange::Record& r, qint64 memberPoints, const QString& cardNo);
+    // The preparation alone.
     void Prepare(const exchange::Record& r, qint64 memberPoints, const QString& cardNo);
 
     qint64 OldQuantity = 0;
@@ -24,6 +28,7 @@ public:
     qint64 OldRemaining = 0;
     QString CardNo;
     exchange::Record OldRecord;
+    std::optional<qint64> PointsAfter;
 
     QLabel* Label1;
     QLineEdit* Edit1;

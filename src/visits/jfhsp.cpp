@@ -112,8 +112,8 @@ exchange::Record TjfhspForm::currentRecord() const
 
 void TjfhspForm::BitBtn1Click()
 {
-    xzdhspForm->Prepare(fmt::readBack(Label10->text()).truncatedToInt(), Label7->text(), Label8->text());
-    xzdhspForm->exec();
+    const auto points = xzdhspForm->ExchangeFor(fmt::readBack(Label10->text()).truncatedToInt(), Label7->text(), Label8->text());
+    if (points) showHistory(*points);
 }
 
 void TjfhspForm::BitBtn3Click()
@@ -131,8 +131,8 @@ void TjfhspForm::BitBtn2Click()
 {
     const db::Dataset& history = zelvoraDMForm->ADOQ_jfhsp;
     if (!history.isOpen() || history.isEmpty()) return;
-    dhslForm->Prepare(currentRecord(), fmt::readBack(Label10->text()).truncatedToInt(), Label7->text());
-    dhslForm->exec();
+    const auto points = dhslForm->ChangeRecord(currentRecord(), fmt::readBack(Label10->text()).truncatedToInt(), Label7->text());
+    if (points) showHistory(*points);
 }
 
 void TjfhspForm::BitBtn4Click() { accept(); }

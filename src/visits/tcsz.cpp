@@ -2,6 +2,7 @@
 
 #include "app/formregistry.h"
 #include "app/zelvoraDM.h"
+#include "core/formats.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
@@ -43,6 +44,21 @@ void TtcszForm::FormCreate()
     RemainingShare = Decimal();
     EmployeeName.clear();
     EmployeeKey = 0;
+}
+
+std::optional<Decimal> TtcszForm::GiveShare(const Request& r)
+{
+    Label1->setText(commission::infoLine(r.kind, r.sharing, r.remaining));
+    Label2->setText(commission::shareCaption(r.kind));
+    Label3->setText(commission::shareUnit(r.kind));
+    Edit1->setText(fmt::money(r.remaining));
+    RemainingShare = r.remaining;
+    EmployeeName = r.employeeName;
+    EmployeeKey = r.employeeKey;
+    Edit1->setFocus();
+    Edit1->selectAll();
+    if (exec() != QDialog::Accepted) return std::nullopt;
+    return r.remaining - RemainingShare;
 }
 
 void TtcszForm::BitBtn1Click()

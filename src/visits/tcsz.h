@@ -3,6 +3,7 @@
 #include "core/decimal.h"
 
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -13,8 +14,17 @@ class TtcszForm : public QDialog {
 public:
     explicit TtcszForm(QWidget* parent = nullptr);
 
-    // Kept for one showing: what is left to share, and the employee (name and row key of
-    // 所有员工) being given a share.
+    struct Request {
+        int kind = 0;          // the goods' 提成方式
+        int sharing = 0;       // employees sharing so far
+        Decimal remaining;     // what is left to share
+        QString employeeName;
+        qint64 employeeKey = 0;  // row key of 所有员工
+    };
+    // Shown modally for one employee of the line: the share given, nothing when cancelled.
+    std::optional<Decimal> GiveShare(const Request& r);
+
+    // Kept for one showing.
     Decimal RemainingShare;
     QString EmployeeName;
     qint64 EmployeeKey = 0;

@@ -8,7 +8,6 @@
 #include "ui/messages.h"
 #include "ui/widgets.h"
 #include "visits/exchange.h"
-#include "visits/jfhsp.h"
 
 #include <QDate>
 #include <QGroupBox>
@@ -83,6 +82,14 @@ void TxzdhspForm::Prepare(qint64 memberPoints, const QString& cardNo, const QStr
     SelectedPoints = 0;
     CardNo = cardNo;
     MemberName = memberName;
+    PointsAfter.reset();
+}
+
+std::optional<qint64> TxzdhspForm::ExchangeFor(qint64 memberPoints, const QString& cardNo, const QString& memberName)
+{
+    Prepare(memberPoints, cardNo, memberName);
+    exec();
+    return PointsAfter;
 }
 
 void TxzdhspForm::BitBtn1Click()
@@ -148,7 +155,7 @@ void TxzdhspForm::BitBtn3Click()
     }
     MemberPoints = r.points;
     SelectedPoints = 0;
-    jfhspForm->showHistory(r.points);
+    PointsAfter = r.points;
     accept();
 }
 

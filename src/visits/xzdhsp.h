@@ -3,6 +3,7 @@
 // member's points.
 #include <QDialog>
 #include <QString>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -15,7 +16,10 @@ class TxzdhspForm : public QDialog {
 public:
     explicit TxzdhspForm(QWidget* parent = nullptr);
 
-    // The preparation of "增加商品": the exchange goods, an empty chosen list, quantity 1.
+    // "增加商品" for the member, shown modally: the member's points afterwards when goods were
+    // exchanged.
+    std::optional<qint64> ExchangeFor(qint64 memberPoints, const QString& cardNo, const QString& memberName);
+    // The preparation alone: the exchange goods, an empty chosen list, quantity 1.
     void Prepare(qint64 memberPoints, const QString& cardNo, const QString& memberName);
     void setupGrids();
 
@@ -23,6 +27,7 @@ public:
     qint64 SelectedPoints = 0;
     QString CardNo;
     QString MemberName;
+    std::optional<qint64> PointsAfter;
 
     QGroupBox* GroupBox1;
     ui::DBGrid* DBGrid1;

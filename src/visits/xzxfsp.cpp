@@ -288,7 +288,8 @@ void TxzxfspForm::TreeView1DblClick()
 
 void TxzxfspForm::openCustomPrice()
 {
-    zdydjForm->ShowForGoods(SelGoodsNo, SelGoodsName, SelPrice, SelRate);
+    if (const auto chosen = zdydjForm->AskLine(SelGoodsNo, SelGoodsName, SelPrice, SelRate))
+        AddLine(chosen->line, chosen->quantityText);
 }
 
 void TxzxfspForm::BitBtn1Click()

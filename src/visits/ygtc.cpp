@@ -120,16 +120,9 @@ void TygtcForm::SpeedButton1Click()
     db::Dataset& employees = zelvoraDMForm->ADODS_syyg;
     if (!employees.isOpen() || employees.isEmpty() || employees.recNo() < 0) return;
     const int sharing = zelvoraDMForm->ADODS_tmptc.recordCount();
-    tcszForm->Label1->setText(commission::infoLine(CommissionKind, sharing, RemainingShare));
-    tcszForm->Label2->setText(commission::shareCaption(CommissionKind));
-    tcszForm->Label3->setText(commission::shareUnit(CommissionKind));
-    tcszForm->Edit1->setText(fmt::money(RemainingShare));
-    tcszForm->RemainingShare = RemainingShare;
-    tcszForm->EmployeeName = employees.value(q("员工姓名")).toString();
-    tcszForm->EmployeeKey = employees.value(0).toLongLong();
-    tcszForm->Edit1->setFocus();
-    tcszForm->Edit1->selectAll();
-    if (tcszForm->exec() == QDialog::Accepted) reloadLists();
+    const TtcszForm::Request r{CommissionKind, sharing, RemainingShare, employees.value(q("员工姓名")).toString(),
+                               employees.value(0).toLongLong()};
+    if (tcszForm->GiveShare(r)) reloadLists();
 }
 
 void TygtcForm::SpeedButton2Click()

@@ -10,7 +10,6 @@
 #include "ui/widgets.h"
 #include "visits/consumption.h"
 #include "visits/pricing.h"
-#include "visits/xzxfsp.h"
 
 REGISTER_FORM(TzdydjForm, zdydjForm);
 
@@ -53,10 +52,12 @@ TzdydjForm::TzdydjForm(QWidget* parent) : QDialog(parent)
 
 void TzdydjForm::FormCreate() { ListPrice = Decimal(); }
 
-void TzdydjForm::ShowForGoods(const QString& code, const QString& name, const Decimal& listPrice, const Decimal& rate)
+std::optional<TzdydjForm::Line> TzdydjForm::AskLine(const QString& code, const QString& name, const Decimal& listPrice,
+                                                   const Decimal& rate)
 {
     Prepare(code, name, listPrice, rate);
     exec();
+    return Confirmed;
 }
 
 void TzdydjForm::Prepare(const QString& code, const QString& name, const Decimal& listPrice, const Decimal& rate)
@@ -65,6 +66,7 @@ void TzdydjForm::Prepare(const QString& code, const QString& name, const Decimal
     Label8->setText(name);
     Label9->setText(fmt::yuan(listPrice));
     ListPrice = listPrice;
+    Confirmed.reset();
     Edit1->setText(rate.toString(2));
     Edit2->setText(q("1"));
     CurrencyEdit1->setValue(listPrice * rate);
@@ -99,7 +101,7 @@ void TzdydjForm::BitBtn1Click()
     // The line amount follows the rate; the unit price typed here is only shown in the list.
     const pricing::Amounts a = pricing::lineAmounts(ListPrice, rate, qty);
     const consumption::WorkLine line{Label7->text(), Label8->text(), ListPrice, qty, rate, shownPrice.roundedToCents(), a.total};
-    xzxfspForm->AddLine(line, Edit2->text().trimmed());
+    Confirmed = Line{line, Edit2->text().trimmed()};
     accept();
 }
 

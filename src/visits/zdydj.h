@@ -2,8 +2,10 @@
 // 自定义单价: the discount rate of one goods line set by hand (not bound by the goods' lowest
 // discount), with the quantity, added to the item selection's work list.
 #include "core/decimal.h"
+#include "visits/consumption.h"
 
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -15,11 +17,17 @@ class TzdydjForm : public QDialog {
 public:
     explicit TzdydjForm(QWidget* parent = nullptr);
 
-    // Fills the dialog for the selected goods at the rate it would get, and shows it modally.
-    void ShowForGoods(const QString& code, const QString& name, const Decimal& listPrice, const Decimal& rate);
+    struct Line {
+        consumption::WorkLine line;
+        QString quantityText;  // as typed, shown again by the commission window
+    };
+    // Fills the dialog for the selected goods at the rate it would get and shows it modally:
+    // the line confirmed, nothing when cancelled.
+    std::optional<Line> AskLine(const QString& code, const QString& name, const Decimal& listPrice, const Decimal& rate);
     void Prepare(const QString& code, const QString& name, const Decimal& listPrice, const Decimal& rate);
 
     Decimal ListPrice;
+    std::optional<Line> Confirmed;
 
     QLabel* Label1;
     QLabel* Label2;

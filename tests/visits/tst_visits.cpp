@@ -769,22 +769,29 @@ private slots:
         TestInstall t;
         fx::addGoods({.code = "S001", .price = 10.10, .lowest = 0.95});
         xzxfspForm->Prepare("20261220001", "", "顾客20001", "", "");
-        zdydjForm->Prepare("S001", "洗剪吹", dec("10.10"), dec("1"));
-        QCOMPARE(zdydjForm->Label9->text(), QStringLiteral("10.10元"));
-        QCOMPARE(zdydjForm->Edit1->text(), QStringLiteral("1.00"));
-        QCOMPARE(zdydjForm->Edit2->text(), QStringLiteral("1"));
-        // Not bound by the goods' lowest discount.
-        zdydjForm->Edit1->setText("0.35");
-        QCOMPARE(zdydjForm->CurrencyEdit1->text(), QStringLiteral("3.54"));
-
+        QTreeWidgetItem* goods = xzxfspForm->TreeView1->topLevelItem(0)->child(0)->child(0);
         ModalWatcher w;
-        zdydjForm->Edit2->setText("0");
-        zdydjForm->BitBtn1Click();
-        QCOMPARE(w.lastText(), QStringLiteral("消费数量不能为空或零！"));
-        QCOMPARE(fx::count("临时消费商品"), 0);
+        bool shown = false;
+        w.onWindow("zdydjForm", [&](QWidget*) {
+            shown = true;
+            QCOMPARE(zdydjForm->Label9->text(), QStringLiteral("10.10元"));
+            QCOMPARE(zdydjForm->Edit1->text(), QStringLiteral("1.00"));
+            QCOMPARE(zdydjForm->Edit2->text(), QStringLiteral("1"));
+            // Not bound by the goods' lowest discount.
+            zdydjForm->Edit1->setText("0.35");
+            QCOMPARE(zdydjForm->CurrencyEdit1->text(), QStringLiteral("3.54"));
 
-        zdydjForm->Edit2->setText("3");
-        zdydjForm->BitBtn1Click();
+            zdydjForm->Edit2->setText("0");
+            zdydjForm->BitBtn1Click();
+            QCOMPARE(w.lastText(), QStringLiteral("消费数量不能为空或零！"));
+            QCOMPARE(fx::count("临时消费商品"), 0);
+
+            zdydjForm->Edit2->setText("3");
+            zdydjForm->BitBtn1Click();
+        });
+        // A right click on the goods opens the custom price.
+        xzxfspForm->TreeView1MouseDown(goods, Qt::RightButton);
+        QVERIFY(shown);
         db::Dataset& work = zelvoraDMForm->ADODS_tmpxfsp;
         QCOMPARE(work.recordCount(), 1);
         QCOMPARE(Decimal::fromVariant(work.value("折扣率")).toString(), QStringLiteral("0.35"));
