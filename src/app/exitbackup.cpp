@@ -54,7 +54,10 @@ bool run(const QString& databaseFile, const QString& folder, const QDate& today,
 
 void ExitBackup(QWidget* parent)
 {
+    // A server database has no file here to copy: the server's own backup applies.
+    const bool server = zelvoraDMForm && zelvoraDMForm->mainADOC.isServer();
     if (zelvoraDMForm) zelvoraDMForm->disconnect();
+    if (server) return;
     QString error;
     if (!exitbackup::run(paths::databaseFile(), install::exitBackupFolder(), QDate::currentDate(), &error))
         ui::showError(parent, QStringLiteral("退出时的数据备份没有完成！\n%1\n数据库没有受到影响，以前的备份也保持原样；"

@@ -247,6 +247,30 @@ void createDatabaseFile(const QString& path, const QString& key, const QString& 
     }
 }
 
+QStringList workTableNames()
+{
+    return {QStringLiteral("每日提醒"), QStringLiteral("临时事件提醒"), QStringLiteral("临时消费商品"), QStringLiteral("临时计次卡消费"),
+            QStringLiteral("临时员工提成"), QStringLiteral("临时提成"), QStringLiteral("所有员工"), QStringLiteral("临时兑换商品"),
+            QStringLiteral("所有项目"), QStringLiteral("选中项目"), QStringLiteral("出生日期统计"), QStringLiteral("员工提成明细"),
+            QStringLiteral("员工提成汇总")};
+}
+
+void createSessionWorkTables(Connection& c)
+{
+    if (!c.isServer()) return;
+    const QStringList work = workTableNames();
+    QString script;
+    for (const auto& t : tables()) {
+        const QString name = QString::fromUtf16(t.name);
+        if (!work.contains(name)) continue;
+        QStringList cols;
+        for (const auto& f : t.fields) cols << serverColumnDdl(f);
+        cols << serverRowKeyDdl(t);
+        script += QStringLiteral("create temporary table [%1] (%2);").arg(name, cols.join(QStringLiteral(", ")));
+    }
+    c.executeScript(script);
+}
+
 bool looksLikeOurDatabase(Connection& c)
 {
     const QStringList have = c.tables();

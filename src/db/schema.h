@@ -24,6 +24,11 @@ void createDatabaseFile(const QString& path, const QString& key, const QString& 
 // transaction); refuses a database that already holds tables.
 void createServerDatabase(const ServerAddress& address, const QString& superUserPassword);
 
+// The work tables: scratch lists of one desk. On the server each connection gets its own
+// (temporary tables of the same names, which the session sees in place of the shared ones).
+QStringList workTableNames();
+void createSessionWorkTables(Connection& c);
+
 // Whether an open database holds this system's tables.
 bool looksLikeOurDatabase(Connection& c);
 

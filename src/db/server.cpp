@@ -52,6 +52,8 @@ void openInstalled(Connection& c)
         throw DbError((server ? QStringLiteral("该数据库不是本系统的数据库：") : QStringLiteral("该文件不是本系统的数据库："))
                       + installedDatabaseName());
     }
+    // Desks share the database, not their scratch lists.
+    createSessionWorkTables(c);
 }
 
 } // namespace db

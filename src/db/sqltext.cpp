@@ -57,6 +57,11 @@ QVector<Token> tokenize(const QString& s)
                 ++i;
             }
             out.append({Kind::Text, s.mid(start, i - start), {}, depth});
+        } else if (c == u'$' && i + 1 < n && s[i + 1] == u'$') {
+            // PostgreSQL's own dollar-quoted text: passed on untouched.
+            const int end = int(s.indexOf(QStringLiteral("$$"), i + 2));
+            i = end < 0 ? n : end + 2;
+            out.append({Kind::Text, s.mid(start, i - start), {}, depth});
         } else if (c == u'[' || c == u'"' || c == u'`') {
             const QChar close = c == u'[' ? u']' : c;
             QString name;

@@ -5,7 +5,12 @@ namespace db {
 Transaction::Transaction(Connection& c) : m_conn(c), m_level(c.transactionDepth())
 {
     // SQLCipher: take the write lock at once, so two writers never deadlock halfway.
-    if (m_level == 0) c.executeScript(c.isServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    // On the server the same: one writing transaction at a time across every desk, so a
+    // balance read inside it is the one it writes back, and the day's numbers are counted
+    // after the other desk's last visit.
+    if (m_level == 0)
+        c.executeScript(c.isServer() ? QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1)").arg(kServerWriteLock)
+                                     : QStringLiteral("BEGIN IMMEDIATE"));
     else c.executeScript(QStringLiteral("SAVEPOINT sp%1").arg(m_level));
     c.setTransactionDepth(m_level + 1);
 }

@@ -6,6 +6,9 @@
 
 namespace db {
 
+// The server's advisory lock every writing transaction holds.
+constexpr int kServerWriteLock = 5201;
+
 class Transaction {
 public:
     explicit Transaction(Connection& c);

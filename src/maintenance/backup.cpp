@@ -16,6 +16,12 @@ namespace {
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
+// The server's database is saved and restored with the server's own tools.
+const QString kServerBackup = QStringLiteral(
+    "数据库在 PostgreSQL 服务器上，不能在这里备份或恢复文件。请用服务器的备份：pg_dump 备份该数据库，pg_restore 恢复。");
+
+bool onServer() { return zelvoraDMForm && zelvoraDMForm->mainADOC.isServer(); }
+
 Result failed(const QString& why)
 {
     Result r;
@@ -87,6 +93,7 @@ QString ClosedConnection::reconnect()
 
 Result backUpTo(const QString& folder)
 {
+    if (onServer()) return failed(kServerBackup);
     const QString dir = folder.trimmed();
     if (dir.isEmpty()) return failed(QStringLiteral("备份路径不能为空！"));
     if (!QFileInfo(dir).isDir()) return failed(QStringLiteral("备份路径不存在：") + native(dir));
@@ -124,6 +131,7 @@ Result copyDatabaseTo(const QString& target)
 
 Result restoreFrom(const QString& file)
 {
+    if (onServer()) return failed(kServerBackup);
     const QString source = file.trimmed();
     if (source.isEmpty()) return failed(QStringLiteral("恢复文件名称不能为空！"));
     if (!QFileInfo(source).isFile()) return failed(QStringLiteral("恢复文件不存在：") + native(source));

@@ -1,5 +1,7 @@
 #include "maintenance/compact.h"
 
+#include "app/zelvoraDM.h"
+
 #include "core/paths.h"
 #include "db/connection.h"
 #include "db/transaction.h"
@@ -80,6 +82,13 @@ QString exportCompacted(const QString& source, const QString& target, const QStr
 
 backup::Result compactDatabase()
 {
+    if (zelvoraDMForm && zelvoraDMForm->mainADOC.isServer()) {
+        // The server compacts in place: no file is copied.
+        backup::Result r;
+        zelvoraDMForm->mainADOC.executeScript(QStringLiteral("VACUUM ANALYZE"));
+        r.ok = true;
+        return r;
+    }
     const QString work = workFile();
     const QString key = install::databasePassword();
     backup::ClosedConnection closed;

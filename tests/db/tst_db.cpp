@@ -1,4 +1,7 @@
+#include "app/exitbackup.h"
 #include "app/zelvoraDM.h"
+#include "maintenance/backup.h"
+#include "maintenance/compact.h"
 #include "core/passwordhash.h"
 #include "core/paths.h"
 #include "db/dataset.h"
@@ -199,6 +202,32 @@ private slots:
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
         }
         QVERIFY(!zelvoraDMForm->connected());
+    }
+
+    // The server keeps its own backups: the program copies no file, compacts in place and
+    // makes no copy at exit.
+    void maintenanceOnTheServerCopiesNoFile()
+    {
+        if (!fx::onServer()) QSKIP("the server's maintenance");
+        TestInstall t(false);
+        fx::addEmployee(QString("甲"));
+        QTemporaryDir dir;
+        const backup::Result b = backup::backUpTo(dir.path());
+        QVERIFY(!b.ok);
+        QVERIFY2(b.error.contains("pg_dump"), qPrintable(b.error));
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+        const backup::Result r = backup::restoreFrom(dir.path() + "/zelva.mvb");
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains("pg_restore"), qPrintable(r.error));
+        QVERIFY(compact::compactDatabase().ok);
+        QVERIFY(zelvoraDMForm->connected());
+        QCOMPARE(fx::count(QString("员工信息")), 1);
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", dir.path().toLocal8Bit());
+        ExitBackup(nullptr);
+        const QString folder = install::exitBackupFolder();
+        qputenv("HOME", home);
+        QVERIFY(!QFileInfo::exists(folder) || QDir(folder).isEmpty());
     }
 
     void creatingOnTheServerRefusesADatabaseThatIsNotEmpty()

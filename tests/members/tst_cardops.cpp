@@ -106,7 +106,7 @@ void closeOthers(ModalWatcher& w)
 // A trigger that makes one kind of write fail, to prove a half-done operation leaves nothing.
 void failOn(const char* tableAndWhen)
 {
-    fx::conn().execute(s("create trigger [boom] before %1 begin select raise(abort, 'disk full'); end").arg(s(tableAndWhen)));
+    fx::refuseWrites(s("boom"), s(tableAndWhen));
 }
 } // namespace
 
@@ -469,6 +469,7 @@ private slots:
     // balance.
     void aRechargeOnAFullDiskSaysSoAndBooksNothing()
     {
+        if (fx::onServer()) QSKIP("the SQLCipher file's disk");
         TestInstall t;
         fx::addMember({.card = "0001", .balance = 319.18});
         selectMember("0001");

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <stdexcept>
@@ -110,6 +111,29 @@ void writeServerInstallation(const QString& name)
 }
 
 db::Connection& conn() { return zelvoraDMForm->mainADOC; }
+
+void refuseWrites(const QString& name, const QString& whenGiven, const QString& conditionGiven, const QString& message)
+{
+    // "update on [T] when old.[x]='A'" names its condition too.
+    QString when = whenGiven, condition = conditionGiven;
+    static const QRegularExpression inline_(QStringLiteral("\\s+when\\s+"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = inline_.match(when);
+    if (m.hasMatch()) {
+        condition = when.mid(m.capturedEnd());
+        when = when.left(m.capturedStart());
+    }
+    QString text = message;
+    text.replace(u'\'', QStringLiteral("''"));
+    if (!onServer()) {
+        conn().execute(QStringLiteral("create trigger [%1] before %2 %3 begin select raise(abort, '%4'); end")
+                           .arg(name, when, condition.isEmpty() ? QString() : QStringLiteral("when ") + condition, text));
+        return;
+    }
+    conn().executeScript(QStringLiteral("create or replace function [%1]() returns trigger language plpgsql as "
+                                        "$$begin raise exception '%2'; end$$").arg(name, text));
+    conn().executeScript(QStringLiteral("create trigger [%1] before %2 for each row %3 execute function [%1]()")
+                             .arg(name, when, condition.isEmpty() ? QString() : QStringLiteral("when (") + condition + u')'));
+}
 
 QVariant scalar(const QString& sql, const db::Params& params) { return conn().scalar(sql, params); }
 

@@ -106,7 +106,7 @@ void catchReceipt(ModalWatcher& w, Seen* seen)
 }
 void failOn(const char* tableAndWhen)
 {
-    fx::conn().execute(s("create trigger [boom] before %1 begin select raise(abort, 'disk full'); end").arg(s(tableAndWhen)));
+    fx::refuseWrites(s("boom"), s(tableAndWhen));
 }
 } // namespace
 

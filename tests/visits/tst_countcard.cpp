@@ -297,7 +297,7 @@ private slots:
         countCardMember(5);
         listUses("面部护理", 2);
         addShare("王丽", lastWorkMark());
-        fx::conn().execute(s("create trigger [boom] before insert on [员工提成] begin select raise(abort, 'disk full'); end"));
+        fx::refuseWrites(s("boom"), s("insert on [员工提成]"));
         QVERIFY_THROWS_EXCEPTION(db::DbError, countcard::confirm(fx::conn(), visit()));
         QCOMPARE(usesOf(s("0020"), s("面部护理")), qint64(5));
         QCOMPARE(fx::count(s("消费商品")), 0);
@@ -709,7 +709,7 @@ private slots:
         addExchangeGoods("D01", "毛巾", 9, 30);
         xzdhspForm->Prepare(100, s("0012"), s("李晓红"));
         xzdhspForm->BitBtn1Click();
-        fx::conn().execute(s("create trigger [boom] before update on [会员信息] begin select raise(abort, 'disk full'); end"));
+        fx::refuseWrites(s("boom"), s("update on [会员信息]"));
         QVERIFY_THROWS_EXCEPTION(db::DbError, exchange::exchangeChosen(fx::conn(), s("0012"), s("李晓红"), QDate(2026, 12, 20)));
         QCOMPARE(fx::count(s("兑换商品记录")), 0);
         QCOMPARE(fx::count(s("临时兑换商品")), 1);
