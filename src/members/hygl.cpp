@@ -107,15 +107,7 @@ void ThyglForm::layOutGrid()
     DBGrid1->resetColumns();
     DBGrid1->setColumnWidths(kColumnWidths);
     DBGrid1->setFormatter(1, [](const QVariant& v) { return fmt::listDate(v); });
-    // Balance and total are money, or uses for a count card; the schemes are read once here.
-    const QSet<QString> countSchemes = cardops::countCardSchemes(zelvoraDMForm->mainADOC);
-    const auto amount = [countSchemes](const db::Dataset& ds, int row, const QVariant& v) {
-        if (countSchemes.contains(ds.valueAt(row, QStringLiteral("优惠方式")).toString()))
-            return Decimal::fromVariant(v).toString(0);
-        return fmt::money(v);
-    };
-    DBGrid1->setRowFormatter(6, amount);
-    DBGrid1->setRowFormatter(7, amount);
+    // Balance and total (money, or uses for a count card) take the grid's own balance form.
 }
 
 void ThyglForm::ShowMemberManagement()

@@ -37,6 +37,14 @@ void DatasetModel::readKinds()
     m_kinds.clear();
     if (!m_ds || !m_ds->isOpen()) return;
     for (const QString& name : m_ds->fieldNames()) m_kinds << fieldKind(name);
+    m_countSchemes.clear();
+    m_schemeCol = m_kinds.contains(FieldKind::Balance) ? m_ds->fieldIndex(QStringLiteral("优惠方式")) : -1;
+    if (m_schemeCol >= 0 && m_ds->connection()) {
+        db::Dataset schemes(m_ds->connection(), QStringLiteral("countSchemes"),
+                            QStringLiteral("select [会员卡名称] from [储值卡] where [优惠编号]=3"));
+        schemes.open();
+        for (int r = 0; r < schemes.recordCount(); ++r) m_countSchemes.insert(schemes.valueAt(r, 0).toString());
+    }
 }
 
 void DatasetModel::setTitle(int col, const QString& title)
@@ -90,7 +98,11 @@ QString DatasetModel::displayText(int row, int col) const
     const QVariant v = m_ds->valueAt(row, col);
     auto it = m_formatters.find(col);
     if (it != m_formatters.end() && *it) return (*it)(*m_ds, row, v);
-    return col < m_kinds.size() ? formatField(m_kinds[col], v) : defaultText(v);
+    if (col >= m_kinds.size()) return defaultText(v);
+    FieldKind kind = m_kinds[col];
+    if (kind == FieldKind::Balance && m_schemeCol >= 0 && m_countSchemes.contains(m_ds->valueAt(row, m_schemeCol).toString()))
+        kind = FieldKind::Uses;
+    return formatField(kind, v);
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const

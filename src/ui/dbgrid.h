@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QPointer>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
@@ -46,6 +47,8 @@ private:
     void readKinds();
     QPointer<db::Dataset> m_ds;
     QList<FieldKind> m_kinds;   // per field, from its name
+    QSet<QString> m_countSchemes;   // for Balance fields: the schemes whose cards count uses
+    int m_schemeCol = -1;
     QMap<int, QString> m_titles;
     QMap<int, RowFormatter> m_formatters;
     int m_checkCol = -1;

@@ -24,6 +24,8 @@ FieldKind fieldKind(const QString& fieldName)
         for (const char16_t* n : {u"服务折扣", u"产品折扣", u"折扣率", u"最低折扣", u"优惠量", u"提成比例",
                                   u"提成比例/金额", u"提成比例(%)"})
             k.insert(QString::fromUtf16(n), FieldKind::Rate);
+        for (const char16_t* n : {u"卡内金额", u"卡内余额/次数", u"累计消费", u"消费金额/次数"})
+            k.insert(QString::fromUtf16(n), FieldKind::Balance);
         for (const char16_t* n : {u"数量", u"进货数量", u"消费数量", u"库存量", u"库存数量", u"人数"})
             k.insert(QString::fromUtf16(n), FieldKind::Quantity);
         return k;
@@ -43,7 +45,8 @@ QString formatField(FieldKind kind, const QVariant& v)
         if (!ok || kind == FieldKind::Plain) return v.toString();
     }
     switch (kind) {
-    case FieldKind::Money: return fmt::money(v);
+    case FieldKind::Money:
+    case FieldKind::Balance: return fmt::money(v);
     case FieldKind::Uses:
     case FieldKind::Points: return Decimal::fromVariant(v).toString(0);
     default: break;

@@ -7,10 +7,11 @@
 
 namespace ui {
 
-enum class FieldKind { Plain, Money, Uses, Points, Rate, Quantity };
+enum class FieldKind { Plain, Money, Uses, Points, Rate, Quantity, Balance };
 
-// The kind of a field (or of a select's alias) by its name. A field that holds money for one
-// card and uses for another (a member's balance) is Plain: its window knows the card.
+// The kind of a field (or of a select's alias) by its name. Balance is a member's amount that
+// is money on a stored-value card and uses on a count card: money unless the row's card is one
+// (DatasetModel reads the row's "优惠方式").
 FieldKind fieldKind(const QString& fieldName);
 // The text of a value of that kind; a null value is empty, a text that is no number stays.
 QString formatField(FieldKind kind, const QVariant& value);

@@ -849,7 +849,7 @@ private slots:
         QCOMPARE(details, 2);
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0].mid(0, 3), (QStringList{"0012", "2026-01-01", "李晓红"}));
-        QCOMPARE(rows[0][6], QString("1280.5"));
+        QCOMPARE(rows[0][6], QString("1280.50"));
         QCOMPARE(rows[1][0], QString("0120"));
     }
 

@@ -695,7 +695,7 @@ private slots:
         const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(s("\r\n"), Qt::SkipEmptyParts);
         // The hidden visit number is left out; the filter holds; a comma and quotes are quoted.
         QCOMPARE(lines, QStringList({s("会员卡号,会员姓名,会员等级,优惠方式,消费时间,消费金额/次数,所得积分,操作员,消费备注"),
-                                     s("0001,会员0001,普通会员,不优惠,2026-12-10 09:00:00,30.5,0,超级用户,\"烫, \"\"卷\"\"\"")}));
+                                     s("0001,会员0001,普通会员,不优惠,2026-12-10 09:00:00,30.50,0,超级用户,\"烫, \"\"卷\"\"\"")}));
     }
 
     void exportThatCannotWriteFailsAndCancelWritesNothing()
