@@ -228,7 +228,7 @@ private slots:
         r.columns << report::Column{.caption = QStringLiteral("余额原样"), .field = QStringLiteral("卡内余额/次数")};
         const report::Document d = report::layout(r);
         QCOMPARE(columnTexts(d, BandKind::Detail, 2).first(), QStringLiteral("1280.50"));
-        QCOMPARE(columnTexts(d, BandKind::Detail, 5), (QStringList{"1280.5", "300", "0.1", "0.2"}));
+        QCOMPARE(columnTexts(d, BandKind::Detail, 5), (QStringList{"1280.50", "300.00", "0.10", "0.20"}));
         QCOMPARE(columnTexts(d, BandKind::Detail, 4), QStringList(4, QStringLiteral("2026-01-01")));
     }
 
