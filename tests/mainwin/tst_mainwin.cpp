@@ -638,8 +638,7 @@ private slots:
             if (path == "close box") mainForm->close();
             else mainForm->ToolButton11->trigger();
         });
-        QTimer::singleShot(20000, qApp, [] { qApp->exit(7); });  // a safety net, not the expected end
-        QCOMPARE(qApp->exec(), 0);
+        QCOMPARE(fx::runEventLoop(), 0);
         // Closing the login window ended the event loop; the windows closing with it did not ask again.
         QCOMPARE(w.count(), 1);
         QVERIFY(!mainForm->isVisible());

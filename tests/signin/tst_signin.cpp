@@ -425,8 +425,7 @@ private slots:
         TestInstall t;
         LoginForm->show();
         QTimer::singleShot(0, LoginForm, [] { LoginForm->BitBtn2->click(); });
-        QTimer::singleShot(20000, qApp, [] { qApp->exit(7); });  // a safety net, not the expected end
-        QCOMPARE(qApp->exec(), 0);
+        QCOMPARE(fx::runEventLoop(), 0);
         QVERIFY(!zelvoraDMForm->connected());
     }
 

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <stdexcept>
 
 const QString TestInstall::kSuperPassword = QStringLiteral("admin");
@@ -222,6 +223,15 @@ void addLine(const Line& l)
         P{{k(":a"), l.visit}, {k(":b"), card}, {k(":c"), l.time}, {k(":d"), l.goods}, {k(":e"), l.name},
           {k(":f"), l.category}, {k(":g"), l.price}, {k(":h"), l.qty}, {k(":i"), QVariant::fromValue(total)}, {k(":j"), l.rate},
           {k(":k"), QVariant::fromValue(after)}, {k(":l"), l.mark}});
+}
+
+int runEventLoop(int limitMs)
+{
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, qApp, [] { QCoreApplication::exit(7); });
+    limit.start(limitMs);
+    return QCoreApplication::exec();
 }
 
 } // namespace fx

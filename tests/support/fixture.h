@@ -126,4 +126,9 @@ struct Line {
 // A consumption line with its amounts computed exactly (rounded half to even).
 void addLine(const Line& l);
 
+// Runs the application's event loop until the code under test ends it, and answers its exit
+// code; a loop nobody ends is left after limitMs with 7. The limit ends with the call, so it
+// can never end the event loop of a later test on a slow machine.
+int runEventLoop(int limitMs = 20000);
+
 } // namespace fx
