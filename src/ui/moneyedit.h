@@ -1,6 +1,7 @@
 #pragma once
 // The money edit: a line edit whose text is the value, taking only digits and "." like every
-// money edit, read and written as an exact decimal.
+// money edit, read and written as an exact decimal; a typed amount is shown "0.00" when its
+// editing ends (Enter or leaving the edit).
 #include "core/decimal.h"
 
 #include <QLineEdit>

@@ -328,6 +328,29 @@ private slots:
         QCOMPARE(cardops::currentListCard(), s("0001"));
     }
 
+    void theAmountPaidShowsItsCentsOnceTyped()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0001", .balance = 50});
+        selectMember("0001");
+        ModalWatcher w;
+        QString paid, credited;
+        w.onWindow("hyxfForm", [&](QWidget*) {
+            QApplication::setActiveWindow(hyxfForm);   // focus moves only in the active window
+            hyxfForm->CurrencyEdit1->setFocus();
+            hyxfForm->CurrencyEdit1->selectAll();
+            QTest::keyClicks(hyxfForm->CurrencyEdit1, "100.5");
+            QTest::keyClick(hyxfForm->CurrencyEdit1, Qt::Key_Return);   // Enter moves on
+            paid = hyxfForm->CurrencyEdit1->text();
+            credited = hyxfForm->CurrencyEdit2->text();
+            hyxfForm->BitBtn2->click();
+        });
+        QVERIFY(!hyxfForm->ShowFor(cardops::currentMemberCard()));
+        QCOMPARE(paid, s("100.50"));
+        QCOMPARE(credited, s("100.50"));
+        QCOMPARE(w.count(), 0);
+    }
+
     void creditedAmountChangedByHandBooksTheDifference()
     {
         TestInstall t;

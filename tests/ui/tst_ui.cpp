@@ -250,6 +250,13 @@ private slots:
         bool ok = true;
         m.value(&ok);
         QVERIFY(!ok);
+        // Enter ends the editing: a typed amount shows its cents, a text that is no number stays.
+        QTest::keyClick(&m, Qt::Key_Return);
+        QCOMPARE(m.text(), QString("1.2.3"));
+        m.clear();
+        QTest::keyClicks(&m, "7.5");
+        QTest::keyClick(&m, Qt::Key_Return);
+        QCOMPARE(m.text(), QString("7.50"));
 
         ui::DateEdit d;
         d.setNullable(true);
