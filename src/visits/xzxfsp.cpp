@@ -60,7 +60,7 @@ TxzxfspForm::TxzxfspForm(QWidget* parent) : QDialog(parent)
     setWindowTitle(q("选择消费商品"));
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    setFixedSize(712, 466);
+    setFixedSize(752, 466);
 
     GroupBox1 = ui::group(this, "GroupBox1", q("项目清单"), {6, 4, 344, 420});
     PageControl1 = ui::place(new QTabWidget(GroupBox1), "PageControl1", {6, 20, 332, 350});
@@ -81,8 +81,9 @@ TxzxfspForm::TxzxfspForm(QWidget* parent) : QDialog(parent)
     ui::allowDecimals(Edit2);
     BitBtn1 = ui::button(GroupBox1, "BitBtn1", q("增加"), {206, 380, 80, 28});
 
-    GroupBox2 = ui::group(this, "GroupBox2", q("已选商品"), {356, 4, 350, 420});
-    DBGrid2 = ui::place(new ui::DBGrid(GroupBox2), "DBGrid2", {6, 20, 338, 346});
+    // Wide enough that every column of the chosen goods shows at the default font.
+    GroupBox2 = ui::group(this, "GroupBox2", q("已选商品"), {356, 4, 390, 420});
+    DBGrid2 = ui::place(new ui::DBGrid(GroupBox2), "DBGrid2", {6, 20, 378, 346});
     DBGrid2->setDataset(&zelvoraDMForm->ADODS_tmpxfsp);
     Label4 = ui::label(GroupBox2, "Label4", q("数量合计："), {8, 384, 70, 20});
     Edit3 = ui::edit(GroupBox2, "Edit3", {76, 382, 90, 24});
@@ -95,9 +96,9 @@ TxzxfspForm::TxzxfspForm(QWidget* parent) : QDialog(parent)
 
     Label1 = ui::label(this, "Label1", q("在商品列表中点击鼠标右键修改单价"), {10, 436, 300, 20});
     Label1->setStyleSheet(q("color: #c00000;"));
-    BitBtn2 = ui::button(this, "BitBtn2", q("删除"), {420, 430, 80, 28});
-    BitBtn3 = ui::button(this, "BitBtn3", q("确定"), {516, 430, 80, 28});
-    BitBtn4 = ui::button(this, "BitBtn4", q("取消"), {612, 430, 80, 28});
+    BitBtn2 = ui::button(this, "BitBtn2", q("删除"), {460, 430, 80, 28});
+    BitBtn3 = ui::button(this, "BitBtn3", q("确定"), {556, 430, 80, 28});
+    BitBtn4 = ui::button(this, "BitBtn4", q("取消"), {652, 430, 80, 28});
 
     ui::onEvent(Edit1, &QLineEdit::textChanged, this, &TxzxfspForm::Edit1Change);
     ui::onEvent(DBGrid1, &ui::DBGrid::cellClicked, this, &TxzxfspForm::DBGrid1CellClick);

@@ -1,5 +1,5 @@
 // Every grid of every window, filled with the screenshot tool's sample rows, shows its titles
-// and cell texts whole at the program's own font and style.
+// and cell texts whole at the program's own font and style, and every column within its width.
 #include "app/lanxingapp.h"
 #include "fixture.h"
 #include "samples.h"
@@ -51,6 +51,23 @@ QStringList clippedTexts(ui::DBGrid& grid)
             const QString text = model->displayText(r, c);
             if (cellMetrics.horizontalAdvance(text) > width - cellMargins)
                 clipped << QStringLiteral("%1 row %2 (%3 px): %4").arg(c).arg(r).arg(width).arg(text);
+        }
+    }
+    // A shown grid keeps every column inside its width: a column past a horizontal scroll bar
+    // is out of sight. The grids named here still scroll sideways (not yet fitted).
+    static const QStringList scrollSideways = {
+        QStringLiteral("gzqdForm/DBGrid1"), QStringLiteral("hyglForm/DBGrid1"), QStringLiteral("hyqktjForm/DBGrid1"),
+        QStringLiteral("hyxftjForm/DBGrid3"), QStringLiteral("kcsptjForm/DBGrid2"), QStringLiteral("xzdhspForm/DBGrid1"),
+        QStringLiteral("ygtcForm/DBGrid2")};
+    if (grid.isVisible() && !scrollSideways.contains(grid.window()->objectName() + QLatin1Char('/') + grid.objectName())) {
+        const int visibleWidth = grid.viewport()->width();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (grid.isColumnHidden(c)) continue;
+            const int right = header->sectionPosition(c) + grid.columnWidth(c);
+            if (right > visibleWidth)
+                clipped << QStringLiteral("%1 past the visible width (%2 of %3 px): %4")
+                               .arg(c).arg(right).arg(visibleWidth)
+                               .arg(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
         }
     }
     return clipped;
