@@ -32,9 +32,14 @@ bool withinEntryLimit(const Decimal& v) { return (v.isNegative() ? -v : v) <= en
 Entry readEntry(const QString& text, bool money, Decimal* out)
 {
     Decimal v;
-    if (!text.trimmed().isEmpty()) {
+    const QString t = text.trimmed();
+    if (!t.isEmpty()) {
+        // The keys give only digits and "."; a sign or an exponent set or pasted in some other
+        // way would book money backwards or a hundred thousand for "1e5".
+        for (QChar c : t)
+            if (!(c >= u'0' && c <= u'9') && c != u'.') return Entry::NotANumber;
         bool ok = false;
-        v = Decimal::parse(text, &ok);
+        v = Decimal::parse(t, &ok);
         if (!ok) return Entry::NotANumber;
         if (money) v = v.roundedToCents();
         if (!withinEntryLimit(v)) return Entry::TooLarge;

@@ -30,7 +30,7 @@ Decimal readBack(const QString& label, bool* ok = nullptr);
 // rounded to cents, half to even, as it is read, so a card never holds a fraction of a cent.
 enum class Entry { Ok, NotANumber, TooLarge };
 Decimal entryLimit();
-// Empty counts as 0.
+// Empty counts as 0; only digits and "." make a number (the keys give no sign or exponent).
 Entry readEntry(const QString& text, bool money, Decimal* out);
 // The refusal of a typed value: "<what>不是有效的数字！" or "<what>不能大于99999999.99！";
 // empty for Ok.

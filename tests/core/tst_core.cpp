@@ -111,6 +111,10 @@ private slots:
         QTest::newRow("money: 1.5 cents up") << "0.015" << true << ok << "0.02";
         QTest::newRow("money: more decimals") << "282.7349" << true << ok << "282.73";
         QTest::newRow("money rounded past the limit") << "99999999.995" << true << big << "";
+        QTest::newRow("a sign is no number") << "-5" << true << nan << "";
+        QTest::newRow("a plus sign is no number") << "+5" << false << nan << "";
+        QTest::newRow("an exponent is no number") << "1e5" << true << nan << "";
+        QTest::newRow("surrounding blanks are fine") << " 12.5 " << true << ok << "12.5";
     }
     void typedNumbersStayWithinTheLimitAndMoneyInCents()
     {
