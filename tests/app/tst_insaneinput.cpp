@@ -14,6 +14,7 @@
 #include "signin/session.h"
 #include "ui/moneyedit.h"
 #include "visits/gkjz.h"
+#include "visits/xzxfsp.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -60,8 +61,8 @@ struct Target {
     Kind kind;
     std::function<void(int)> prepare;                // rows the window needs, keyed by the case
     std::function<void(QWidget*, int)> fillOthers;   // the other boxes, valid values
-    const char* save;
-    std::function<void()> open;
+    QStringList save;                                // pressed in turn while the window is open
+    std::function<void(int)> open;
     std::function<QString(int)> stored;              // the saved value as text, empty when none
 };
 
@@ -79,6 +80,7 @@ void typeInto(QLineEdit* edit, const QString& text)
 }
 
 QString card(int n) { return QStringLiteral("C%1").arg(n, 4, 10, QChar(u'0')); }
+QString visitNo(int n) { return QStringLiteral("2026123%1").arg(n, 4, 10, QChar(u'0')); }
 QString money(const QString& sql, const db::Params& p) { return Decimal::fromVariant(fx::scalar(sql, p)).toString(2); }
 
 const QList<Target>& targets()
@@ -89,18 +91,18 @@ const QList<Target>& targets()
              d->findChild<QLineEdit*>("Edit1")->setText(card(n));
              d->findChild<QLineEdit*>("Edit2")->setText(s("王芳"));
          },
-         "BitBtn5", [] { hyxxForm->PrepareRegistration(); },
+         {"BitBtn5"}, [](int) { hyxxForm->PrepareRegistration(); },
          [](int n) { return money("select [卡内金额] from [会员信息] where [会员卡号]=:k", {{":k", card(n)}}); }},
         {"hyxxForm", "Edit2", Kind::Text, [](int) {},
-         [](QWidget* d, int n) { d->findChild<QLineEdit*>("Edit1")->setText(card(n)); }, "BitBtn5",
-         [] { hyxxForm->PrepareRegistration(); },
+         [](QWidget* d, int n) { d->findChild<QLineEdit*>("Edit1")->setText(card(n)); }, {"BitBtn5"},
+         [](int) { hyxxForm->PrepareRegistration(); },
          [](int n) { return fx::scalar("select [会员姓名] from [会员信息] where [会员卡号]=:k", {{":k", card(n)}}).toString(); }},
         {"hyxfForm", "CurrencyEdit1", Kind::Money,
          [](int n) {
              fx::addMember({.card = card(n), .balance = 10});
              selectMember(card(n));
          },
-         [](QWidget*, int) {}, "BitBtn1", [] { hyxfForm->ShowForCurrentMember(); },
+         [](QWidget*, int) {}, {"BitBtn1"}, [](int) { hyxfForm->ShowForCurrentMember(); },
          [](int n) {
              const Decimal b = Decimal::fromVariant(fx::scalar("select [卡内金额] from [会员信息] where [会员卡号]=:k", {{":k", card(n)}}));
              return (b - Decimal(10)).toString(2);
@@ -120,41 +122,59 @@ const QList<Target>& targets()
              hykzzForm->BitBtn4->click();
              hykzzForm->RadioButton2->click();
          },
-         "BitBtn2", [] { hykzzForm->ShowForCurrentMember(); },
+         {"BitBtn2"}, [](int) { hykzzForm->ShowForCurrentMember(); },
          [](int n) { return money("select [卡内金额] from [会员信息] where [会员卡号]=:k", {{":k", card(n + 5000)}}); }},
         {"gkjzForm", "CurrencyEdit1", Kind::Money,
          [](int n) {
-             const QString no = QStringLiteral("2026122%1").arg(n, 4, 10, QChar(u'0'));
+             const QString no = visitNo(n);
              fx::addMember({.card = card(n), .name = "会员" + card(n), .balance = 1000});
              fx::openVisit({.no = no, .card = card(n), .name = "会员" + card(n)});
              fx::addLine({.visit = no, .price = 38});
              mainForm->RefreshCustomerLists();
              mainForm->ShowCustomer("会员" + card(n));
          },
-         [](QWidget*, int) {}, "BitBtn2", [] { gkjzForm->CheckoutShownVisit(); },
+         [](QWidget*, int) {}, {"BitBtn2"}, [](int) { gkjzForm->CheckoutShownVisit(); },
          [](int n) {
              return money("select [消费金额/次数] from [顾客消费] where [会员卡号]=:k and [是否结帐]=1", {{":k", card(n)}});
+         }},
+        {"xzxfspForm", "Edit2", Kind::Quantity,
+         [](int n) {
+             if (fx::count("商品信息", "[商品编号]='S001'") == 0) fx::addGoods({});
+             fx::addMember({.card = card(n), .name = "会员" + card(n)});
+             fx::openVisit({.no = visitNo(n), .card = card(n), .name = "会员" + card(n)});
+         },
+         [](QWidget*, int) {
+             db::Dataset& goods = zelvoraDMForm->ADODS_xzxfsp;
+             for (int r = 0; r < goods.recordCount(); ++r)
+                 if (goods.valueAt(r, 0).toString() == s("S001")) goods.setRecNo(r);
+             xzxfspForm->DBGrid1CellClick();
+         },
+         {"BitBtn1", "BitBtn3"},
+         [](int n) { xzxfspForm->ShowForVisit(visitNo(n), card(n), "会员" + card(n), s("普通会员"), s("不优惠")); },
+         [](int n) {
+             const QVariant v = fx::scalar("select [数量] from [消费商品] where [消费编号]=:v", {{":v", visitNo(n)}});
+             return v.isNull() ? QString() : Decimal::fromVariant(v).toString();
          }},
         {"spszForm", "CurrencyEdit1", Kind::Money, [](int) {},
          [](QWidget* d, int n) {
              d->findChild<QLineEdit*>("Edit1")->setText(card(n));
              d->findChild<QLineEdit*>("Edit2")->setText(s("洗发水"));
          },
-         "BitBtn1", [] { xtszForm->BitBtn16Click(); },
+         {"BitBtn1"}, [](int) { xtszForm->BitBtn16Click(); },
          [](int n) { return money("select [预售单价] from [商品信息] where [商品编号]=:k", {{":k", card(n)}}); }},
         {"spszForm", "Edit4", Kind::Quantity, [](int) {},
          [](QWidget* d, int n) {
              d->findChild<QLineEdit*>("Edit1")->setText(card(n));
              d->findChild<QLineEdit*>("Edit2")->setText(s("洗发水"));
          },
-         "BitBtn1", [] { xtszForm->BitBtn16Click(); },
+         {"BitBtn1"}, [](int) { xtszForm->BitBtn16Click(); },
          [](int n) {
              const QVariant v = fx::scalar("select [数量] from [商品信息] where [商品编号]=:k", {{":k", card(n)}});
              return v.isNull() ? QString() : Decimal::fromVariant(v).toString();
          }},
         {"spszForm", "Edit2", Kind::Text, [](int) {},
-         [](QWidget* d, int n) { d->findChild<QLineEdit*>("Edit1")->setText(card(n)); }, "BitBtn1",
-         [] { xtszForm->BitBtn16Click(); },
+         [](QWidget* d, int n) { d->findChild<QLineEdit*>("Edit1")->setText(card(n)); }, {"BitBtn1"},
+         [](int) { xtszForm->BitBtn16Click(); },
          [](int n) { return fx::scalar("select [商品名称] from [商品信息] where [商品编号]=:k", {{":k", card(n)}}).toString(); }},
     };
     return all;
@@ -247,10 +267,11 @@ private slots:
                 edit->setText(input);
             }
             shown = edit->text();
-            d->findChild<QPushButton*>(g.save)->click();
+            for (const QString& b : g.save)
+                if (d->isVisible()) d->findChild<QPushButton*>(b)->click();
             if (d->isVisible()) static_cast<QDialog*>(d)->reject();
         });
-        g.open();
+        g.open(n);
         QVERIFY(opened);
         if (typed) {
             // The key filters keep digits and "." of a numeric box; a name box takes everything.
