@@ -91,18 +91,18 @@ const QList<Target>& targets()
              d->findChild<QLineEdit*>("Edit1")->setText(card(n));
              d->findChild<QLineEdit*>("Edit2")->setText(s("王芳"));
          },
-         {"BitBtn5"}, [](int) { hyxxForm->PrepareRegistration(); },
+         {"BitBtn5"}, [](int) { hyxxForm->openForAdd(); },
          [](int n) { return money("select [卡内金额] from [会员信息] where [会员卡号]=:k", {{":k", card(n)}}); }},
         {"hyxxForm", "Edit2", Kind::Text, [](int) {},
          [](QWidget* d, int n) { d->findChild<QLineEdit*>("Edit1")->setText(card(n)); }, {"BitBtn5"},
-         [](int) { hyxxForm->PrepareRegistration(); },
+         [](int) { hyxxForm->openForAdd(); },
          [](int n) { return fx::scalar("select [会员姓名] from [会员信息] where [会员卡号]=:k", {{":k", card(n)}}).toString(); }},
         {"hyxfForm", "CurrencyEdit1", Kind::Money,
          [](int n) {
              fx::addMember({.card = card(n), .balance = 10});
              selectMember(card(n));
          },
-         [](QWidget*, int) {}, {"BitBtn1"}, [](int) { hyxfForm->ShowForCurrentMember(); },
+         [](QWidget*, int) {}, {"BitBtn1"}, [](int) { hyxfForm->ShowFor(cardops::currentMemberCard()); },
          [](int n) {
              const Decimal b = Decimal::fromVariant(fx::scalar("select [卡内金额] from [会员信息] where [会员卡号]=:k", {{":k", card(n)}}));
              return (b - Decimal(10)).toString(2);
@@ -122,7 +122,7 @@ const QList<Target>& targets()
              hykzzForm->BitBtn4->click();
              hykzzForm->RadioButton2->click();
          },
-         {"BitBtn2"}, [](int) { hykzzForm->ShowForCurrentMember(); },
+         {"BitBtn2"}, [](int) { hykzzForm->ShowFor(cardops::currentMemberCard()); },
          [](int n) { return money("select [卡内金额] from [会员信息] where [会员卡号]=:k", {{":k", card(n + 5000)}}); }},
         {"gkjzForm", "CurrencyEdit1", Kind::Money,
          [](int n) {
@@ -133,7 +133,7 @@ const QList<Target>& targets()
              mainForm->RefreshCustomerLists();
              mainForm->ShowCustomer("会员" + card(n));
          },
-         [](QWidget*, int) {}, {"BitBtn2"}, [](int) { gkjzForm->CheckoutShownVisit(); },
+         [](QWidget*, int) {}, {"BitBtn2"}, [](int) { gkjzForm->CheckoutVisit(mainForm->shownVisit()); },
          [](int n) {
              return money("select [消费金额/次数] from [顾客消费] where [会员卡号]=:k and [是否结帐]=1", {{":k", card(n)}});
          }},
