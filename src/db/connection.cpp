@@ -341,6 +341,28 @@ QString Connection::serverColumnName(unsigned oid, int column, QString* table)
     return it->second.at(column - 1);
 }
 
+QString Connection::replaceClause(const QString& table, const QStringList& columns)
+{
+    QString quotedTable = table;
+    quotedTable.replace(u'"', QStringLiteral("\"\""));
+    const QByteArray name = (u'"' + quotedTable + u'"').toUtf8();
+    const char* v[] = {name.constData()};
+    PGresult* r = checked(m_pg, PQexecParams(m_pg,
+        "select a.attname from pg_index i join pg_attribute a on a.attrelid=i.indrelid and a.attnum=any(i.indkey) "
+        "where i.indrelid=$1::regclass and i.indisprimary", 1, nullptr, v, nullptr, nullptr, 0));
+    QStringList key;
+    for (int i = 0; i < PQntuples(r); ++i) key << QString::fromUtf8(PQgetvalue(r, i, 0));
+    PQclear(r);
+    if (key.isEmpty()) throw DbError(QStringLiteral("insert or replace: table %1 has no primary key").arg(table));
+    auto q = [](QString n) { n.replace(u'"', QStringLiteral("\"\"")); return u'"' + n + u'"'; };
+    QStringList keys, sets;
+    for (const auto& k : key) keys << q(k);
+    for (const auto& c : columns)
+        if (!key.contains(c)) sets << q(c) + QStringLiteral("=excluded.") + q(c);
+    return QStringLiteral(" on conflict (%1) do %2").arg(keys.join(u','),
+        sets.isEmpty() ? QStringLiteral("nothing") : QStringLiteral("update set ") + sets.join(u','));
+}
+
 const Connection::ServerStatement& Connection::serverStatement(const QString& sql)
 {
     auto it = m_statements.constFind(sql);
@@ -351,6 +373,7 @@ const Connection::ServerStatement& Connection::serverStatement(const QString& sq
     s.name = "lx" + QByteArray::number(m_statements.size() + 1);
     s.params = t.params;
     QString text = t.sql;
+    if (!t.replaceTable.isEmpty()) text += replaceClause(t.replaceTable, t.replaceColumns);
     // Every table of the system has a row key; an insert hands it back like SQLite's rowid.
     if (!t.insertTable.isEmpty() && !fieldNames(t.insertTable).isEmpty()) {
         text += QStringLiteral(" returning rowid");

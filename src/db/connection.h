@@ -122,6 +122,7 @@ private:
     void openFile(const QString& path, const QString& key, bool create);
     void configure();
     QString serverColumnName(unsigned oid, int column, QString* table);
+    QString replaceClause(const QString& table, const QStringList& columns);
     sqlite3* m_db = nullptr;
     pg_conn* m_pg = nullptr;
     QString m_path;

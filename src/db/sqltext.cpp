@@ -302,6 +302,28 @@ Translated toPostgres(const QString& sql)
     const int a = nextSolid(t, 0);
     if (a >= 0 && t[a].kind == Kind::Word && t[a].name == QStringLiteral("insert")) {
         int k = nextSolid(t, a + 1);
+        // SQLite's "insert or replace": the server's form is an insert "on conflict" of the key.
+        if (k >= 0 && t[k].kind == Kind::Word && t[k].name == QStringLiteral("or")) {
+            const int r = nextSolid(t, k + 1);
+            if (r >= 0 && t[r].kind == Kind::Word && t[r].name == QStringLiteral("replace")) {
+                const int into = nextSolid(t, r + 1);
+                const int table = into >= 0 ? nextSolid(t, into + 1) : -1;
+                if (table >= 0) {
+                    out.replaceTable = t[table].name;
+                    for (int c = nextSolid(t, table + 1); c >= 0 && t[c].text != QStringLiteral(")"); c = nextSolid(t, c + 1))
+                        if (t[c].kind == Kind::Name || t[c].kind == Kind::Word) out.replaceColumns << t[c].name;
+                }
+                // Rewrite the text without "or replace".
+                QString rebuilt;
+                for (int i = 0; i < t.size(); ++i) {
+                    if ((i >= k && i <= r) || (i == r + 1 && t[i].kind == Kind::Space)) continue;
+                    if (t[i].kind == Kind::Param) rebuilt += u'$' + QString::number(numbers.value(t[i].name));
+                    else rebuilt += t[i].text;
+                }
+                out.sql = rebuilt.trimmed();
+                k = nextSolid(t, r + 1);
+            }
+        }
         if (k >= 0 && t[k].kind == Kind::Word && t[k].name == QStringLiteral("into")) {
             k = nextSolid(t, k + 1);
             if (k >= 0 && (t[k].kind == Kind::Name || t[k].kind == Kind::Word)) out.insertTable = t[k].name;

@@ -10,6 +10,9 @@ struct Translated {
     QString sql;            // PostgreSQL text: "quoted" names, $n parameters
     QStringList params;     // the :name of each $n, in order (":name" form)
     QString insertTable;    // the table of an "insert into", to return its row key
+    // "insert or replace into T (columns)": the server needs T's key to replace a row by.
+    QString replaceTable;
+    QStringList replaceColumns;
 };
 
 // Rewrites [name] as "name" (string literals and comments untouched), :name as $n (one $n

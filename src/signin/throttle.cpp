@@ -26,7 +26,7 @@ void ensureTable(db::Connection& c)
 // Reading never writes: a right password on a database without wrong ones leaves it untouched.
 bool hasTable(db::Connection& c)
 {
-    return c.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name='登录限制'")).toInt() > 0;
+    return c.tables().contains(QStringLiteral("登录限制"));
 }
 
 QString stamp(const QDateTime& t) { return t.toUTC().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }

@@ -58,6 +58,9 @@ private slots:
         QTest::newRow("star of the inner select")
             << "select [a] from [t] where exists(select * from [所有项目] where [服务项目]=[a])"
             << "select \"a\" from \"t\" where exists(select \"服务项目\" from \"所有项目\" where \"服务项目\"=\"a\")" << none;
+        QTest::newRow("insert or replace loses its or replace")
+            << "insert or replace into [登录限制]([操作人员],[失败次数]) values(:czry,:sbcs)"
+            << "insert into \"登录限制\"(\"操作人员\",\"失败次数\") values($1,$2)" << QStringList{":czry", ":sbcs"};
         QTest::newRow("comments untouched") << "select [a] -- [b] :c\nfrom [t]" << "select \"a\" -- [b] :c\nfrom \"t\"" << none;
     }
     void rewritesNamesParametersAndStars()
