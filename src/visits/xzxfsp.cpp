@@ -155,7 +155,6 @@ void TxzxfspForm::Prepare(const QString& visitNo, const QString& cardNo, const Q
     goods.setFiltered(false);
     goods.reopen();
     DBGrid1->setColumnWidths({40, 90, 35, 40, 50});
-    DBGrid1->setFormatter(2, [](const QVariant& v) { return fmt::money(v); });
 
     consumption::prepareWorkLists(c);
     zelvoraDMForm->ADODS_tmpxfsp.reopen();
@@ -186,7 +185,6 @@ void TxzxfspForm::setupWorkGrid()
     DBGrid2->setColumnWidths({0, 105, 45, 45, 45, 45, 50});
     DBGrid2->hideColumnAt(0);
     DBGrid2->hideColumnAt(7);
-    for (int col : {2, 5, 6}) DBGrid2->setFormatter(col, [](const QVariant& v) { return fmt::money(v); });
 }
 
 void TxzxfspForm::rebuildTree()
