@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QtEndian>
 #include <libpq-fe.h>
 #include <sqlcipher/sqlite3.h>
 #include <vector>
@@ -125,9 +126,52 @@ void Connection::create(const QString& path, const QString& key)
     openFile(path, key, true);
 }
 
+namespace {
+
+// A journal left by a crash names, in its clear header, the page size of the file it restores.
+// Only that size is tried: the engine rolls the journal back before the key is proven, and a
+// rollback under another page size would decrypt pages of the wrong length.
+int journalPageSize(const QString& path)
+{
+    QFile j(path + QStringLiteral("-journal"));
+    if (!j.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray h = j.read(28);
+    if (h.size() < 28 || !h.startsWith(QByteArray::fromHex("d9d505f920a163d7"))) return 0;
+    return int(qFromBigEndian<quint32>(h.constData() + 24));
+}
+
+} // namespace
+
 void Connection::openFile(const QString& path, const QString& key, bool create)
 {
     close();
+    // An existing file is read with the page size it was written with. Only its encrypted pages
+    // know it, so the sizes are tried in turn, the current first.
+    QList<int> sizes{kCipherPageSize, kLegacyCipherPageSize};
+    const int journal = create ? 0 : journalPageSize(path);
+    if (create) sizes = {kCipherPageSize};
+    else if (journal == kCipherPageSize || journal == kLegacyCipherPageSize) sizes = {journal};
+    const QByteArray k = key.toUtf8();
+    int code = SQLITE_OK;
+    for (int size : sizes) {
+        code = tryOpen(path, k, create, size);
+        if (code == SQLITE_OK) {
+            configure();
+            return;
+        }
+        const QString engine = QString::fromUtf8(sqlite3_errmsg(m_db));
+        close();
+        // A right key on a cut-off or damaged file reads the first page and fails later: that is
+        // a damaged file, not a wrong password.
+        if (code == SQLITE_CORRUPT || code == SQLITE_IOERR) throw DbError(failureText(code, engine), code);
+    }
+    throw DbError(QStringLiteral("数据库密码不正确，或者该文件不是本系统的数据库。"), code);
+}
+
+// Opens and keys the file with one cipher page size and proves the key; the handle stays open
+// for the caller to read the failure from. The engine's primary result code, SQLITE_OK when open.
+int Connection::tryOpen(const QString& path, const QByteArray& key, bool create, int pageSize)
+{
     const QByteArray file = path.toUtf8();
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
     sqlite3* handle = nullptr;
@@ -138,28 +182,20 @@ void Connection::openFile(const QString& path, const QString& key, bool create)
     }
     // The engine gives its journal the database file's mode, so this covers both.
     if (create) files::makePrivate(path);
-    QByteArray k = key.toUtf8();
-    if (sqlite3_key(handle, k.constData(), k.size()) != SQLITE_OK) {
+    const QByteArray pragma = "PRAGMA cipher_page_size=" + QByteArray::number(pageSize);
+    if (sqlite3_key(handle, key.constData(), int(key.size())) != SQLITE_OK ||
+        sqlite3_exec(handle, pragma.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         sqlite3_close(handle);
         throw DbError(QStringLiteral("数据库密码不能设置"));
     }
     m_db = handle;
     m_path = path;
-    // A wrong key shows only at the first read: probe now.
+    // A wrong key (or page size) shows only at the first read: probe now.
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(m_db, "select count(*) from sqlite_master", -1, &st, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(st);
     sqlite3_finalize(st);
-    if (rc != SQLITE_ROW) {
-        const int code = rc & 0xff;
-        const QString engine = QString::fromUtf8(sqlite3_errmsg(m_db));
-        close();
-        // A right key on a cut-off or damaged file reads the first page and fails later: that is
-        // a damaged file, not a wrong password.
-        if (code == SQLITE_CORRUPT || code == SQLITE_IOERR) throw DbError(failureText(code, engine), code);
-        throw DbError(QStringLiteral("数据库密码不正确，或者该文件不是本系统的数据库。"), code);
-    }
-    configure();
+    return rc == SQLITE_ROW ? SQLITE_OK : (rc & 0xff);
 }
 
 void Connection::configure()

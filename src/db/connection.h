@@ -55,6 +55,11 @@ struct ServerAddress {
     QString passwordFile;
 };
 
+// The cipher page size of the files this program writes. Files written before with 1 KB pages
+// keep opening with their key; compaction rewrites them with this size.
+inline constexpr int kCipherPageSize = 4096;
+inline constexpr int kLegacyCipherPageSize = 1024;
+
 // Named parameters in the order given: {":name" or "name", value}.
 using Params = QList<QPair<QString, QVariant>>;
 
@@ -120,6 +125,7 @@ public:
 
 private:
     void openFile(const QString& path, const QString& key, bool create);
+    int tryOpen(const QString& path, const QByteArray& key, bool create, int pageSize);
     void configure();
     QString serverColumnName(unsigned oid, int column, QString* table);
     QString replaceClause(const QString& table, const QStringList& columns);

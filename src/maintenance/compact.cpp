@@ -60,9 +60,11 @@ QString exportCompacted(const QString& source, const QString& target, const QStr
     try {
         c.open(source, key);
         // The path and the key are values, never SQL text; the key as bytes, exactly as the
-        // connection keys its own file, so both files carry the same key and cipher settings.
+        // connection keys its own file, so both files carry the same key.
         c.execute(QStringLiteral("ATTACH DATABASE :file AS [compacted] KEY :key"),
                   {{QStringLiteral(":file"), target}, {QStringLiteral(":key"), QVariant((targetKey.isEmpty() ? key : targetKey).toUtf8())}});
+        // The copy is written with the current page size, so compaction converts an older file.
+        c.executeScript(QStringLiteral("PRAGMA compacted.cipher_page_size=%1").arg(db::kCipherPageSize));
         // Exclusive: a file another program is using fails here instead of being copied.
         c.executeScript(QStringLiteral("BEGIN EXCLUSIVE"));
         c.scalar(QStringLiteral("SELECT sqlcipher_export('compacted')"));

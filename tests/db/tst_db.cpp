@@ -37,6 +37,78 @@ private slots:
         QCOMPARE(c.scalar(QString("select count(*) from [操作人员]")).toInt(), 1);
     }
 
+    void aNewDatabaseIsWrittenWithFourKilobytePages()
+    {
+        if (fx::onServer()) QSKIP("the SQLCipher file only");
+        TestInstall t(false);
+        zelvoraDMForm->disconnect();
+        QCOMPARE(fx::cipherPageSizeOf(paths::databaseFile(), install::databasePassword()), 4096);
+    }
+
+    // Files written before the pages grew keep opening with their key, and stay as they are.
+    void aFileWithOneKilobytePagesOpensReadsAndWritesWithItsKey()
+    {
+        if (fx::onServer()) QSKIP("the SQLCipher file only");
+        TestInstall t(false);
+        zelvoraDMForm->disconnect();
+        const QString file = paths::databaseFile();
+        const QString key = install::databasePassword();
+        fx::rewriteWithPageSize(file, key, 1024);
+        QCOMPARE(fx::cipherPageSizeOf(file, key), 1024);
+
+        zelvoraDMForm->connect();
+        QCOMPARE(fx::count(QString("操作人员")), 1);
+        fx::addMember({.card = "0001"});
+        QCOMPARE(fx::scalar(QString("PRAGMA integrity_check")).toString(), QString("ok"));
+        zelvoraDMForm->disconnect();
+        QCOMPARE(fx::cipherPageSizeOf(file, key), 1024);
+
+        db::Connection c;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, c.open(file, QString("wrong-key")));
+        QVERIFY(!c.isOpen());
+        c.open(file, key);
+        QCOMPARE(c.scalar(QString("select count(*) from [会员信息] where [会员卡号]='0001'")).toInt(), 1);
+    }
+
+    // A power cut in the middle of a write on a 1 KB file leaves its journal: the next opening
+    // rolls it back with the file's own page size.
+    void aJournalLeftOnAFileWithOneKilobytePagesIsRolledBack()
+    {
+        if (fx::onServer()) QSKIP("the SQLCipher file only");
+        TestInstall t(false);
+        zelvoraDMForm->disconnect();
+        const QString file = paths::databaseFile();
+        const QString key = install::databasePassword();
+        fx::rewriteWithPageSize(file, key, 1024);
+        QTemporaryDir dir;
+        const QString crashed = dir.filePath("zelva.mvd");
+        const QString content("select count(*) || ':' || group_concat([会员卡号] || [提醒内容]) from [事件提醒]");
+        QString before;
+        {
+            db::Connection c;
+            c.open(file, key);
+            c.execute(QString("with recursive n(i) as (select 1 union all select i+1 from n where i<3000) "
+                              "insert into [事件提醒]([会员卡号],[提醒内容]) select printf('%05d', i), hex(randomblob(150)) from n"));
+            before = c.scalar(content).toString();
+            // A small cache spills the changed pages into the file before the commit.
+            c.executeScript(QString("PRAGMA cache_size=10; BEGIN; update [事件提醒] set [提醒内容]=hex(randomblob(160));"));
+            QVERIFY(QFile::copy(file, crashed));
+            QVERIFY(QFile::copy(file + "-journal", crashed + "-journal"));
+            c.executeScript(QString("ROLLBACK"));
+        }
+        QFile a(file), b(crashed);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QVERIFY(a.readAll() != b.readAll());
+
+        db::Connection c;
+        c.open(crashed, key);
+        QCOMPARE(c.scalar(QString("PRAGMA integrity_check")).toString(), QString("ok"));
+        QCOMPARE(c.scalar(content).toString(), before);
+        QVERIFY(!QFileInfo::exists(crashed + "-journal"));
+        c.close();
+        QCOMPARE(fx::cipherPageSizeOf(crashed, key), 1024);
+    }
+
     void startUpRefusesAMissingFileOrAForeignDatabase()
     {
         if (fx::onServer()) QSKIP("the SQLCipher file only");

@@ -305,6 +305,25 @@ private slots:
         QCOMPARE(leftovers(), QStringList());
     }
 
+    void restoreTakesABackupWrittenWithOneKilobytePages()
+    {
+        TestInstall t;
+        QTemporaryDir dir;
+        fx::addMember({.card = "0001"});
+        QVERIFY(backup::backUpTo(dir.path()).ok);
+        const QString old = dir.filePath("zelva.mvb");
+        fx::rewriteWithPageSize(old, key(), 1024);
+        QCOMPARE(fx::cipherPageSizeOf(old, key()), 1024);
+        fx::addMember({.card = "0002", .name = "李四"});
+
+        const backup::Result r = backup::restoreFrom(old);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(zelvoraDMForm->connected());
+        QCOMPARE(cards(), QStringList{"0001"});
+        QCOMPARE(fx::scalar("PRAGMA integrity_check").toString(), QString("ok"));
+        QCOMPARE(leftovers(), QStringList());
+    }
+
     void restoreRefusesWhatIsNotASoundBackup_data()
     {
         QTest::addColumn<QString>("kind");
@@ -418,6 +437,33 @@ private slots:
         QCOMPARE(fx::conn().lastInsertRowId(), lastNumber + 1);
         QCOMPARE(cardsInFile(paths::databaseFile(), key()), QStringList{"0001"});
         QVERIFY(zelvoraDMForm->ADODS_sjtx.isOpen());
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    // Compaction is how a file of 1 KB pages gets the larger pages, with the same key.
+    void compactionRewritesAFileOfOneKilobytePagesWithFourKilobytePages()
+    {
+        TestInstall t;
+        addHistory();
+        grow();
+        fx::conn().execute("PRAGMA user_version=7");
+        const QMap<QString, int> rows = rowsOfEveryTable();
+        const QString content("select group_concat([会员卡号] || [提醒内容]) from [事件提醒]");
+        const QString reminders = fx::scalar(content).toString();
+        zelvoraDMForm->disconnect();
+        fx::rewriteWithPageSize(paths::databaseFile(), key(), 1024);
+        zelvoraDMForm->connect();
+        QCOMPARE(fx::cipherPageSizeOf(paths::databaseFile(), key()), 1024);
+
+        const backup::Result r = compact::compactDatabase();
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(zelvoraDMForm->connected());
+        QCOMPARE(fx::cipherPageSizeOf(paths::databaseFile(), key()), 4096);
+        QCOMPARE(rowsOfEveryTable(), rows);
+        QCOMPARE(fx::scalar(content).toString(), reminders);
+        QCOMPARE(fx::scalar("PRAGMA integrity_check").toString(), QString("ok"));
+        QCOMPARE(fx::scalar("PRAGMA user_version").toInt(), 7);
+        QCOMPARE(cardsInFile(paths::databaseFile(), key()), QStringList{"0001"});
         QCOMPARE(leftovers(), QStringList());
     }
 

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <sqlcipher/sqlite3.h>
 #include <stdexcept>
 
 const QString TestInstall::kSuperPassword = QStringLiteral("admin");
@@ -142,6 +143,41 @@ int count(const QString& table, const QString& where, const db::Params& params)
 {
     return conn().scalar(QStringLiteral("select count(*) from [%1]%2").arg(table, where.isEmpty() ? QString() : QStringLiteral(" where ") + where),
                          params).toInt();
+}
+
+void rewriteWithPageSize(const QString& path, const QString& key, int pageSize)
+{
+    const QString copy = path + QStringLiteral(".pagesize");
+    QFile::remove(copy);
+    {
+        QFile empty(copy);
+        if (!empty.open(QIODevice::WriteOnly)) throw std::runtime_error("no copy");
+    }
+    db::Connection c;
+    c.open(path, key);
+    c.execute(QStringLiteral("ATTACH DATABASE :f AS [copy] KEY :k"), {{QStringLiteral(":f"), copy}, {QStringLiteral(":k"), QVariant(key.toUtf8())}});
+    c.executeScript(QStringLiteral("PRAGMA [copy].cipher_page_size=%1").arg(pageSize));
+    c.scalar(QStringLiteral("SELECT sqlcipher_export('copy')"));
+    c.executeScript(QStringLiteral("PRAGMA [copy].user_version=%1").arg(c.scalar(QStringLiteral("PRAGMA user_version")).toLongLong()));
+    c.execute(QStringLiteral("DETACH DATABASE [copy]"));
+    c.close();
+    if (!QFile::remove(path) || !QFile::rename(copy, path)) throw std::runtime_error("copy not moved");
+}
+
+int cipherPageSizeOf(const QString& path, const QString& key)
+{
+    for (int size : {1024, 4096, 8192}) {
+        sqlite3* h = nullptr;
+        const QByteArray k = key.toUtf8();
+        const QByteArray pragma = "PRAGMA cipher_page_size=" + QByteArray::number(size);
+        int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_key(h, k.constData(), int(k.size()));
+        if (rc == SQLITE_OK) rc = sqlite3_exec(h, pragma.constData(), nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(h, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        if (rc == SQLITE_OK) return size;
+    }
+    return 0;
 }
 
 void addLevel(const Level& l)

@@ -58,6 +58,13 @@ db::Connection& conn();
 QVariant scalar(const QString& sql, const db::Params& params = {});
 int count(const QString& table, const QString& where = {}, const db::Params& params = {});
 
+// Rewrites the (closed) database file with another cipher page size and the same key and user
+// version: 1024 gives a file as the program wrote it before its pages grew to 4 KB.
+void rewriteWithPageSize(const QString& path, const QString& key, int pageSize);
+// The cipher page size the file's pages are encrypted with, found with the engine's own calls
+// (not the connection's), 0 when none of 1, 4 and 8 KB opens it with the key.
+int cipherPageSizeOf(const QString& path, const QString& key);
+
 struct Level {
     QString code = QStringLiteral("002"), name = QStringLiteral("银卡会员");
     double service = 0.9, product = 0.95;
