@@ -5,11 +5,12 @@
 #include "db/dataset.h"
 #include "db/transaction.h"
 #include "members/recharge.h"
+#include "core/text.h"
 
 namespace cardops {
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 
 struct Card {
     bool found = false;

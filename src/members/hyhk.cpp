@@ -10,6 +10,7 @@
 #include "ui/messages.h"
 #include "ui/passwordedit.h"
 #include "ui/widgets.h"
+#include "core/text.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -19,7 +20,7 @@
 REGISTER_FORM(ThyhkForm, hyhkForm);
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 const char* const kOpenVisit = "该会员还有未结帐的消费，请结帐后再换卡！";
 }
 

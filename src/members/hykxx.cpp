@@ -7,6 +7,7 @@
 #include "members/recharge.h"
 #include "ui/guard.h"
 #include "ui/widgets.h"
+#include "core/text.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -15,7 +16,7 @@
 REGISTER_FORM(ThykxxForm, hykxxForm);
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 }
 
 ThykxxForm::ThykxxForm(QWidget* parent) : QDialog(parent)

@@ -12,6 +12,7 @@
 #include "ui/moneyedit.h"
 #include "ui/numberinput.h"
 #include "ui/widgets.h"
+#include "core/text.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -23,7 +24,7 @@
 REGISTER_FORM(ThykzzForm, hykzzForm);
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 const char* const kSameCard = "转入会员卡不能是转出的会员卡！";
 const char* const kReceiverGone = "转入的会员卡不存在，请重新选择！";
 const char* const kReceiverCountCard = "转入会员卡是计次卡，不能接受转帐！";

@@ -8,6 +8,7 @@
 #include "ui/messages.h"
 #include "ui/passwordedit.h"
 #include "ui/widgets.h"
+#include "core/text.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +17,7 @@
 REGISTER_FORM(ThymmForm, hymmForm);
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 }
 
 ThymmForm::ThymmForm(QWidget* parent) : QDialog(parent)

@@ -13,6 +13,7 @@
 #include "ui/moneyedit.h"
 #include "ui/numberinput.h"
 #include "ui/widgets.h"
+#include "core/text.h"
 
 #include <QDateTime>
 #include <QGroupBox>
@@ -22,7 +23,7 @@
 REGISTER_FORM(ThyxfForm, hyxfForm);
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 }
 
 ThyxfForm::ThyxfForm(QWidget* parent) : QDialog(parent)

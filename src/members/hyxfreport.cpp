@@ -3,11 +3,12 @@
 #include "app/formregistry.h"
 #include "members/recharge.h"
 #include "stats/mypreview.h"
+#include "core/text.h"
 
 REGISTER_FORM(ThyxfreportForm, hyxfreportForm);
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 QString labelName(int n) { return QStringLiteral("QRLabel%1").arg(n); }
 }
 

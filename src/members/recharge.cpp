@@ -4,11 +4,12 @@
 #include "db/dataset.h"
 #include "db/transaction.h"
 #include "settings/cards.h"
+#include "core/text.h"
 
 namespace recharge {
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 } // namespace
 
 Decimal creditedAmount(int kind, const Decimal& factor, const Decimal& paid)

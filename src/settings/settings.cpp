@@ -4,12 +4,13 @@
 #include "core/formats.h"
 #include "db/dataset.h"
 #include "db/transaction.h"
+#include "core/text.h"
 
 namespace settings {
 
 namespace {
 db::Connection& conn() { return zelvoraDMForm->mainADOC; }
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 const QString kSuperUser = QStringLiteral("超级用户");
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "ui/numberinput.h"
 #include "ui/moneyedit.h"
 #include "ui/widgets.h"
+#include "core/text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,7 +32,7 @@ REGISTER_FORM(TxtszForm, xtszForm);
 
 namespace {
 
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, int x, int y, int w = 80)
 {

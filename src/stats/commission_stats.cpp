@@ -4,11 +4,12 @@
 #include "core/formats.h"
 #include "db/statement.h"
 #include "db/transaction.h"
+#include "core/text.h"
 
 namespace commission {
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 
 void bindRange(db::Dataset& ds, const QDate& from, const QDate& to)
 {

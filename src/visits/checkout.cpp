@@ -4,11 +4,12 @@
 #include "db/dataset.h"
 #include "db/transaction.h"
 #include "settings/cards.h"
+#include "core/text.h"
 
 namespace checkout {
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 QVariant money(const Decimal& d) { return QVariant::fromValue(d.roundedToCents()); }
 
 const QString kService = QStringLiteral("服务类");

@@ -3,11 +3,12 @@
 #include "core/formats.h"
 #include "db/dataset.h"
 #include "db/transaction.h"
+#include "core/text.h"
 
 namespace commission {
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 }
 
 bool opensWindow(int kind, const Decimal& share)

@@ -4,11 +4,12 @@
 #include "db/dataset.h"
 #include "db/transaction.h"
 #include "visits/pricing.h"
+#include "core/text.h"
 
 namespace consumption {
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 QVariant money(const Decimal& d) { return QVariant::fromValue(d.roundedToCents()); }
 QVariant exact(const Decimal& d) { return QVariant::fromValue(d); }
 }

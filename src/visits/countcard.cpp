@@ -3,13 +3,14 @@
 #include "core/formats.h"
 #include "db/dataset.h"
 #include "db/transaction.h"
+#include "core/text.h"
 
 #include <QSet>
 
 namespace countcard {
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 constexpr int kCountCard = 3;
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
 #include "ui/widgets.h"
+#include "core/text.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +15,7 @@
 REGISTER_FORM(TdhslForm, dhslForm);
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 } // namespace
 
 TdhslForm::TdhslForm(QWidget* parent) : QDialog(parent)

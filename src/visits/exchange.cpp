@@ -4,13 +4,14 @@
 #include "core/formats.h"
 #include "db/dataset.h"
 #include "db/transaction.h"
+#include "core/text.h"
 
 #include <optional>
 
 namespace exchange {
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 
 // The stored points, or nothing when the card is no member.
 std::optional<qint64> storedPoints(db::Connection& c, const QString& card)

@@ -16,13 +16,14 @@
 #include "ui/widgets.h"
 #include "visits/checkout.h"
 #include "visits/jzdreport.h"
+#include "core/text.h"
 
 #include <QDateTime>
 
 REGISTER_FORM(TgkjzForm, gkjzForm);
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 db::Connection& conn() { return zelvoraDMForm->mainADOC; }
 
 // The message of a refused checkout; empty for none.

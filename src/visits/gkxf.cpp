@@ -14,6 +14,7 @@
 #include "visits/jckxf.h"
 #include "visits/visitno.h"
 #include "visits/xzxfsp.h"
+#include "core/text.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -26,7 +27,7 @@ REGISTER_FORM(TgkxfForm, gkxfForm);
 
 namespace {
 
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 
 QToolButton* speedButton(QWidget* parent, const char* name, const QString& text, const QRect& r)
 {

@@ -8,6 +8,7 @@
 #include "ui/messages.h"
 #include "ui/widgets.h"
 #include "visits/gkjz.h"
+#include "core/text.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,7 +16,7 @@
 REGISTER_FORM(TgzqdForm, gzqdForm);
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 db::Dataset& bills() { return zelvoraDMForm->ADOQ_gzqd; }
 } // namespace
 

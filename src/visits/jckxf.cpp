@@ -11,6 +11,7 @@
 #include "ui/messages.h"
 #include "visits/ygtc.h"
 #include "ui/widgets.h"
+#include "core/text.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -21,7 +22,7 @@
 REGISTER_FORM(TjckxfForm, jckxfForm);
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 } // namespace
 
 TjckxfForm::TjckxfForm(QWidget* parent) : QDialog(parent)

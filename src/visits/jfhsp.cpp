@@ -9,6 +9,7 @@
 #include "ui/widgets.h"
 #include "visits/dhsl.h"
 #include "visits/xzdhsp.h"
+#include "core/text.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -16,7 +17,7 @@
 REGISTER_FORM(TjfhspForm, jfhspForm);
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 } // namespace
 
 TjfhspForm::TjfhspForm(QWidget* parent) : QDialog(parent)

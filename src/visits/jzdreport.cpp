@@ -3,11 +3,12 @@
 #include "app/formregistry.h"
 #include "app/zelvoraDM.h"
 #include "stats/mypreview.h"
+#include "core/text.h"
 
 REGISTER_FORM(TjzdreportForm, jzdreportForm);
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 QString labelName(int n) { return QStringLiteral("QRLabel%1").arg(n); }
 
 constexpr double kWidth = 58, kBaseLength = 74, kLineLength = 6;

@@ -8,6 +8,7 @@
 #include "visits/jckxf.h"
 #include "visits/listops.h"
 #include "visits/xzxfsp.h"
+#include "core/text.h"
 
 #include <QLabel>
 #include <algorithm>
@@ -15,7 +16,7 @@
 namespace listcommands {
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 db::Dataset& lines() { return zelvoraDMForm->ADOQ_xfsp; }
 bool hasLine() { return lines().isOpen() && !lines().isEmpty() && lines().recNo() >= 0; }
 

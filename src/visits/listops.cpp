@@ -4,13 +4,14 @@
 #include "db/dataset.h"
 #include "db/transaction.h"
 #include "settings/cards.h"
+#include "core/text.h"
 
 namespace listops {
 
 const QString kGiftMark = QStringLiteral("(赠)");
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 
 bool isOpen(db::Connection& c, const QString& visitNo)
 {

@@ -8,11 +8,12 @@
 #include "ui/messages.h"
 #include "ui/widgets.h"
 #include "visits/commission.h"
+#include "core/text.h"
 
 REGISTER_FORM(TtcszForm, tcszForm);
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 }
 
 TtcszForm::TtcszForm(QWidget* parent) : QDialog(parent)

@@ -3,12 +3,13 @@
 #include "core/formats.h"
 #include "db/dataset.h"
 #include "db/transaction.h"
+#include "core/text.h"
 
 namespace visits {
 
 namespace {
 
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 
 // Three digits at `from`, or -1.
 int sequenceAt(const QString& text, int from)

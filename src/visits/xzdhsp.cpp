@@ -8,6 +8,7 @@
 #include "ui/messages.h"
 #include "ui/widgets.h"
 #include "visits/exchange.h"
+#include "core/text.h"
 
 #include <QDate>
 #include <QGroupBox>
@@ -18,7 +19,7 @@
 REGISTER_FORM(TxzdhspForm, xzdhspForm);
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 } // namespace
 
 TxzdhspForm::TxzdhspForm(QWidget* parent) : QDialog(parent)

@@ -17,6 +17,7 @@
 #include "visits/pricing.h"
 #include "visits/ygtc.h"
 #include "visits/zdydj.h"
+#include "core/text.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,7 +28,7 @@ REGISTER_FORM(TxzxfspForm, xzxfspForm);
 
 namespace {
 
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 
 // Goods nodes keep their code, name and price whole: either text may hold ":" or blanks.
 constexpr int kCodeRole = Qt::UserRole;

@@ -8,6 +8,7 @@
 #include "ui/widgets.h"
 #include "visits/commission.h"
 #include "visits/tcsz.h"
+#include "core/text.h"
 
 #include <QGroupBox>
 #include <QToolButton>
@@ -16,7 +17,7 @@ REGISTER_FORM(TygtcForm, ygtcForm);
 
 namespace {
 
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 
 QToolButton* speedButton(QWidget* parent, const char* name, const QString& text, const QString& hint, const QRect& r)
 {

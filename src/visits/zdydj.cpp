@@ -10,11 +10,12 @@
 #include "ui/widgets.h"
 #include "visits/consumption.h"
 #include "visits/pricing.h"
+#include "core/text.h"
 
 REGISTER_FORM(TzdydjForm, zdydjForm);
 
 namespace {
-QString q(const char* s) { return QString::fromUtf8(s); }
+using text::q;
 }
 
 TzdydjForm::TzdydjForm(QWidget* parent) : QDialog(parent)
