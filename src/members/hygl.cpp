@@ -9,7 +9,7 @@
 #include "members/memberreport.h"
 #include "members/registration.h"
 #include "signin/rights.h"
-#include "stats/mypreview.h"
+#include "report/mypreview.h"
 #include "ui/dbgrid.h"
 #include "ui/gridexport.h"
 #include "ui/guard.h"

@@ -2,7 +2,7 @@
 
 #include "app/formregistry.h"
 #include "members/recharge.h"
-#include "stats/mypreview.h"
+#include "report/mypreview.h"
 #include "core/text.h"
 
 REGISTER_FORM(ThyxfreportForm, hyxfreportForm);

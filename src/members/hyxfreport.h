@@ -1,6 +1,6 @@
 #pragma once
 // 会员充值: the 58 mm recharge receipt, previewed after every recharge.
-#include "stats/report.h"
+#include "report/report.h"
 
 #include <QDateTime>
 #include <QDialog>

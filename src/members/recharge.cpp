@@ -139,7 +139,7 @@ Result rechargeCard(db::Connection& c, const Request& r)
         c.execute(q("update [会员信息] set [会员积分]=:hyjf where [会员卡号]=:hykh"),
                   {{q(":hyjf"), newPoints}, {q(":hykh"), r.card}});
         if (autoUpgrade) {
-            const QString upgraded = cards::upgradedLevel(cards::levelsInStoredOrder(), newPoints, level, true);
+            const QString upgraded = cards::upgradedLevel(cards::levelsInStoredOrder(c), newPoints, level, true);
             if (upgraded != level) res.newLevel = upgraded;
             if (!res.newLevel.isEmpty())
                 c.execute(q("update [会员信息] set [会员等级]=:hydj where [会员卡号]=:hykh"),

@@ -131,7 +131,7 @@ void rewardIntroducer(db::Connection& c, const QString& introducerCard)
               {{k(":hyjf"), points}, {k(":hykh"), introducerCard}});
     if (!autoUpgrade) return;
     const QString current = introducer.value(2).toString();
-    const QString level = cards::upgradedLevel(cards::levelsInStoredOrder(), points, current);
+    const QString level = cards::upgradedLevel(cards::levelsInStoredOrder(c), points, current);
     if (level != current)
         c.execute(QStringLiteral("update [会员信息] set [会员等级]=:hydj where [会员卡号]=:hykh"),
                   {{k(":hydj"), level}, {k(":hykh"), introducerCard}});

@@ -1,6 +1,5 @@
 #include "settings/cards.h"
 
-#include "app/zelvoraDM.h"
 #include "core/formats.h"
 #include "db/dataset.h"
 #include "db/transaction.h"
@@ -13,8 +12,6 @@ const QString kDefaultLevel = QStringLiteral("普通会员");
 const QString kDefaultScheme = QStringLiteral("不优惠");
 
 namespace {
-
-db::Connection& conn() { return zelvoraDMForm->mainADOC; }
 
 Refusal refuse(const QString& message, const QString& focus, bool warning = false)
 {
@@ -67,7 +64,7 @@ std::optional<Decimal> amount(const QString& text, const QString& what, QString*
 QVariant dec(const Decimal& d) { return QVariant::fromValue(d); }
 
 // One row of 储值卡, a discount scheme or a count card.
-void writeCardRow(const QString& code, const QString& name, int kind, const Decimal& factor, const Decimal& step,
+void writeCardRow(db::Connection& c, const QString& code, const QString& name, int kind, const Decimal& factor, const Decimal& step,
                   const Decimal& cash, const Decimal& price, bool adding)
 {
     const QString sql = adding
@@ -75,7 +72,7 @@ void writeCardRow(const QString& code, const QString& name, int kind, const Deci
                          "values(:hykbh,:hykmc,:yhzl,:yhl,:ljxf,:zhxj,:yhbh,:fwje)")
         : QStringLiteral("update [储值卡] set [会员卡名称]=:hykmc,[优惠种类]=:yhzl,[优惠量]=:yhl,[累计消费]=:ljxf,[转换现金]=:zhxj,"
                          "[优惠编号]=:yhbh,[服务金额]=:fwje where [会员卡编号]=:hykbh");
-    conn().execute(sql, {{QStringLiteral(":hykbh"), code},
+    c.execute(sql, {{QStringLiteral(":hykbh"), code},
                          {QStringLiteral(":hykmc"), name},
                          {QStringLiteral(":yhzl"), kindText(kind)},
                          {QStringLiteral(":yhl"), dec(factor)},
@@ -85,14 +82,10 @@ void writeCardRow(const QString& code, const QString& name, int kind, const Deci
                          {QStringLiteral(":fwje"), dec(price)}});
 }
 
-bool datasetFinds(db::Dataset& ds, const QString& param, const QString& value)
+bool cardRowExists(db::Connection& c, const char* column, const QString& value)
 {
-    ds.close();
-    ds.setParam(param, value);
-    ds.open();
-    const bool found = ds.recordCount() > 0;
-    ds.close();
-    return found;
+    return c.scalar(QStringLiteral("select count(*) from [储值卡] where [%1]=:v").arg(QString::fromUtf8(column)),
+                    {{QStringLiteral(":v"), value}}).toLongLong() > 0;
 }
 
 } // namespace
@@ -153,21 +146,26 @@ Refusal checkLevel(const LevelText& in, const Lookup& codeTaken, Level& out)
     return {};
 }
 
-bool levelCodeExists(const QString& code)
+bool levelCodeExists(db::Connection& c, const QString& code)
 {
-    return conn().scalar(QStringLiteral("select count(*) from [储值卡等级] where [会员卡编号]=:hykbh"),
+    return c.scalar(QStringLiteral("select count(*) from [储值卡等级] where [会员卡编号]=:hykbh"),
                          {{QStringLiteral(":hykbh"), code}}).toLongLong() > 0;
 }
 
-void saveLevel(const Level& l, bool adding)
+Lookup levelCodeLookup(db::Connection& c)
+{
+    return [&c](const QString& code) { return levelCodeExists(c, code); };
+}
+
+void saveLevel(db::Connection& c, const Level& l, bool adding)
 {
     const QString sql = adding
         ? QStringLiteral("insert into [储值卡等级] ([会员卡编号],[会员卡级别],[服务折扣],[产品折扣],[积分区间（上）],[积分区间（下）],[初始金额]) "
                          "values(:hykbh,:hykjb,:fwzk,:cpzk,:jfqjs,:jfqjx,:csje)")
         : QStringLiteral("update [储值卡等级] set [会员卡级别]=:hykjb,[服务折扣]=:fwzk,[产品折扣]=:cpzk,[积分区间（上）]=:jfqjs,"
                          "[积分区间（下）]=:jfqjx,[初始金额]=:csje where [会员卡编号]=:hykbh");
-    db::Transaction tx(conn());
-    conn().execute(sql, {{QStringLiteral(":hykbh"), l.code},
+    db::Transaction tx(c);
+    c.execute(sql, {{QStringLiteral(":hykbh"), l.code},
                          {QStringLiteral(":hykjb"), l.name},
                          {QStringLiteral(":fwzk"), dec(l.service)},
                          {QStringLiteral(":cpzk"), dec(l.product)},
@@ -177,10 +175,10 @@ void saveLevel(const Level& l, bool adding)
     tx.commit();
 }
 
-void deleteLevel(const QString& code)
+void deleteLevel(db::Connection& c, const QString& code)
 {
-    db::Transaction tx(conn());
-    conn().execute(QStringLiteral("delete from [储值卡等级] where [会员卡编号]=:hykbh"), {{QStringLiteral(":hykbh"), code}});
+    db::Transaction tx(c);
+    c.execute(QStringLiteral("delete from [储值卡等级] where [会员卡编号]=:hykbh"), {{QStringLiteral(":hykbh"), code}});
     tx.commit();
 }
 
@@ -221,36 +219,45 @@ Refusal checkScheme(const SchemeText& in, const Lookup& codeTaken, const Lookup&
     return {};
 }
 
-bool cardCodeExists(const QString& code)
+bool cardCodeExists(db::Connection& c, const QString& code)
 {
-    return datasetFinds(zelvoraDMForm->ADOQ_czkbhxx, QStringLiteral("hykbh"), code);
+    return cardRowExists(c, "会员卡编号", code);
 }
 
-bool cardNameExists(const QString& name)
+bool cardNameExists(db::Connection& c, const QString& name)
 {
-    return datasetFinds(zelvoraDMForm->ADOQ_czkmcxx, QStringLiteral("hykmc"), name);
+    return cardRowExists(c, "会员卡名称", name);
 }
 
-void saveScheme(const Scheme& s, bool adding)
+Lookup cardCodeLookup(db::Connection& c)
+{
+    return [&c](const QString& code) { return cardCodeExists(c, code); };
+}
+
+Lookup cardNameLookup(db::Connection& c)
+{
+    return [&c](const QString& name) { return cardNameExists(c, name); };
+}
+
+void saveScheme(db::Connection& c, const Scheme& s, bool adding)
 {
     const bool bonus = s.kind != KindConversion;
-    db::Transaction tx(conn());
-    writeCardRow(s.code, s.name, bonus ? KindDeposit : KindConversion, bonus ? s.factor : Decimal(),
+    db::Transaction tx(c);
+    writeCardRow(c, s.code, s.name, bonus ? KindDeposit : KindConversion, bonus ? s.factor : Decimal(),
                  bonus ? Decimal() : s.step.roundedToCents(), bonus ? Decimal() : s.cash.roundedToCents(), Decimal(), adding);
     tx.commit();
 }
 
-void deleteScheme(const QString& code)
+void deleteScheme(db::Connection& c, const QString& code)
 {
-    db::Transaction tx(conn());
-    conn().execute(QStringLiteral("delete from [储值卡] where [会员卡编号]=:hykbh"), {{QStringLiteral(":hykbh"), code}});
+    db::Transaction tx(c);
+    c.execute(QStringLiteral("delete from [储值卡] where [会员卡编号]=:hykbh"), {{QStringLiteral(":hykbh"), code}});
     tx.commit();
 }
 
-std::optional<StoredScheme> loadScheme(const QString& code)
+std::optional<StoredScheme> loadScheme(db::Connection& c, const QString& code)
 {
-    db::Dataset& q = zelvoraDMForm->ADOQ_czkbhxx;
-    q.close();
+    db::Dataset q(&c, QStringLiteral("scheme"), QStringLiteral("select * from [储值卡] where [会员卡编号]=:hykbh"));
     q.setParam(QStringLiteral("hykbh"), code);
     q.open();
     std::optional<StoredScheme> found;
@@ -262,7 +269,6 @@ std::optional<StoredScheme> loadScheme(const QString& code)
         s.cash = Decimal::fromVariant(q.value(QStringLiteral("转换现金")));
         found = s;
     }
-    q.close();
     return found;
 }
 
@@ -289,121 +295,33 @@ Refusal checkCountCard(const CountCardText& in, const Lookup& codeTaken, const L
     return {};
 }
 
-void saveCountCard(const CountCard& card, bool adding)
+void saveCountCard(db::Connection& c, const CountCard& card, bool adding)
 {
-    db::Transaction tx(conn());
+    db::Transaction tx(c);
     if (!adding)
-        conn().execute(QStringLiteral("delete from [计次卡明细] where [计次卡名称]=:jckmc"), {{QStringLiteral(":jckmc"), card.name}});
-    writeCardRow(card.code, card.name, KindCountCard, Decimal(), Decimal(), Decimal(), card.price.roundedToCents(), adding);
+        c.execute(QStringLiteral("delete from [计次卡明细] where [计次卡名称]=:jckmc"), {{QStringLiteral(":jckmc"), card.name}});
+    writeCardRow(c, card.code, card.name, KindCountCard, Decimal(), Decimal(), Decimal(), card.price.roundedToCents(), adding);
     for (const Service& s : card.services)
-        conn().execute(QStringLiteral("insert into [计次卡明细] ([计次卡名称],[服务项目],[服务次数]) values(:jckmc,:fwxm,:fwcs)"),
+        c.execute(QStringLiteral("insert into [计次卡明细] ([计次卡名称],[服务项目],[服务次数]) values(:jckmc,:fwxm,:fwcs)"),
                        {{QStringLiteral(":jckmc"), card.name}, {QStringLiteral(":fwxm"), s.name}, {QStringLiteral(":fwcs"), s.uses}});
     tx.commit();
 }
 
-void deleteCountCard(const QString& code, const QString& name)
+void deleteCountCard(db::Connection& c, const QString& code, const QString& name)
 {
-    db::Transaction tx(conn());
-    conn().execute(QStringLiteral("delete from [计次卡明细] where [计次卡名称]=:jckmc"), {{QStringLiteral(":jckmc"), name}});
-    conn().execute(QStringLiteral("delete from [储值卡] where [会员卡编号]=:hykbh"), {{QStringLiteral(":hykbh"), code}});
+    db::Transaction tx(c);
+    c.execute(QStringLiteral("delete from [计次卡明细] where [计次卡名称]=:jckmc"), {{QStringLiteral(":jckmc"), name}});
+    c.execute(QStringLiteral("delete from [储值卡] where [会员卡编号]=:hykbh"), {{QStringLiteral(":hykbh"), code}});
     tx.commit();
 }
 
 std::optional<qint64> usesPerUnit(const QString& text) { return wholeNumber(text); }
 
-void prepareServiceLists(const QString& cardName)
-{
-    TzelvoraDMForm& dm = *zelvoraDMForm;
-    dm.ADODS_syxm.close();
-    dm.ADODS_xzxm.close();
-    {
-        db::Transaction tx(conn());
-        conn().execute(QStringLiteral("delete from [所有项目]"));
-        conn().execute(QStringLiteral("delete from [选中项目]"));
-        QSet<QString> onCard;
-        if (!cardName.isEmpty()) {
-            db::Dataset services(&conn(), QStringLiteral("jckmx"),
-                                 QStringLiteral("select * from [计次卡明细] where [计次卡名称]=:jckmc"));
-            services.setParam(QStringLiteral("jckmc"), cardName);
-            services.open();
-            for (int r = 0; r < services.recordCount(); ++r) {
-                const QString item = services.valueAt(r, QStringLiteral("服务项目")).toString();
-                onCard.insert(item);
-                conn().execute(QStringLiteral("insert into [选中项目] ([服务项目],[服务次数]) values(:fwxm,:fwcs)"),
-                               {{QStringLiteral(":fwxm"), item},
-                                {QStringLiteral(":fwcs"), services.valueAt(r, QStringLiteral("服务次数")).toLongLong()}});
-            }
-        }
-        db::Dataset& goods = dm.ADODS_listspxx;
-        goods.reopen();
-        for (int r = 0; r < goods.recordCount(); ++r) {
-            const QString item = goods.valueAt(r, QStringLiteral("商品名称")).toString();
-            if (onCard.contains(item)) continue;
-            conn().execute(QStringLiteral("insert into [所有项目] ([服务项目]) values(:fwxm)"), {{QStringLiteral(":fwxm"), item}});
-        }
-        goods.close();
-        tx.commit();
-    }
-    dm.ADODS_xzxm.open();
-    dm.ADODS_syxm.open();
-}
-
-namespace {
-// A move writes both work lists; when it fails both are read again so they show what is stored.
-template <class F>
-void moveBetweenLists(F&& f)
-{
-    TzelvoraDMForm& dm = *zelvoraDMForm;
-    try {
-        db::Transaction tx(conn());
-        f(dm.ADODS_syxm, dm.ADODS_xzxm);
-        tx.commit();
-    } catch (...) {
-        dm.ADODS_syxm.reopen();
-        dm.ADODS_xzxm.reopen();
-        throw;
-    }
-}
-} // namespace
-
-void moveToCard(qint64 uses)
-{
-    db::Dataset& all = zelvoraDMForm->ADODS_syxm;
-    if (!all.isOpen() || all.isEmpty()) return;
-    moveBetweenLists([uses](db::Dataset& all, db::Dataset& chosen) {
-        const QString item = all.value(QStringLiteral("服务项目")).toString();
-        chosen.append({{QStringLiteral("服务项目"), item}, {QStringLiteral("服务次数"), uses}});
-        all.deleteCurrent();
-    });
-}
-
-void moveBack()
-{
-    db::Dataset& chosen = zelvoraDMForm->ADODS_xzxm;
-    if (!chosen.isOpen() || chosen.isEmpty()) return;
-    moveBetweenLists([](db::Dataset& all, db::Dataset& chosen) {
-        const QString item = chosen.value(QStringLiteral("服务项目")).toString();
-        all.append({{QStringLiteral("服务项目"), item}});
-        chosen.deleteCurrent();
-    });
-}
-
-QList<Service> chosenServices()
-{
-    const db::Dataset& chosen = zelvoraDMForm->ADODS_xzxm;
-    QList<Service> list;
-    if (!chosen.isOpen()) return list;
-    for (int r = 0; r < chosen.recordCount(); ++r)
-        list.append({chosen.valueAt(r, QStringLiteral("服务项目")).toString(),
-                     chosen.valueAt(r, QStringLiteral("服务次数")).toLongLong()});
-    return list;
-}
-
 // ---- automatic level upgrade
 
-QList<LevelRange> levelsInStoredOrder()
+QList<LevelRange> levelsInStoredOrder(db::Connection& c)
 {
-    db::Dataset q(&conn(), QStringLiteral("levels"),
+    db::Dataset q(&c, QStringLiteral("levels"),
                   QStringLiteral("select [会员卡级别],[积分区间（上）],[积分区间（下）] from [储值卡等级] order by rowid"));
     q.open();
     QList<LevelRange> levels;

@@ -3,6 +3,7 @@
 // 计次卡明细). The checks of the three dialogs as pure functions, the writes (each one
 // transaction), the count-card dialog's two work lists, and the automatic level upgrade.
 #include "core/decimal.h"
+#include "db/connection.h"
 
 #include <QList>
 #include <QString>
@@ -54,10 +55,11 @@ struct Level {
 
 // The checks of the level dialog in their order; `codeTaken` is asked last (add mode).
 Refusal checkLevel(const LevelText& in, const Lookup& codeTaken, Level& out);
-bool levelCodeExists(const QString& code);
+bool levelCodeExists(db::Connection& c, const QString& code);
+Lookup levelCodeLookup(db::Connection& c);
 // Insert (adding) or update by code; an update keeps the row in its stored place.
-void saveLevel(const Level& level, bool adding);
-void deleteLevel(const QString& code);
+void saveLevel(db::Connection& c, const Level& level, bool adding);
+void deleteLevel(db::Connection& c, const QString& code);
 
 // ---- discount schemes
 
@@ -78,17 +80,20 @@ struct Scheme {
 // The checks of the scheme dialog in their order; the two lookups run against the whole 储值卡
 // table (count cards included) and are given in add mode only.
 Refusal checkScheme(const SchemeText& in, const Lookup& codeTaken, const Lookup& nameTaken, Scheme& out);
-bool cardCodeExists(const QString& code);
-bool cardNameExists(const QString& name);
-void saveScheme(const Scheme& scheme, bool adding);
-void deleteScheme(const QString& code);
+bool cardCodeExists(db::Connection& c, const QString& code);
+bool cardNameExists(db::Connection& c, const QString& name);
+// The two as the dialogs' lookups.
+Lookup cardCodeLookup(db::Connection& c);
+Lookup cardNameLookup(db::Connection& c);
+void saveScheme(db::Connection& c, const Scheme& scheme, bool adding);
+void deleteScheme(db::Connection& c, const QString& code);
 
 // A stored row of 储值卡 as the scheme dialog loads it; empty when the code is unknown.
 struct StoredScheme {
     int kind = 0;              // 优惠编号
     Decimal factor, step, cash;
 };
-std::optional<StoredScheme> loadScheme(const QString& code);
+std::optional<StoredScheme> loadScheme(db::Connection& c, const QString& code);
 
 // ---- count cards
 
@@ -111,23 +116,12 @@ struct CountCard {
 
 Refusal checkCountCard(const CountCardText& in, const Lookup& codeTaken, const Lookup& nameTaken, CountCard& out);
 // The 储值卡 row and its 计次卡明细 rows, rebuilt completely, in one transaction.
-void saveCountCard(const CountCard& card, bool adding);
+void saveCountCard(db::Connection& c, const CountCard& card, bool adding);
 // The card and its services together; members' 计次卡消费 rows are not touched.
-void deleteCountCard(const QString& code, const QString& name);
+void deleteCountCard(db::Connection& c, const QString& code, const QString& name);
 
 // The uses typed in "次数：": empty counts as 0; nothing when the text is no whole number.
 std::optional<qint64> usesPerUnit(const QString& text);
-
-// The dialog's two lists (所有项目, 选中项目 through ADODS_syxm and ADODS_xzxm): both emptied,
-// the card's services (edit: `cardName` given) put on the right, every goods name not on the
-// card on the left, both datasets opened on their first rows.
-void prepareServiceLists(const QString& cardName);
-// Moves the current left item to the card with its uses; nothing when the left list is empty.
-void moveToCard(qint64 uses);
-// Moves the current right item back (its uses are dropped); nothing when the right list is empty.
-void moveBack();
-// The right-hand list as it stands.
-QList<Service> chosenServices();
 
 // ---- automatic level upgrade
 
@@ -137,7 +131,7 @@ struct LevelRange {
 };
 
 // The levels in the order they were stored.
-QList<LevelRange> levelsInStoredOrder();
+QList<LevelRange> levelsInStoredOrder(db::Connection& c);
 
 // The first level in order whose range holds the points (both ends included); the current
 // level when none does. With `passOverCurrent`, a matching row named like the current level is

@@ -91,7 +91,7 @@ void TczkdjForm::BitBtn1Click()
                                  Edit5->text(), Edit6->text(), CurrencyEdit1->text()};
     cards::Level level;
     const cards::Refusal refused = cards::checkLevel(
-        typed, AddMode ? cards::Lookup(&cards::levelCodeExists) : cards::Lookup(), level);
+        typed, AddMode ? cards::levelCodeLookup(zelvoraDMForm->mainADOC) : cards::Lookup(), level);
     // Past the name and rate checks an empty range box reads 0, and shows it.
     static const QSet<QString> early = {QStringLiteral("Edit2"), QStringLiteral("Edit3"), QStringLiteral("Edit4")};
     const bool pastRates = !refused || !(early.contains(refused.focus) || refused.message == QStringLiteral("会员卡编号不能为空！"));
@@ -102,7 +102,7 @@ void TczkdjForm::BitBtn1Click()
         showRefusal(this, refused);
         return;
     }
-    cards::saveLevel(level, AddMode);
+    cards::saveLevel(zelvoraDMForm->mainADOC, level, AddMode);
     zelvoraDMForm->ADODS_czkdj.reopen();
     accept();
 }

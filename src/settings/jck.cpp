@@ -4,6 +4,7 @@
 #include "app/zelvoraDM.h"
 #include "settings/cardforms.h"
 #include "settings/cards.h"
+#include "settings/servicelists.h"
 #include "ui/dbgrid.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
@@ -131,13 +132,13 @@ void TjckForm::BitBtn1Click()
     const cards::CountCardText typed{Edit1->text(), Edit2->text(), CurrencyEdit1->text(), cards::chosenServices()};
     cards::CountCard card;
     const cards::Refusal refused = AddMode
-        ? cards::checkCountCard(typed, &cards::cardCodeExists, &cards::cardNameExists, card)
+        ? cards::checkCountCard(typed, cards::cardCodeLookup(zelvoraDMForm->mainADOC), cards::cardNameLookup(zelvoraDMForm->mainADOC), card)
         : cards::checkCountCard(typed, {}, {}, card);
     if (refused) {
         showRefusal(this, refused);
         return;
     }
-    cards::saveCountCard(card, AddMode);
+    cards::saveCountCard(zelvoraDMForm->mainADOC, card, AddMode);
     zelvoraDMForm->ADODS_jck.reopen();
     accept();
 }

@@ -46,7 +46,7 @@ void TxtszForm::BitBtn3Click()
     }
     if (!ui::confirm(this, QStringLiteral("确定删除该等级信息吗？"), kDeleteCaption)) return;
     const int row = levels.recNo();
-    cards::deleteLevel(levels.value(QStringLiteral("会员卡编号")).toString());
+    cards::deleteLevel(zelvoraDMForm->mainADOC, levels.value(QStringLiteral("会员卡编号")).toString());
     reopenNear(levels, row);
     setupGrid1();
 }
@@ -77,7 +77,7 @@ void TxtszForm::BitBtn6Click()
     }
     if (!ui::confirm(this, QStringLiteral("确定删除该优惠方式吗？"), kDeleteCaption)) return;
     const int row = schemes.recNo();
-    cards::deleteScheme(schemes.value(QStringLiteral("会员卡编号")).toString());
+    cards::deleteScheme(zelvoraDMForm->mainADOC, schemes.value(QStringLiteral("会员卡编号")).toString());
     reopenNear(schemes, row);
     setupGrid2();
 }
@@ -98,7 +98,7 @@ void TxtszForm::BitBtn9Click()
     if (!hasRows(counted)) return;
     if (!ui::confirm(this, QStringLiteral("确定删除该计次卡信息吗？"), kDeleteCaption)) return;
     const int row = counted.recNo();
-    cards::deleteCountCard(counted.value(QStringLiteral("计次卡编号")).toString(),
+    cards::deleteCountCard(zelvoraDMForm->mainADOC, counted.value(QStringLiteral("计次卡编号")).toString(),
                            counted.value(QStringLiteral("计次卡名称")).toString());
     reopenNear(counted, row);
     setupGrid3();

@@ -100,7 +100,7 @@ bool TyhfsForm::prepareEdit()
     Edit3->setText(QStringLiteral("1"));
     CurrencyEdit1->setValue(Decimal());
     CurrencyEdit2->setValue(Decimal());
-    const auto stored = cards::loadScheme(code);
+    const auto stored = cards::loadScheme(zelvoraDMForm->mainADOC, code);
     if (!stored) return false;
     // The kind comes from the stored code alone, afresh for every showing.
     if (stored->kind == cards::KindConversion) {
@@ -125,13 +125,13 @@ void TyhfsForm::BitBtn1Click()
                                   CurrencyEdit2->text()};
     cards::Scheme scheme;
     const cards::Refusal refused = AddMode
-        ? cards::checkScheme(typed, &cards::cardCodeExists, &cards::cardNameExists, scheme)
+        ? cards::checkScheme(typed, cards::cardCodeLookup(zelvoraDMForm->mainADOC), cards::cardNameLookup(zelvoraDMForm->mainADOC), scheme)
         : cards::checkScheme(typed, {}, {}, scheme);
     if (refused) {
         showRefusal(this, refused);
         return;
     }
-    cards::saveScheme(scheme, AddMode);
+    cards::saveScheme(zelvoraDMForm->mainADOC, scheme, AddMode);
     zelvoraDMForm->ADODS_yhfs.reopen();
     accept();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // 兑换商品统计表: the points exchanges of a date range with the total quantity.
 // Created once at start-up and never shown; "打印" fills its labels and previews it.
-#include "stats/report.h"
+#include "report/report.h"
 
 #include <QDialog>
 

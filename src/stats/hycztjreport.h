@@ -1,7 +1,7 @@
 #pragma once
 // 会员充值统计表: the recharges of a date range with paid and bonus totals.
 // Created once at start-up and never shown; "打印" fills its labels and previews it.
-#include "stats/report.h"
+#include "report/report.h"
 
 #include <QDialog>
 

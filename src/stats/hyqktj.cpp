@@ -105,7 +105,7 @@ void ThyqktjForm::Prepare()
 {
     ComboBox1->clear();
     ComboBox1->addItem(QStringLiteral("所有名称"));
-    for (const cards::LevelRange& l : cards::levelsInStoredOrder()) ComboBox1->addItem(l.name);
+    for (const cards::LevelRange& l : cards::levelsInStoredOrder(zelvoraDMForm->mainADOC)) ComboBox1->addItem(l.name);
     ComboBox1->setCurrentIndex(0);
     DateEdit1->setNull();
     DateEdit2->setNull();

@@ -3,7 +3,7 @@
 #include "app/formregistry.h"
 #include "app/zelvoraDM.h"
 #include "members/memberreport.h"
-#include "stats/mypreview.h"
+#include "report/mypreview.h"
 
 REGISTER_FORM(ThyqktjreportForm, hyqktjreportForm);
 

@@ -1,7 +1,7 @@
 #pragma once
 // 会员情况统计报表: the printed member situation list, the rows of the table page as filtered.
 // Created once at start-up and never shown; "打印" fills its labels and previews it.
-#include "stats/report.h"
+#include "report/report.h"
 
 #include <QDialog>
 

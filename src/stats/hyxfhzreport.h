@@ -1,7 +1,7 @@
 #pragma once
 // 会员消费汇总表: the settled member visits of the summary page with their total.
 // Created once at start-up and never shown; "打印" fills its labels and previews it.
-#include "stats/report.h"
+#include "report/report.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #pragma once
 // 会员消费明细表: the consumed items of the details page with quantity and amount totals.
 // Created once at start-up and never shown; "打印" fills its labels and previews it.
-#include "stats/report.h"
+#include "report/report.h"
 
 #include <QDialog>
 

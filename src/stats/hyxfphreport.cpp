@@ -2,7 +2,7 @@
 
 #include "app/formregistry.h"
 #include "app/zelvoraDM.h"
-#include "stats/mypreview.h"
+#include "report/mypreview.h"
 
 REGISTER_FORM(ThyxfphreportForm, hyxfphreportForm);
 

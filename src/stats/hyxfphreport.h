@@ -1,7 +1,7 @@
 #pragma once
 // 会员消费排行表: the members ranked by consumption, with visit and amount totals.
 // Created once at start-up and never shown; "打印" fills its labels and previews it.
-#include "stats/report.h"
+#include "report/report.h"
 
 #include <QDialog>
 

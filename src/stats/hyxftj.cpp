@@ -167,7 +167,7 @@ void ThyxftjForm::openVisitItems()
 void ThyxftjForm::Prepare()
 {
     QStringList levels{QStringLiteral("所有等级")};
-    for (const cards::LevelRange& l : cards::levelsInStoredOrder()) levels << l.name;
+    for (const cards::LevelRange& l : cards::levelsInStoredOrder(zelvoraDMForm->mainADOC)) levels << l.name;
     for (QComboBox* c : {ComboBox1, ComboBox2, ComboBox3}) {
         c->clear();
         c->addItems(levels);

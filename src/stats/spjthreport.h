@@ -1,7 +1,7 @@
 #pragma once
 // 商品进退货情况表: the purchases and returns (negative) of a date range, with quantity and value totals.
 // Created once at start-up and never shown; "打印" fills its labels and previews it.
-#include "stats/report.h"
+#include "report/report.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 #include "app/formregistry.h"
 #include "app/zelvoraDM.h"
 #include "stats/goodsstats.h"
-#include "stats/mypreview.h"
+#include "report/mypreview.h"
 
 REGISTER_FORM(TspkcreportForm, spkcreportForm);
 

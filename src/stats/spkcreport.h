@@ -1,7 +1,7 @@
 #pragma once
 // 商品库存情况表: the stock of every goods item with its value at the purchase price.
 // Created once at start-up and never shown; "打印" fills its labels and previews it.
-#include "stats/report.h"
+#include "report/report.h"
 
 #include <QDialog>
 

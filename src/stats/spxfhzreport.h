@@ -1,7 +1,7 @@
 #pragma once
 // 商品消费汇总表: the goods consumed over a date range, one row per goods item, with quantity and amount totals.
 // Created once at start-up and never shown; "打印" fills its labels and previews it.
-#include "stats/report.h"
+#include "report/report.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #pragma once
 // 员工提成统计表: each employee's commission total over a date range, and the grand total.
 // Created once at start-up and never shown; "打印" fills its labels and previews it.
-#include "stats/report.h"
+#include "report/report.h"
 
 #include <QDialog>
 

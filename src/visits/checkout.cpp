@@ -214,7 +214,7 @@ Result settle(db::Connection& c, const Request& r)
                   {{q(":knje"), money(res.card.balance)}, {q(":ljxf"), money(res.card.total)},
                    {q(":xfcs"), res.card.visits}, {q(":hyjf"), res.card.points}, {q(":hykh"), r.card}});
         if (m.autoUpgrade && pointsOn && !res.countCard) {
-            const QString level = cards::upgradedLevel(cards::levelsInStoredOrder(), res.card.points, m.level);
+            const QString level = cards::upgradedLevel(cards::levelsInStoredOrder(c), res.card.points, m.level);
             if (level != m.level) {
                 c.execute(q("update [会员信息] set [会员等级]=:hydj where [会员卡号]=:hykh"),
                           {{q(":hydj"), level}, {q(":hykh"), r.card}});

@@ -1,6 +1,6 @@
 #pragma once
 // 顾客消费单: the 58 mm checkout receipt over the lines the checkout window shows.
-#include "stats/report.h"
+#include "report/report.h"
 
 #include <QDateTime>
 #include <QDialog>

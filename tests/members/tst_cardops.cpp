@@ -12,7 +12,7 @@
 #include "members/recharge.h"
 #include "modalwatcher.h"
 #include "settings/cards.h"
-#include "stats/mypreview.h"
+#include "report/mypreview.h"
 #include "signin/session.h"
 #include "ui/dbgrid.h"
 #include "ui/moneyedit.h"

@@ -8,7 +8,7 @@
 #include "members/registration.h"
 #include "modalwatcher.h"
 #include "settings/cards.h"
-#include "stats/mypreview.h"
+#include "report/mypreview.h"
 #include "signin/session.h"
 #include "ui/dateedit.h"
 #include "ui/dbgrid.h"

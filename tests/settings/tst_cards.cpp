@@ -284,7 +284,7 @@ private slots:
         pressOnPage("BitBtn3");
         const QStringList order = {u("普通会员"), u("金卡"), u("银卡")};
         QCOMPARE(rowsOf(zelvoraDMForm->ADODS_czkdj, u("会员卡级别")), order);
-        const auto levels = cards::levelsInStoredOrder();
+        const auto levels = cards::levelsInStoredOrder(zelvoraDMForm->mainADOC);
         QStringList names;
         for (const auto& l : levels) names << l.name;
         QCOMPARE(names, order);

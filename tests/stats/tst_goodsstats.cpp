@@ -9,7 +9,7 @@
 #include "stats/goodsstats.h"
 #include "stats/hycztjreport.h"
 #include "stats/kcsptj.h"
-#include "stats/mypreview.h"
+#include "report/mypreview.h"
 #include "stats/spjthreport.h"
 #include "stats/spkcreport.h"
 #include "stats/spxfhzreport.h"

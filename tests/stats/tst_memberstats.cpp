@@ -9,7 +9,7 @@
 #include "stats/hyxfhzreport.h"
 #include "stats/hyxftj.h"
 #include "stats/memberstats.h"
-#include "stats/mypreview.h"
+#include "report/mypreview.h"
 #include "stats/tjbb.h"
 #include "ui/dateedit.h"
 #include "ui/dbgrid.h"

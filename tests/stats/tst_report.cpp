@@ -1,8 +1,8 @@
 #include "app/zelvoraDM.h"
 #include "fixture.h"
 #include "modalwatcher.h"
-#include "stats/mypreview.h"
-#include "stats/report.h"
+#include "report/mypreview.h"
+#include "report/report.h"
 
 #include <QFileDialog>
 #include <QFontDatabase>

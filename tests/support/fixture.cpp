@@ -1,6 +1,5 @@
 #include "fixture.h"
 
-#include "app/formregistry.h"
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
 #include "core/passwordhash.h"
@@ -20,6 +19,11 @@
 
 const QString TestInstall::kSuperPassword = QStringLiteral("admin");
 
+namespace fx {
+void (*createWindows)() = nullptr;
+void (*destroyWindows)() = nullptr;
+} // namespace fx
+
 TestInstall::TestInstall(bool createForms)
 {
     if (!m_dir.isValid()) throw std::runtime_error("no temporary folder");
@@ -35,12 +39,15 @@ TestInstall::TestInstall(bool createForms)
     }
     zelvoraDMForm = new TzelvoraDMForm;
     zelvoraDMForm->connect();
-    if (createForms) forms::createAll();
+    if (createForms) {
+        if (!fx::createWindows) throw std::runtime_error("this test links no window");
+        fx::createWindows();
+    }
 }
 
 TestInstall::~TestInstall()
 {
-    forms::destroyAll();
+    if (fx::destroyWindows) fx::destroyWindows();
     delete zelvoraDMForm;
     zelvoraDMForm = nullptr;
     if (!m_serverDb.isEmpty()) fx::dropServerDatabase(m_serverDb);

@@ -35,6 +35,12 @@ private:
     bool m_hadHome;
 };
 
+namespace fx {
+// Set by windowsupport.cpp, linked only into tests of windows: a test of logic creates none.
+extern void (*createWindows)();
+extern void (*destroyWindows)();
+} // namespace fx
+
 // Small builders for the rows tests need. Values not given take the defaults shown.
 namespace fx {
 

@@ -5,7 +5,7 @@
 #include "members/hymm.h"
 #include "modalwatcher.h"
 #include "signin/session.h"
-#include "stats/mypreview.h"
+#include "report/mypreview.h"
 #include "ui/moneyedit.h"
 #include "visits/checkout.h"
 #include "visits/gkjz.h"

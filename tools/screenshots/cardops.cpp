@@ -7,7 +7,7 @@
 #include "members/hyxf.h"
 #include "members/hyxfreport.h"
 #include "members/recharge.h"
-#include "stats/mypreview.h"
+#include "report/mypreview.h"
 #include "ui/moneyedit.h"
 #include "shots.h"
 

@@ -3,7 +3,7 @@
 #include "fixture.h"
 #include "mainwin/main.h"
 #include "shots.h"
-#include "stats/mypreview.h"
+#include "report/mypreview.h"
 #include "visits/checkout.h"
 #include "visits/gkjz.h"
 #include "visits/gzqd.h"

@@ -8,7 +8,7 @@
 #include "stats/hyqktj.h"
 #include "stats/hyxftj.h"
 #include "stats/hyxfhzreport.h"
-#include "stats/mypreview.h"
+#include "report/mypreview.h"
 #include "stats/tjbb.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The print preview over a sample A4 list and a 58 mm receipt laid out with free labels.
 #include "app/zelvoraDM.h"
 #include "shots.h"
-#include "stats/mypreview.h"
+#include "report/mypreview.h"
 
 namespace {
 

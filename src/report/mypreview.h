@@ -5,7 +5,7 @@
 // Every "打印" of the system calls previewReport(report, this): the report is laid out from
 // its dataset, a new preview window opens on page 1 at 66 %, and the call returns when the
 // window is closed. openReportPreview() shows it without waiting (the recharge receipt).
-#include "stats/report.h"
+#include "report/report.h"
 
 #include <QDialog>
 #include <QScrollArea>

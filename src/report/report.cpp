@@ -1,4 +1,4 @@
-#include "stats/report.h"
+#include "report/report.h"
 
 #include "core/decimal.h"
 #include "core/formats.h"

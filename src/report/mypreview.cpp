@@ -1,4 +1,4 @@
-#include "stats/mypreview.h"
+#include "report/mypreview.h"
 
 #include "app/formregistry.h"
 #include "ui/widgets.h"

@@ -13,7 +13,7 @@
 //                  {.caption = QStringLiteral("卡内余额"), .field = QStringLiteral("卡内余额/次数"),
 //                   .format = report::moneyText, .total = report::Total::Sum}};
 //     r.summaryCaption = QStringLiteral("合计：");
-//     previewReport(r, this);                        // src/stats/mypreview.h
+//     previewReport(r, this);                        // src/report/mypreview.h
 #include "core/decimal.h"
 #include "db/dataset.h"
 
