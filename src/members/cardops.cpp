@@ -1,11 +1,12 @@
 #include "members/cardops.h"
 
-#include "app/zelvoraDM.h"
 #include "core/passwordhash.h"
 #include "db/dataset.h"
 #include "db/transaction.h"
 #include "members/recharge.h"
 #include "core/text.h"
+#include "members/memberfields.h"
+#include "settings/cardfields.h"
 
 namespace cardops {
 
@@ -68,41 +69,37 @@ bool MemberCard::usable() const { return state == kUsable; }
 
 bool MemberCard::countCard() const { return schemeFound && kind == recharge::CountCard; }
 
-MemberCard readMemberCard(const QString& card)
+MemberCard readMemberCard(db::Connection& c, const QString& card)
 {
     MemberCard m;
-    db::Dataset& member = zelvoraDMForm->ADOQ_hykhxx;
-    member.close();
+    db::Dataset member(&c, q("member"), q("select * from [会员信息] where [会员卡号]=:hykh"));
     member.setParam(q(":hykh"), card);
     member.open();
     m.found = member.recordCount() > 0;
     if (m.found) {
-        m.card = member.value(q("会员卡号")).toString();
-        m.name = member.value(q("会员姓名")).toString();
-        m.state = member.value(q("当前状态")).toString();
-        m.level = member.value(q("会员等级")).toString();
-        m.scheme = member.value(q("优惠方式")).toString();
+        m.card = member.value(fields::member::kCard).toString();
+        m.name = member.value(fields::member::kName).toString();
+        m.state = member.value(fields::member::kState).toString();
+        m.level = member.value(fields::member::kLevel).toString();
+        m.scheme = member.value(fields::member::kScheme).toString();
         m.phone = member.value(q("移动电话")).toString();
-        m.balance = member.value(q("卡内金额"));
-        m.total = member.value(q("累计消费"));
-        m.points = member.value(q("会员积分"));
+        m.balance = member.value(fields::member::kBalance);
+        m.total = member.value(fields::member::kTotal);
+        m.points = member.value(fields::member::kPoints);
     }
-    member.close();
     if (!m.found) return m;
 
-    db::Dataset& scheme = zelvoraDMForm->ADOQ_czkmcxx;
-    scheme.close();
+    db::Dataset scheme(&c, q("scheme"), q("select * from [储值卡] where [会员卡名称]=:hykmc"));
     scheme.setParam(q(":hykmc"), m.scheme);
     scheme.open();
     m.schemeFound = scheme.recordCount() > 0;
     if (m.schemeFound) {
-        m.kind = int(scheme.value(q("优惠编号")).toLongLong());
-        m.factor = Decimal::fromVariant(scheme.value(q("优惠量")));
-        m.step = Decimal::fromVariant(scheme.value(q("累计消费")));
-        m.cash = Decimal::fromVariant(scheme.value(q("转换现金")));
-        m.unitPrice = Decimal::fromVariant(scheme.value(q("服务金额")));
+        m.kind = int(scheme.value(fields::scheme::kKind).toLongLong());
+        m.factor = Decimal::fromVariant(scheme.value(fields::scheme::kFactor));
+        m.step = Decimal::fromVariant(scheme.value(fields::scheme::kStep));
+        m.cash = Decimal::fromVariant(scheme.value(fields::scheme::kCash));
+        m.unitPrice = Decimal::fromVariant(scheme.value(fields::scheme::kUnitPrice));
     }
-    scheme.close();
     return m;
 }
 
@@ -202,36 +199,6 @@ TransferResult transfer(db::Connection& c, const TransferRequest& r)
               {{q(":knje"), QVariant::fromValue(res.fromBalance)}, {q(":hykh"), r.from}});
     tx.commit();
     return res;
-}
-
-QString currentListCard()
-{
-    db::Dataset& list = zelvoraDMForm->ADODS_hyxx;
-    if (!list.isOpen() || list.isEmpty() || list.recNo() < 0) return {};
-    return list.value(q("会员卡号")).toString();
-}
-
-void selectListCard(const QString& card)
-{
-    db::Dataset& list = zelvoraDMForm->ADODS_hyxx;
-    if (!list.isOpen()) return;
-    const int col = list.fieldIndex(q("会员卡号"));
-    for (int i = 0; i < list.recordCount(); ++i)
-        if (list.valueAt(i, col).toString() == card) { list.setRecNo(i); return; }
-    list.first();
-}
-
-MemberCard currentMemberCard()
-{
-    const QString card = currentListCard();
-    return card.isEmpty() ? MemberCard() : readMemberCard(card);
-}
-
-void reloadMemberList(const QString& selectCard)
-{
-    db::Dataset& list = zelvoraDMForm->ADODS_hyxx;
-    list.reopen();
-    if (!selectCard.isEmpty()) selectListCard(selectCard);
 }
 
 } // namespace cardops

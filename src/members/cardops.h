@@ -85,20 +85,8 @@ struct MemberCard {
     bool usable() const;
     bool countCard() const;
 };
-// Reads the member and its scheme through the data module's ADOQ_hykhxx and ADOQ_czkmcxx,
-// both closed again.
-MemberCard readMemberCard(const QString& card);
-
-// ---- the member list (zelvoraDMForm->ADODS_hyxx), whose current row is the member acted on
-
-// The card number of the list's current row; empty when the list is closed or empty.
-QString currentListCard();
-// Moves the list to the card's row; the first row when the card is not shown.
-void selectListCard(const QString& card);
-// Reopens the list (its filter stays in force) and selects the card's row (first row when empty).
-void reloadMemberList(const QString& selectCard = {});
-// The member of the list's current row; found is false when the list is closed or empty.
-MemberCard currentMemberCard();
+// Reads the member and its scheme.
+MemberCard readMemberCard(db::Connection& c, const QString& card);
 
 // The names of the schemes whose cards hold uses instead of money.
 QSet<QString> countCardSchemes(db::Connection& c);

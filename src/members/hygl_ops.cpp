@@ -7,6 +7,7 @@
 #include "members/hykzz.h"
 #include "members/hymm.h"
 #include "members/hyxf.h"
+#include "members/memberlist.h"
 #include "signin/rights.h"
 
 #include <QCursor>

@@ -4,6 +4,7 @@
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
 #include "members/cardops.h"
+#include "members/memberlist.h"
 #include "members/recharge.h"
 #include "ui/guard.h"
 #include "ui/widgets.h"

@@ -4,6 +4,7 @@
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
 #include "members/cardops.h"
+#include "members/memberlist.h"
 #include "members/hymm.h"
 #include "members/recharge.h"
 #include "ui/dbgrid.h"
@@ -159,7 +160,7 @@ void ThykzzForm::BitBtn4Click()
     db::Dataset& list = zelvoraDMForm->ADODS_zrhy;
     if (!list.isOpen() || list.isEmpty() || list.recNo() < 0) return;
     const QString to = list.value(q("会员卡号")).toString();
-    const cardops::MemberCard m = cardops::readMemberCard(to);
+    const cardops::MemberCard m = cardops::readMemberCard(zelvoraDMForm->mainADOC, to);
     if (!m.found || !m.schemeFound) return;
     if (m.countCard()) {
         ui::showWarning(this, q(kReceiverCountCard));

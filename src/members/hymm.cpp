@@ -3,6 +3,7 @@
 #include "app/formregistry.h"
 #include "app/zelvoraDM.h"
 #include "members/cardops.h"
+#include "members/memberlist.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/messages.h"

@@ -4,6 +4,7 @@
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
 #include "members/cardops.h"
+#include "members/memberlist.h"
 #include "members/hyxfreport.h"
 #include "members/recharge.h"
 #include "signin/session.h"

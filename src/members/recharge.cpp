@@ -5,6 +5,8 @@
 #include "db/transaction.h"
 #include "settings/cards.h"
 #include "core/text.h"
+#include "members/memberfields.h"
+#include "settings/cardfields.h"
 
 namespace recharge {
 
@@ -66,25 +68,25 @@ Result rechargeCard(db::Connection& c, const Request& r)
     member.setParam(q(":hykh"), r.card);
     member.open();
     if (member.recordCount() == 0) { res.outcome = Outcome::MemberMissing; return res; }
-    res.name = member.value(q("会员姓名")).toString();
-    const QString level = member.value(q("会员等级")).toString();
-    const QString scheme = member.value(q("优惠方式")).toString();
-    const Decimal balance = Decimal::fromVariant(member.value(q("卡内金额")));
-    const qint64 points = member.value(q("会员积分")).toLongLong();
-    const bool autoUpgrade = member.value(q("自动升级")).toLongLong() != 0;
-    if (member.value(q("当前状态")).toString() != q("可用")) { res.outcome = Outcome::CardUnusable; return res; }
+    res.name = member.value(fields::member::kName).toString();
+    const QString level = member.value(fields::member::kLevel).toString();
+    const QString scheme = member.value(fields::member::kScheme).toString();
+    const Decimal balance = Decimal::fromVariant(member.value(fields::member::kBalance));
+    const qint64 points = member.value(fields::member::kPoints).toLongLong();
+    const bool autoUpgrade = member.value(fields::member::kAutoUpgrade).toLongLong() != 0;
+    if (member.value(fields::member::kState).toString() != q("可用")) { res.outcome = Outcome::CardUnusable; return res; }
     if (res.paid.isZero()) { res.outcome = Outcome::ZeroPayment; return res; }
 
     db::Dataset card(&c, q("scheme"), q("select [优惠编号],[服务金额] from [储值卡] where [会员卡名称]=:hykmc"));
     card.setParam(q(":hykmc"), scheme);
     card.open();
     if (card.recordCount() == 0) { res.outcome = Outcome::SchemeMissing; return res; }
-    const int kind = int(card.value(q("优惠编号")).toLongLong());
+    const int kind = int(card.value(fields::scheme::kKind).toLongLong());
     res.countCard = kind == CountCard;
 
     Units units;
     if (res.countCard) {
-        res.unitPrice = Decimal::fromVariant(card.value(q("服务金额")));
+        res.unitPrice = Decimal::fromVariant(card.value(fields::scheme::kUnitPrice));
         if (res.unitPrice <= Decimal()) { res.outcome = Outcome::SchemeMissing; return res; }
         units = countCardUnits(res.paid, res.unitPrice);
         if (!units.ok) { res.outcome = Outcome::NotMultiple; return res; }

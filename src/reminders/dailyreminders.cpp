@@ -1,20 +1,20 @@
 #include "reminders/dailyreminders.h"
 
-#include "app/zelvoraDM.h"
+#include "db/connection.h"
+#include "db/dataset.h"
 #include "db/transaction.h"
 
 namespace reminders {
 
 namespace {
 
-db::Connection& conn() { return zelvoraDMForm->mainADOC; }
 
 const QString kInsert = QStringLiteral(
     "insert into [每日提醒] ([会员卡号],[会员姓名],[提醒方式],[提醒内容]) values(:hykh,:hyxm,:txfs,:txnr)");
 
-void insertDaily(const QVariant& card, const QVariant& name, const QVariant& way, const QVariant& content)
+void insertDaily(db::Connection& conn, const QVariant& card, const QVariant& name, const QVariant& way, const QVariant& content)
 {
-    conn().execute(kInsert, {{QStringLiteral(":hykh"), card.toString()},
+    conn.execute(kInsert, {{QStringLiteral(":hykh"), card.toString()},
                              {QStringLiteral(":hyxm"), name.toString()},
                              {QStringLiteral(":txfs"), way.toString()},
                              {QStringLiteral(":txnr"), content.toString()}});
@@ -22,10 +22,10 @@ void insertDaily(const QVariant& card, const QVariant& name, const QVariant& way
 
 } // namespace
 
-ReminderSettings readSettings()
+ReminderSettings readSettings(db::Connection& conn)
 {
-    db::Dataset& ds = zelvoraDMForm->ADODS_txxm;
-    ds.reopen();
+    db::Dataset ds(&conn, QStringLiteral("settings"), QStringLiteral("select * from [提醒项目]"));
+    ds.open();
     ReminderSettings s;
     if (!ds.isEmpty()) {
         s.daily = ds.value(QStringLiteral("每日提醒")).toLongLong() != 0;
@@ -38,22 +38,21 @@ ReminderSettings readSettings()
     return s;
 }
 
-int generateDailyReminders(const QDate& today)
+int generateDailyReminders(db::Connection& conn, const QDate& today)
 {
-    const ReminderSettings s = readSettings();
+    const ReminderSettings s = readSettings(conn);
     int written = 0;
-    db::Transaction tx(conn());
-    conn().execute(QStringLiteral("delete from [每日提醒]"));
+    db::Transaction tx(conn);
+    conn.execute(QStringLiteral("delete from [每日提醒]"));
 
-    db::Dataset& events = zelvoraDMForm->ADODS_sjtx;
-    events.setFiltered(false);
-    events.reopen();
+    db::Dataset events(&conn, QStringLiteral("events"), QStringLiteral("select * from [事件提醒]"));
+    events.open();
     for (int r = 0; r < events.recordCount(); ++r) {
         // An unreadable rule is simply not due; the other rows go on.
         if (!isDueOn(events.valueAt(r, QStringLiteral("提醒方式")).toString(),
                      events.valueAt(r, QStringLiteral("提醒格式")).toString(), today, s.birthday))
             continue;
-        insertDaily(events.valueAt(r, QStringLiteral("会员卡号")), events.valueAt(r, QStringLiteral("会员姓名")),
+        insertDaily(conn, events.valueAt(r, QStringLiteral("会员卡号")), events.valueAt(r, QStringLiteral("会员姓名")),
                     events.valueAt(r, QStringLiteral("提醒方式")), events.valueAt(r, QStringLiteral("提醒内容")));
         ++written;
     }
@@ -61,7 +60,7 @@ int generateDailyReminders(const QDate& today)
 
     if (s.lowBalance) {
         // One statement, not a scheme lookup per member: a count card holds uses, not money.
-        written += conn().execute(
+        written += conn.execute(
             QStringLiteral("insert into [每日提醒] ([会员卡号],[会员姓名],[提醒方式],[提醒内容]) "
                            "select m.[会员卡号],m.[会员姓名],:txfs,:txnr from [会员信息] m "
                            "where m.[卡内金额]<=:je and ifnull((select k.[优惠编号] from [储值卡] k "
@@ -74,11 +73,11 @@ int generateDailyReminders(const QDate& today)
     return written;
 }
 
-void saveDailySetting(bool on)
+void saveDailySetting(db::Connection& conn, bool on)
 {
-    conn().execute(QStringLiteral("update [提醒项目] set [每日提醒]=:mrtx"), {{QStringLiteral(":mrtx"), on}});
+    conn.execute(QStringLiteral("update [提醒项目] set [每日提醒]=:mrtx"), {{QStringLiteral(":mrtx"), on}});
 }
 
 } // namespace reminders
 
-void GenerateDailyReminders() { reminders::generateDailyReminders(QDate::currentDate()); }
+void GenerateDailyReminders(db::Connection& conn) { reminders::generateDailyReminders(conn, QDate::currentDate()); }

@@ -4,6 +4,8 @@
 #include "core/decimal.h"
 #include "reminders/reminderrules.h"
 
+#include "db/connection.h"
+
 #include <QDate>
 
 namespace reminders {
@@ -15,16 +17,16 @@ struct ReminderSettings {
     bool lowBalance = false;   // 余额提醒
     Decimal lowBalanceAmount;  // 余额提醒金额: reminded at or below it
 };
-ReminderSettings readSettings();
+ReminderSettings readSettings(db::Connection& conn);
 
 // Empties 每日提醒 and fills it, all together: the event reminders due on `today` in table
 // order, then the low-balance members in table order. Answers the number of rows written.
-int generateDailyReminders(const QDate& today);
+int generateDailyReminders(db::Connection& conn, const QDate& today);
 
 // Stores whether the list follows the login (每日提醒).
-void saveDailySetting(bool on);
+void saveDailySetting(db::Connection& conn, bool on);
 
 } // namespace reminders
 
 // The day's reminders of this moment (today's local date).
-void GenerateDailyReminders();
+void GenerateDailyReminders(db::Connection& conn);

@@ -1,6 +1,7 @@
 #include "reminders/eventreminders.h"
 
-#include "app/zelvoraDM.h"
+#include "db/connection.h"
+#include "db/dataset.h"
 #include "db/transaction.h"
 #include "reminders/dailyreminders.h"
 
@@ -8,7 +9,6 @@ namespace reminders {
 
 namespace {
 
-db::Connection& conn() { return zelvoraDMForm->mainADOC; }
 QString k(const char* name) { return QString::fromLatin1(name); }
 
 db::Params valuesOf(const EventReminder& r)
@@ -36,14 +36,13 @@ bool isListed(const QString& state, const QString& way, const QString& format, c
     return false;
 }
 
-int rebuildEventList(const ListChoice& c)
+int rebuildEventList(db::Connection& conn, const ListChoice& c)
 {
-    const BirthdayRule birthday = readSettings().birthday;
-    db::Transaction tx(conn());
-    conn().execute(QStringLiteral("delete from [临时事件提醒]"));
-    db::Dataset& events = zelvoraDMForm->ADODS_sjtx;
-    events.setFiltered(false);
-    events.reopen();
+    const BirthdayRule birthday = readSettings(conn).birthday;
+    db::Transaction tx(conn);
+    conn.execute(QStringLiteral("delete from [临时事件提醒]"));
+    db::Dataset events(&conn, QStringLiteral("events"), QStringLiteral("select * from [事件提醒]"));
+    events.open();
     int listed = 0;
     for (int r = 0; r < events.recordCount(); ++r) {
         auto v = [&](const char* field) { return events.valueAt(r, QString::fromUtf8(field)); };
@@ -52,7 +51,7 @@ int rebuildEventList(const ListChoice& c)
                                  v("提醒方式").toString(), v("提醒格式").toString(), v("提醒时间").toString(),
                                  v("提醒内容").toString(), v("联系结果").toString()});
         p.prepend({k(":bh"), v("编号").toLongLong()});
-        conn().execute(QStringLiteral("insert into [临时事件提醒] ([编号],[会员卡号],[会员姓名],[提醒状态],[提醒方式],"
+        conn.execute(QStringLiteral("insert into [临时事件提醒] ([编号],[会员卡号],[会员姓名],[提醒状态],[提醒方式],"
                                       "[提醒格式],[提醒时间],[提醒内容],[联系结果]) "
                                       "values(:bh,:hykh,:hyxm,:txzt,:txfs,:txgs,:txsj,:txnr,:lxjg)"),
                        p);
@@ -63,30 +62,30 @@ int rebuildEventList(const ListChoice& c)
     return listed;
 }
 
-qint64 addEventReminder(const EventReminder& r)
+qint64 addEventReminder(db::Connection& conn, const EventReminder& r)
 {
-    conn().execute(QStringLiteral("insert into [事件提醒] ([会员卡号],[会员姓名],[提醒状态],[提醒方式],[提醒格式],"
+    conn.execute(QStringLiteral("insert into [事件提醒] ([会员卡号],[会员姓名],[提醒状态],[提醒方式],[提醒格式],"
                                   "[提醒时间],[提醒内容],[联系结果]) "
                                   "values(:hykh,:hyxm,:txzt,:txfs,:txgs,:txsj,:txnr,:lxjg)"),
                    valuesOf(r));
-    return conn().lastInsertRowId();
+    return conn.lastInsertRowId();
 }
 
-void updateEventReminder(qint64 no, const EventReminder& r)
+void updateEventReminder(db::Connection& conn, qint64 no, const EventReminder& r)
 {
     db::Params p = valuesOf(r);
     p.append({k(":bh"), no});
-    conn().execute(QStringLiteral("update [事件提醒] set [会员卡号]=:hykh,[会员姓名]=:hyxm,[提醒状态]=:txzt,"
+    conn.execute(QStringLiteral("update [事件提醒] set [会员卡号]=:hykh,[会员姓名]=:hyxm,[提醒状态]=:txzt,"
                                   "[提醒方式]=:txfs,[提醒格式]=:txgs,[提醒时间]=:txsj,[提醒内容]=:txnr,"
                                   "[联系结果]=:lxjg where [编号]=:bh"),
                    p);
 }
 
-void deleteEventReminder(qint64 no)
+void deleteEventReminder(db::Connection& conn, qint64 no)
 {
-    db::Transaction tx(conn());
-    conn().execute(QStringLiteral("delete from [事件提醒] where [编号]=:bh"), {{k(":bh"), no}});
-    conn().execute(QStringLiteral("delete from [临时事件提醒] where [编号]=:bh"), {{k(":bh"), no}});
+    db::Transaction tx(conn);
+    conn.execute(QStringLiteral("delete from [事件提醒] where [编号]=:bh"), {{k(":bh"), no}});
+    conn.execute(QStringLiteral("delete from [临时事件提醒] where [编号]=:bh"), {{k(":bh"), no}});
     tx.commit();
 }
 

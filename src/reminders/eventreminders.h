@@ -3,6 +3,8 @@
 // 临时事件提醒, rebuilt for every view). No widgets.
 #include "reminders/reminderrules.h"
 
+#include "db/connection.h"
+
 #include <QDate>
 #include <QString>
 
@@ -25,7 +27,7 @@ bool isListed(const QString& state, const QString& way, const QString& format, c
 
 // Empties 临时事件提醒 and copies into it, all nine fields, the rows of 事件提醒 that belong to
 // the list, together. Answers the number of rows listed.
-int rebuildEventList(const ListChoice& c);
+int rebuildEventList(db::Connection& conn, const ListChoice& c);
 
 struct EventReminder {
     QString card, name;
@@ -37,9 +39,9 @@ struct EventReminder {
     QString outcome;   // 联系结果
 };
 // Adds a reminder; answers its 编号.
-qint64 addEventReminder(const EventReminder& r);
-void updateEventReminder(qint64 no, const EventReminder& r);
+qint64 addEventReminder(db::Connection& conn, const EventReminder& r);
+void updateEventReminder(db::Connection& conn, qint64 no, const EventReminder& r);
 // Deletes the reminder and its row of the shown list together.
-void deleteEventReminder(qint64 no);
+void deleteEventReminder(db::Connection& conn, qint64 no);
 
 } // namespace reminders

@@ -85,21 +85,21 @@ void TmrtxForm::PrepareList(bool boxTicked)
 
 void TmrtxForm::ShowAfterLogin()
 {
-    GenerateDailyReminders();
+    GenerateDailyReminders(zelvoraDMForm->mainADOC);
     PrepareList(true);
     exec();
 }
 
 void TmrtxForm::ShowDailyReminders()
 {
-    GenerateDailyReminders();
-    PrepareList(reminders::readSettings().daily);
+    GenerateDailyReminders(zelvoraDMForm->mainADOC);
+    PrepareList(reminders::readSettings(zelvoraDMForm->mainADOC).daily);
     exec();
 }
 
 void TmrtxForm::BitBtn1Click()
 {
-    reminders::saveDailySetting(CheckBox1->isChecked());
+    reminders::saveDailySetting(zelvoraDMForm->mainADOC, CheckBox1->isChecked());
     accept();
 }
 

@@ -67,7 +67,7 @@ void TsjtxForm::BuildList(const reminders::ListChoice& c)
     db::Dataset& ds = listView();
     ds.setFiltered(false);
     ds.close();
-    reminders::rebuildEventList(c);
+    reminders::rebuildEventList(zelvoraDMForm->mainADOC, c);
     ds.open();
     layOutGrid();
 }
@@ -141,7 +141,7 @@ void TsjtxForm::BitBtn4Click()
     if (!ui::confirm(this, QStringLiteral("确定删除该提醒信息吗？"), QStringLiteral("删除"))) return;
     db::Dataset& ds = listView();
     const int row = ds.recNo();
-    reminders::deleteEventReminder(ds.value(QStringLiteral("编号")).toLongLong());
+    reminders::deleteEventReminder(zelvoraDMForm->mainADOC, ds.value(QStringLiteral("编号")).toLongLong());
     // The search stays in force; the neighbouring row becomes current.
     ds.reopen();
     layOutGrid();

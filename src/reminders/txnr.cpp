@@ -334,8 +334,8 @@ void TtxnrForm::BitBtn2Click()
     const reminders::EventReminder r{Label13->text(), Label14->text(), ComboBox5->currentText(),
                                      ComboBox1->currentText(), rule.format, rule.timing,
                                      Edit2->text().trimmed(), Edit3->text().trimmed()};
-    if (AddMode) reminders::addEventReminder(r);
-    else reminders::updateEventReminder(EditNo, r);
+    if (AddMode) reminders::addEventReminder(zelvoraDMForm->mainADOC, r);
+    else reminders::updateEventReminder(zelvoraDMForm->mainADOC, EditNo, r);
     accept();
 }
 

@@ -3,6 +3,7 @@
 #include "core/formats.h"
 #include "db/dataset.h"
 #include "db/transaction.h"
+#include "settings/cardfields.h"
 
 #include <QSet>
 
@@ -263,10 +264,10 @@ std::optional<StoredScheme> loadScheme(db::Connection& c, const QString& code)
     std::optional<StoredScheme> found;
     if (q.recordCount() > 0) {
         StoredScheme s;
-        s.kind = int(q.value(QStringLiteral("优惠编号")).toLongLong());
-        s.factor = Decimal::fromVariant(q.value(QStringLiteral("优惠量")));
-        s.step = Decimal::fromVariant(q.value(QStringLiteral("累计消费")));
-        s.cash = Decimal::fromVariant(q.value(QStringLiteral("转换现金")));
+        s.kind = int(q.value(fields::scheme::kKind).toLongLong());
+        s.factor = Decimal::fromVariant(q.value(fields::scheme::kFactor));
+        s.step = Decimal::fromVariant(q.value(fields::scheme::kStep));
+        s.cash = Decimal::fromVariant(q.value(fields::scheme::kCash));
         found = s;
     }
     return found;

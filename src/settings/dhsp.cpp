@@ -84,7 +84,7 @@ void TdhspForm::BitBtn1Click()
         Edit2->setFocus();
         return;
     }
-    if (AddMode && goods::exchangeCodeExists(e.code)) {
+    if (AddMode && goods::exchangeCodeExists(zelvoraDMForm->mainADOC, e.code)) {
         ui::showError(this, QStringLiteral("重复的商品编号！"));
         Edit1->setFocus();
         return;
@@ -95,8 +95,8 @@ void TdhspForm::BitBtn1Click()
         || !ui::readWholeNumber(this, Edit4, QStringLiteral("兑换积分"), &e.points))
         return;
 
-    if (AddMode) goods::addExchangeGoods(e);
-    else goods::updateExchangeGoods(e);
+    if (AddMode) goods::addExchangeGoods(zelvoraDMForm->mainADOC, e);
+    else goods::updateExchangeGoods(zelvoraDMForm->mainADOC, e);
     zelvoraDMForm->ADODS_dhsp.reopen();
     accept();
 }

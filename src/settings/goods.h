@@ -2,6 +2,7 @@
 // The goods catalogue: categories, goods and services with their stock journal, and the
 // exchange goods members obtain for points. Every write is one transaction.
 #include "core/decimal.h"
+#include "db/connection.h"
 
 #include <QDate>
 #include <QString>
@@ -18,11 +19,11 @@ extern const QString kServiceCategory;  // "服务类"
 bool isReservedCategory(const QString& name);
 
 // Categories, addressed by their row key 编号 (names need not be unique).
-void addCategory(const QString& code, const QString& name);
-void updateCategory(qint64 rowKey, const QString& code, const QString& name);
-void deleteCategory(qint64 rowKey);
+void addCategory(db::Connection& c, const QString& code, const QString& name);
+void updateCategory(db::Connection& c, qint64 rowKey, const QString& code, const QString& name);
+void deleteCategory(db::Connection& c, qint64 rowKey);
 // Every 类别名称 in table order.
-QStringList categoryNames();
+QStringList categoryNames(db::Connection& c);
 
 // The item index of the commission drop-down is the stored 提成类别.
 enum CommissionKind { NoCommission = 0, PercentageCommission = 1, AmountCommission = 2 };
@@ -36,21 +37,21 @@ struct GoodsItem {
     int commissionKind = NoCommission;
 };
 
-bool goodsCodeExists(const QString& code);
+bool goodsCodeExists(db::Connection& c, const QString& code);
 // Inserts the goods and, when its opening stock is not zero, the journal row that records that
 // stock as a purchase dated `day`. Nothing is written when either fails.
-void addGoods(const GoodsItem& g, const QString& operatorName, const QDate& day);
+void addGoods(db::Connection& c, const GoodsItem& g, const QString& operatorName, const QDate& day);
 // Rewrites every field but the code and the stock: stock moves only through purchases,
 // returns and checkout.
-void updateGoods(const GoodsItem& g);
-void deleteGoods(const QString& code);
+void updateGoods(db::Connection& c, const GoodsItem& g);
+void deleteGoods(db::Connection& c, const QString& code);
 // The current row of a dataset over select * from [商品信息].
 GoodsItem goodsFromRow(const db::Dataset& ds);
 
 // A purchase (or, isReturn, a return) of `quantity`: the journal row and the stock change by
 // exactly that quantity, together. Answers the stock after the entry. Throws db::DbError and
 // writes nothing when the goods no longer exists.
-Decimal recordStockEntry(const QString& code, const Decimal& quantity, bool isReturn, const QString& remark,
+Decimal recordStockEntry(db::Connection& c, const QString& code, const Decimal& quantity, bool isReturn, const QString& remark,
                          const QString& operatorName, const QDate& day);
 
 struct ExchangeItem {
@@ -58,9 +59,9 @@ struct ExchangeItem {
     int stock = 0;    // pieces, as typed; nothing else changes it
     int points = 0;   // points per piece
 };
-bool exchangeCodeExists(const QString& code);
-void addExchangeGoods(const ExchangeItem& e);
-void updateExchangeGoods(const ExchangeItem& e);
-void deleteExchangeGoods(const QString& code);
+bool exchangeCodeExists(db::Connection& c, const QString& code);
+void addExchangeGoods(db::Connection& c, const ExchangeItem& e);
+void updateExchangeGoods(db::Connection& c, const ExchangeItem& e);
+void deleteExchangeGoods(db::Connection& c, const QString& code);
 
 } // namespace goods

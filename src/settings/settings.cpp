@@ -1,6 +1,6 @@
 #include "settings/settings.h"
 
-#include "app/zelvoraDM.h"
+#include "db/connection.h"
 #include "core/formats.h"
 #include "db/dataset.h"
 #include "db/transaction.h"
@@ -9,25 +9,24 @@
 namespace settings {
 
 namespace {
-db::Connection& conn() { return zelvoraDMForm->mainADOC; }
 using text::q;
 const QString kSuperUser = QStringLiteral("超级用户");
 } // namespace
 
 QString birthdayTiming(int days) { return q("生日前") + QString::number(days) + q("天"); }
 
-int saveReminderSettings(const ReminderSettings& s)
+int saveReminderSettings(db::Connection& conn, const ReminderSettings& s)
 {
-    db::Transaction tx(conn());
+    db::Transaction tx(conn);
     // One row is expected; the update without condition keeps every row in step.
-    conn().execute(q("update [提醒项目] set [生日提醒]=:srtx,[生日提醒天数]=:srtxtx,[余额提醒]=:yetx,"
+    conn.execute(q("update [提醒项目] set [生日提醒]=:srtx,[生日提醒天数]=:srtxtx,[余额提醒]=:yetx,"
                      "[余额提醒金额]=:yetxje,[每日提醒]=:mrtx"),
                    {{q(":srtx"), s.birthday},
                     {q(":srtxtx"), s.birthdayDays},
                     {q(":yetx"), s.lowBalance},
                     {q(":yetxje"), QVariant::fromValue(s.lowBalanceAmount.roundedToCents())},
                     {q(":mrtx"), s.daily}});
-    const int reworded = conn().execute(q("update [事件提醒] set [提醒时间]=:txsj where [提醒方式]=:txfs"),
+    const int reworded = conn.execute(q("update [事件提醒] set [提醒时间]=:txsj where [提醒方式]=:txfs"),
                                         {{q(":txsj"), birthdayTiming(s.birthdayDays)}, {q(":txfs"), q("5:生日提醒")}});
     tx.commit();
     return reworded;
@@ -35,10 +34,10 @@ int saveReminderSettings(const ReminderSettings& s)
 
 bool pointsBaseMissing(const PointsRules& r) { return r.enabled && r.base.roundedToCents().isZero(); }
 
-void savePointsRules(const PointsRules& r)
+void savePointsRules(db::Connection& conn, const PointsRules& r)
 {
-    db::Transaction tx(conn());
-    conn().execute(q("update [积分设置] set [启用积分]=:qyjf,[消费积分]=:xfjf,[推荐奖励]=:tjjl,[推荐分数]=:tjfs,"
+    db::Transaction tx(conn);
+    conn.execute(q("update [积分设置] set [启用积分]=:qyjf,[消费积分]=:xfjf,[推荐奖励]=:tjjl,[推荐分数]=:tjfs,"
                      "[累计积分]=:ljjf,[积分规则]=:jfgz"),
                    {{q(":qyjf"), r.enabled},
                     {q(":xfjf"), QVariant::fromValue(r.base.roundedToCents())},
@@ -51,36 +50,36 @@ void savePointsRules(const PointsRules& r)
 
 bool mayClearData(const QString& operatorName) { return operatorName == kSuperUser; }
 
-ClearResult clearData(const ClearChoice& c)
+ClearResult clearData(db::Connection& conn, const ClearChoice& c)
 {
     ClearResult res;
-    db::Transaction tx(conn());
+    db::Transaction tx(conn);
     if (c.lines) {
         // An open visit (是否结帐=0) or one on account (its 挂帐 row, removed when it is settled)
         // still has a bill to pay: its lines stay.
-        res.lines = conn().execute(
+        res.lines = conn.execute(
             q("delete from [消费商品] where [消费时间]>=:rq1 and [消费时间]<=:rq2"
               " and [消费编号] not in (select [消费编号] from [顾客消费] where [是否结帐]=0)"
               " and [消费编号] not in (select [单号] from [挂帐])"),
             {{q(":rq1"), fmt::dayStart(c.linesFrom)}, {q(":rq2"), fmt::dayEnd(c.linesTo)}});
     }
     if (c.exchanges) {
-        res.exchanges = conn().execute(q("delete from [兑换商品记录] where [兑换日期]>=:rq1 and [兑换日期]<=:rq2"),
+        res.exchanges = conn.execute(q("delete from [兑换商品记录] where [兑换日期]>=:rq1 and [兑换日期]<=:rq2"),
                                        {{q(":rq1"), fmt::dayStart(c.exchangesFrom)},
                                         {q(":rq2"), fmt::dayEnd(c.exchangesTo)}});
     }
-    if (c.memberTotals) res.members = conn().execute(q("update [会员信息] set [累计消费]=0,[会员积分]=0"));
+    if (c.memberTotals) res.members = conn.execute(q("update [会员信息] set [累计消费]=0,[会员积分]=0"));
     tx.commit();
     return res;
 }
 
-EmployeeRefusal saveEmployee(const Employee& e, bool adding)
+EmployeeRefusal saveEmployee(db::Connection& conn, const Employee& e, bool adding)
 {
     const QString name = e.name.trimmed();
     if (name.isEmpty()) return EmployeeRefusal::EmptyName;
-    db::Transaction tx(conn());
+    db::Transaction tx(conn);
     if (adding) {
-        const QVariant found = conn().scalar(q("select count(*) from [员工信息] where [员工姓名]=:ygxm"), {{q(":ygxm"), name}});
+        const QVariant found = conn.scalar(q("select count(*) from [员工信息] where [员工姓名]=:ygxm"), {{q(":ygxm"), name}});
         if (found.toLongLong() > 0) return EmployeeRefusal::DuplicateName;
     }
     const db::Params p = {{q(":ygxm"), name},
@@ -89,18 +88,18 @@ EmployeeRefusal saveEmployee(const Employee& e, bool adding)
                           {q(":lxdz"), e.address.trimmed()},
                           {q(":bz"), e.remark.trimmed()}};
     if (adding)
-        conn().execute(q("insert into [员工信息] ([员工姓名],[职务],[联系电话],[联系地址],[备注]) values(:ygxm,:zw,:lxdh,:lxdz,:bz)"), p);
+        conn.execute(q("insert into [员工信息] ([员工姓名],[职务],[联系电话],[联系地址],[备注]) values(:ygxm,:zw,:lxdh,:lxdz,:bz)"), p);
     else
-        conn().execute(q("update [员工信息] set [职务]=:zw,[联系电话]=:lxdh,[联系地址]=:lxdz,[备注]=:bz where [员工姓名]=:ygxm"), p);
+        conn.execute(q("update [员工信息] set [职务]=:zw,[联系电话]=:lxdh,[联系地址]=:lxdz,[备注]=:bz where [员工姓名]=:ygxm"), p);
     tx.commit();
     return EmployeeRefusal::None;
 }
 
-QList<TreeCategory> goodsTree()
+QList<TreeCategory> goodsTree(db::Connection& conn)
 {
     QList<TreeCategory> tree;
-    db::Dataset cats(&conn(), QStringLiteral("tree_categories"), q("select [类别名称] from [商品类别]"));
-    db::Dataset goods(&conn(), QStringLiteral("tree_goods"),
+    db::Dataset cats(&conn, QStringLiteral("tree_categories"), q("select [类别名称] from [商品类别]"));
+    db::Dataset goods(&conn, QStringLiteral("tree_goods"),
                       q("select [商品编号],[商品名称],[预售单价] from [商品信息] where [所属类别]=:sslb"));
     cats.open();
     for (int i = 0; i < cats.recordCount(); ++i) {
@@ -121,9 +120,9 @@ QString goodsNodeText(const TreeGoods& g)
     return g.code + q(":") + g.name + q(" ￥") + fmt::money(g.price);
 }
 
-QStringList categoryNames()
+QStringList categoryNames(db::Connection& conn)
 {
-    db::Dataset cats(&conn(), QStringLiteral("category_names"), q("select [类别名称] from [商品类别]"));
+    db::Dataset cats(&conn, QStringLiteral("category_names"), q("select [类别名称] from [商品类别]"));
     cats.open();
     QStringList names;
     for (int i = 0; i < cats.recordCount(); ++i) names << cats.valueAt(i, 0).toString();

@@ -2,6 +2,7 @@
 // The writes and reads of the settings window's own pages: reminder settings, points rules,
 // data clearing, employees, and the goods tree of the points page. No widgets.
 #include "core/decimal.h"
+#include "db/connection.h"
 
 #include <QDate>
 #include <QList>
@@ -24,7 +25,7 @@ QString birthdayTiming(int days);
 
 // Stores the settings and rewords every birthday reminder of 事件提醒 to the new timing,
 // together. Answers the number of reminders reworded.
-int saveReminderSettings(const ReminderSettings& s);
+int saveReminderSettings(db::Connection& conn, const ReminderSettings& s);
 
 // The one row of 积分设置.
 struct PointsRules {
@@ -39,7 +40,7 @@ struct PointsRules {
 // With points on, a base of nothing (or less than a cent, which is stored as 0) would make
 // every later points computation divide by zero.
 bool pointsBaseMissing(const PointsRules& r);
-void savePointsRules(const PointsRules& r);
+void savePointsRules(db::Connection& conn, const PointsRules& r);
 
 // The three independent choices of the data clearing.
 struct ClearChoice {
@@ -59,7 +60,7 @@ struct ClearResult {
 bool mayClearData(const QString& operatorName);
 // Runs the chosen clearings together; both end days of a range are included. Consumption
 // lines of visits still open or on account stay, whatever the range: they are an unpaid bill.
-ClearResult clearData(const ClearChoice& c);
+ClearResult clearData(db::Connection& conn, const ClearChoice& c);
 
 // 员工信息; every value stored trimmed.
 struct Employee {
@@ -68,7 +69,7 @@ struct Employee {
 enum class EmployeeRefusal { None, EmptyName, DuplicateName };
 // Adds (refusing an empty or existing name) or updates the row of that name (the name itself
 // never changes).
-EmployeeRefusal saveEmployee(const Employee& e, bool adding);
+EmployeeRefusal saveEmployee(db::Connection& conn, const Employee& e, bool adding);
 
 // The goods tree of the points page: every category in table order with its goods.
 struct TreeGoods {
@@ -79,11 +80,11 @@ struct TreeCategory {
     QString name;
     QList<TreeGoods> goods;
 };
-QList<TreeCategory> goodsTree();
+QList<TreeCategory> goodsTree(db::Connection& conn);
 // A goods node's text: code, ":", name, " ￥" and the price with two decimals.
 QString goodsNodeText(const TreeGoods& g);
 
 // The category names for the goods page filter, in table order.
-QStringList categoryNames();
+QStringList categoryNames(db::Connection& conn);
 
 } // namespace settings

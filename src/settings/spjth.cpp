@@ -87,7 +87,7 @@ void TspjthForm::BitBtn1Click()
     Decimal quantity;
     if (!ui::readDecimal(this, Edit1, what, &quantity)) return;
     const QString code = Label8->text();
-    const Decimal stock = goods::recordStockEntry(code, quantity, isReturn, Edit2->text().trimmed(),
+    const Decimal stock = goods::recordStockEntry(zelvoraDMForm->mainADOC, code, quantity, isReturn, Edit2->text().trimmed(),
                                                   LoginSession::CurrentOperator, QDate::currentDate());
     Label12->setText(stock.toString());
 

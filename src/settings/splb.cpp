@@ -69,8 +69,8 @@ void TsplbForm::BitBtn1Click()
         Edit2->setFocus();
         return;
     }
-    if (AddMode) goods::addCategory(code, name);
-    else goods::updateCategory(CategoryKey, code, name);
+    if (AddMode) goods::addCategory(zelvoraDMForm->mainADOC, code, name);
+    else goods::updateCategory(zelvoraDMForm->mainADOC, CategoryKey, code, name);
     zelvoraDMForm->ADODS_splb.reopen();
     accept();
 }

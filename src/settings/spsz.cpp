@@ -124,7 +124,7 @@ void TspszForm::keyPressEvent(QKeyEvent* e)
 void TspszForm::fillCategories()
 {
     ComboBox1->clear();
-    ComboBox1->addItems(goods::categoryNames());
+    ComboBox1->addItems(goods::categoryNames(zelvoraDMForm->mainADOC));
 }
 
 void TspszForm::showCommissionRow(int kind)
@@ -230,7 +230,7 @@ void TspszForm::BitBtn1Click()
         Edit2->setFocus();
         return;
     }
-    if (AddMode && goods::goodsCodeExists(g.code)) {
+    if (AddMode && goods::goodsCodeExists(zelvoraDMForm->mainADOC, g.code)) {
         ui::showError(this, QStringLiteral("该商品编号已存在！"));
         Edit1->setFocus();
         return;
@@ -247,8 +247,8 @@ void TspszForm::BitBtn1Click()
         return;
     g.commissionKind = ComboBox2->currentIndex() < 0 ? goods::NoCommission : ComboBox2->currentIndex();
 
-    if (AddMode) goods::addGoods(g, LoginSession::CurrentOperator, QDate::currentDate());
-    else goods::updateGoods(g);
+    if (AddMode) goods::addGoods(zelvoraDMForm->mainADOC, g, LoginSession::CurrentOperator, QDate::currentDate());
+    else goods::updateGoods(zelvoraDMForm->mainADOC, g);
 
     zelvoraDMForm->ADODS_spxx.reopen();
     if (AddMode) {

@@ -320,7 +320,7 @@ void TxtszForm::prepare()
         const QSignalBlocker quiet(ComboBox1);
         ComboBox1->clear();
         ComboBox1->addItem(q("所有类别"));
-        ComboBox1->addItems(settings::categoryNames());
+        ComboBox1->addItems(settings::categoryNames(zelvoraDMForm->mainADOC));
         ComboBox1->setCurrentIndex(0);
     }
 
@@ -471,7 +471,7 @@ void TxtszForm::BitBtn20Click()
     s.birthdayDays = wholeNumber(Edit2);
     s.lowBalance = CheckBox2->isChecked();
     s.daily = CheckBox3->isChecked();
-    settings::saveReminderSettings(s);
+    settings::saveReminderSettings(zelvoraDMForm->mainADOC, s);
     ui::showWarning(this, q("设置保存成功！"));
 }
 
@@ -490,7 +490,7 @@ void TxtszForm::BitBtn21Click()
     c.exchangesFrom = DateEdit3->date();
     c.exchangesTo = DateEdit4->date();
     c.memberTotals = CheckBox6->isChecked();
-    settings::clearData(c);
+    settings::clearData(zelvoraDMForm->mainADOC, c);
     ui::showWarning(this, q("清除数据完成！"));
 }
 
@@ -511,7 +511,7 @@ void TxtszForm::BitBtn22Click()
     r.referral = CheckBox8->isChecked();
     r.referralPoints = wholeNumber(Edit3);
     r.rule = std::max(0, ComboBox2->currentIndex());
-    settings::savePointsRules(r);
+    settings::savePointsRules(zelvoraDMForm->mainADOC, r);
     ui::showWarning(this, q("信息保存成功！"));
 }
 
@@ -546,7 +546,7 @@ void TxtszForm::rebuildGoodsTree()
     const QIcon icon = treeIcon();
     auto* root = new QTreeWidgetItem(TreeView1, {q("全部商品")});
     root->setIcon(0, icon);
-    for (const settings::TreeCategory& c : settings::goodsTree()) {
+    for (const settings::TreeCategory& c : settings::goodsTree(zelvoraDMForm->mainADOC)) {
         auto* cat = new QTreeWidgetItem(root, {c.name});
         cat->setIcon(0, icon);
         for (const settings::TreeGoods& g : c.goods) {

@@ -50,7 +50,7 @@ void TxtszForm::BitBtn12Click()
     }
     if (!ui::confirm(this, QStringLiteral("确定删除该商品类别吗？"), QStringLiteral("删除"))) return;
     const int row = ds.recNo();
-    goods::deleteCategory(ds.value(QStringLiteral("编号")).toLongLong());
+    goods::deleteCategory(zelvoraDMForm->mainADOC, ds.value(QStringLiteral("编号")).toLongLong());
     reopenAt(ds, row);
     setupGrid4();
 }
@@ -75,7 +75,7 @@ void TxtszForm::BitBtn15Click()
     if (!hasRows(ds)) return;
     if (!ui::confirm(this, QStringLiteral("确定删除该商品信息吗？"), QStringLiteral("删除"))) return;
     const int row = ds.recNo();
-    goods::deleteExchangeGoods(ds.value(QStringLiteral("商品编号")).toString());
+    goods::deleteExchangeGoods(zelvoraDMForm->mainADOC, ds.value(QStringLiteral("商品编号")).toString());
     reopenAt(ds, row);
     setupGrid5();
 }
@@ -101,7 +101,7 @@ void TxtszForm::BitBtn18Click()
     if (!hasRows(ds)) return;
     if (!ui::confirm(this, QStringLiteral("确定删除该商品信息吗？"), QStringLiteral("删除"))) return;
     const int row = ds.recNo();
-    goods::deleteGoods(ds.value(QStringLiteral("商品编号")).toString());
+    goods::deleteGoods(zelvoraDMForm->mainADOC, ds.value(QStringLiteral("商品编号")).toString());
     reopenAt(ds, row);
     setupGrid6();
 }

@@ -44,7 +44,7 @@ TygszForm::TygszForm(QWidget* parent) : QDialog(parent)
 void TygszForm::BitBtn1Click()
 {
     const settings::Employee e{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text()};
-    switch (settings::saveEmployee(e, AddMode)) {
+    switch (settings::saveEmployee(zelvoraDMForm->mainADOC, e, AddMode)) {
     case settings::EmployeeRefusal::EmptyName:
         ui::showError(this, QStringLiteral("员工姓名不能为空！"));
         Edit1->setFocus();

@@ -5,6 +5,9 @@
 #include "db/transaction.h"
 #include "settings/cards.h"
 #include "core/text.h"
+#include "members/memberfields.h"
+#include "settings/cardfields.h"
+#include "settings/goodsfields.h"
 
 namespace checkout {
 
@@ -78,23 +81,23 @@ Member readMember(db::Connection& c, const QString& card)
     member.open();
     if (member.recordCount() == 0) return m;
     m.found = true;
-    m.name = member.value(q("会员姓名")).toString();
-    m.level = member.value(q("会员等级")).toString();
-    m.scheme = member.value(q("优惠方式")).toString();
+    m.name = member.value(fields::member::kName).toString();
+    m.level = member.value(fields::member::kLevel).toString();
+    m.scheme = member.value(fields::member::kScheme).toString();
     m.hasPassword = !member.value(q("会员密码")).toString().isEmpty();
-    m.card.balance = Decimal::fromVariant(member.value(q("卡内金额")));
-    m.card.total = Decimal::fromVariant(member.value(q("累计消费")));
-    m.card.visits = member.value(q("消费次数")).toLongLong();
-    m.card.points = member.value(q("会员积分")).toLongLong();
-    m.autoUpgrade = member.value(q("自动升级")).toLongLong() != 0;
+    m.card.balance = Decimal::fromVariant(member.value(fields::member::kBalance));
+    m.card.total = Decimal::fromVariant(member.value(fields::member::kTotal));
+    m.card.visits = member.value(fields::member::kVisits).toLongLong();
+    m.card.points = member.value(fields::member::kPoints).toLongLong();
+    m.autoUpgrade = member.value(fields::member::kAutoUpgrade).toLongLong() != 0;
 
     db::Dataset scheme(&c, q("scheme"), q("select [优惠编号],[累计消费],[转换现金] from [储值卡] where [会员卡名称]=:hykmc"));
     scheme.setParam(q(":hykmc"), m.scheme);
     scheme.open();
     if (scheme.recordCount() > 0) {
-        m.kind = int(scheme.value(q("优惠编号")).toLongLong());
-        m.step = Decimal::fromVariant(scheme.value(q("累计消费")));
-        m.cash = Decimal::fromVariant(scheme.value(q("转换现金")));
+        m.kind = int(scheme.value(fields::scheme::kKind).toLongLong());
+        m.step = Decimal::fromVariant(scheme.value(fields::scheme::kStep));
+        m.cash = Decimal::fromVariant(scheme.value(fields::scheme::kCash));
     }
     m.countCard = m.kind == cards::KindCountCard;
     return m;
@@ -154,8 +157,8 @@ void lowerStock(db::Connection& c, const Line& line)
     g.setParam(q(":spbh"), line.goods);
     g.open();
     const bool found = g.recordCount() > 0;
-    if (found && g.value(q("所属类别")).toString() == kService) return;
-    const Decimal stock = found ? Decimal::fromVariant(g.value(q("数量"))) : Decimal();
+    if (found && g.value(fields::goods::kCategory).toString() == kService) return;
+    const Decimal stock = found ? Decimal::fromVariant(g.value(fields::goods::kQuantity)) : Decimal();
     c.execute(q("update [商品信息] set [数量]=:sl where [商品编号]=:spbh"),
               {{q(":sl"), QVariant::fromValue(stock - line.quantity)}, {q(":spbh"), line.goods}});
 }

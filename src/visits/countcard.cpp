@@ -4,6 +4,7 @@
 #include "db/dataset.h"
 #include "db/transaction.h"
 #include "core/text.h"
+#include "settings/goodsfields.h"
 
 #include <QSet>
 
@@ -42,15 +43,15 @@ std::optional<Commission> commissionFor(db::Connection& c, const QString& servic
     goods.setParam(q(":spmc"), service);
     goods.open();
     if (goods.isEmpty()) return std::nullopt;
-    const QString code = goods.value(q("商品编号")).toString();
-    const Decimal price = Decimal::fromVariant(goods.value(q("预售单价")));
+    const QString code = goods.value(fields::goods::kCode).toString();
+    const Decimal price = Decimal::fromVariant(goods.value(fields::goods::kSalePrice));
 
     db::Dataset rule(&c, q("rule"), q("select [提成类别],[提成比例/金额] from [商品信息] where [商品编号]=:spbh"));
     rule.setParam(q(":spbh"), code);
     rule.open();
     if (rule.isEmpty()) return std::nullopt;
     const Decimal share = Decimal::fromVariant(rule.value(q("提成比例/金额")));
-    const int kind = int(rule.value(q("提成类别")).toLongLong());
+    const int kind = int(rule.value(fields::goods::kCommissionKind).toLongLong());
     // Only a percentage (1) or an amount per unit (2) can be shared out.
     if (share.isZero() || (kind != 1 && kind != 2)) return std::nullopt;
 
@@ -96,8 +97,8 @@ Result confirm(db::Connection& c, const Visit& v)
         db::Dataset goods(&c, q("goods"), q("select [商品编号],[所属类别] from [商品信息] where [商品名称]=:spmc"));
         goods.setParam(q(":spmc"), service);
         goods.open();
-        const QString code = goods.isEmpty() ? QString() : goods.value(q("商品编号")).toString();
-        const QString category = goods.isEmpty() ? QString() : goods.value(q("所属类别")).toString();
+        const QString code = goods.isEmpty() ? QString() : goods.value(fields::goods::kCode).toString();
+        const QString category = goods.isEmpty() ? QString() : goods.value(fields::goods::kCategory).toString();
 
         c.execute(q("insert into [消费商品] ([消费编号],[会员卡号],[顾客名称],[会员等级],[优惠方式],[消费时间],[商品编号],"
                     "[商品名称],[所属类别],[单价],[数量],[合计金额],[折扣率],[折后金额],[所得积分],[操作员],[标记编号]) "

@@ -194,7 +194,7 @@ void TxzxfspForm::rebuildTree()
     const QIcon icon = treeIcon();
     auto* root = new QTreeWidgetItem(TreeView1, {q("全部商品")});
     root->setIcon(0, icon);
-    for (const settings::TreeCategory& cat : settings::goodsTree()) {
+    for (const settings::TreeCategory& cat : settings::goodsTree(zelvoraDMForm->mainADOC)) {
         auto* catNode = new QTreeWidgetItem(root, {cat.name});
         catNode->setIcon(0, icon);
         for (const settings::TreeGoods& g : cat.goods) {

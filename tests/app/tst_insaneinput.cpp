@@ -9,6 +9,7 @@
 #include "members/hykzz.h"
 #include "members/hyxf.h"
 #include "members/hyxx.h"
+#include "members/memberlist.h"
 #include "modalwatcher.h"
 #include "settings/xtsz.h"
 #include "signin/session.h"

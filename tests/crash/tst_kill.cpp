@@ -26,7 +26,7 @@ void catalogue()
     fx::addGoods({.code = "S001", .name = "洗剪吹", .price = 30});
     fx::addGoods({.code = "S003", .name = "面部护理", .price = 128});
     for (const auto& [code, name, price] : {std::tuple{"P001", "洗发水", "68"}, std::tuple{"P002", "发膜", "15.5"}})
-        goods::addGoods({s(code), s(name), s("瓶"), s("洗护用品"), Decimal::parse(s(price)), Decimal(10), Decimal(500), Decimal(), Decimal(), 0},
+        goods::addGoods(zelvoraDMForm->mainADOC, {s(code), s(name), s("瓶"), s("洗护用品"), Decimal::parse(s(price)), Decimal(10), Decimal(500), Decimal(), Decimal(), 0},
                         s("超级用户"), QDate(2026, 12, 1));
     fx::addEmployee(s("王丽"));
     fx::conn().execute(s("insert into [兑换商品] values('D01','毛巾',9999,10)"));

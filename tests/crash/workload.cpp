@@ -242,7 +242,7 @@ private:
     }
     void purchase()
     {
-        goods::recordStockEntry(rnd.bounded(2) ? s("P001") : s("P002"), Decimal(qint64(1 + rnd.bounded(20))), rnd.bounded(4) == 0,
+        goods::recordStockEntry(zelvoraDMForm->mainADOC, rnd.bounded(2) ? s("P001") : s("P002"), Decimal(qint64(1 + rnd.bounded(20))), rnd.bounded(4) == 0,
                                 QString(), s("超级用户"), QDate(2026, 12, 20));
     }
 };

@@ -3,6 +3,7 @@
 #include "core/passwordhash.h"
 #include "fixture.h"
 #include "members/cardops.h"
+#include "members/memberlist.h"
 #include "members/hygl.h"
 #include "members/hyhk.h"
 #include "members/hykxx.h"
@@ -123,7 +124,7 @@ private slots:
         fx::addMember({.card = "0003", .name = "丙", .scheme = "已删除的方式"});
         fx::conn().execute(s("update [会员信息] set [移动电话]='13800000000' where [会员卡号]='0002'"));
 
-        const cardops::MemberCard count = cardops::readMemberCard(s("0001"));
+        const cardops::MemberCard count = cardops::readMemberCard(zelvoraDMForm->mainADOC, s("0001"));
         QVERIFY(count.found && count.schemeFound);
         QVERIFY(count.countCard());
         QVERIFY(!count.usable());
@@ -133,7 +134,7 @@ private slots:
         QCOMPARE(fmt::balance(count.total, count.countCard()), s("3次"));
         QCOMPARE(count.points.toString(), s("12"));
 
-        const cardops::MemberCard money = cardops::readMemberCard(s("0002"));
+        const cardops::MemberCard money = cardops::readMemberCard(zelvoraDMForm->mainADOC, s("0002"));
         QVERIFY(money.found && money.schemeFound && money.usable() && !money.countCard());
         QCOMPARE(money.kind, int(recharge::DepositBonus));
         QCOMPARE(money.factor, d("1.2"));
@@ -141,9 +142,9 @@ private slots:
         QCOMPARE(money.level, s("普通会员"));
         QCOMPARE(money.phone, s("13800000000"));
 
-        const cardops::MemberCard orphan = cardops::readMemberCard(s("0003"));
+        const cardops::MemberCard orphan = cardops::readMemberCard(zelvoraDMForm->mainADOC, s("0003"));
         QVERIFY(orphan.found && !orphan.schemeFound && !orphan.countCard());
-        QVERIFY(!cardops::readMemberCard(s("0404")).found);
+        QVERIFY(!cardops::readMemberCard(zelvoraDMForm->mainADOC, s("0404")).found);
         // The data module's queries are left closed for the next command.
         QVERIFY(!zelvoraDMForm->ADOQ_hykhxx.isOpen());
         QVERIFY(!zelvoraDMForm->ADOQ_czkmcxx.isOpen());

@@ -32,7 +32,7 @@ qint64 addReminder(const QString& card, const QString& name, const QString& way,
                    const QString& content = QStringLiteral("回访"), const QString& state = QStringLiteral("1:未联系"),
                    const QString& timing = {}, const QString& outcome = {})
 {
-    return addEventReminder({card, name, state, way, format, timing, content, outcome});
+    return addEventReminder(zelvoraDMForm->mainADOC, {card, name, state, way, format, timing, content, outcome});
 }
 
 void setSettings(bool birthday, int days, bool balance, double amount, bool daily = false)
@@ -254,7 +254,7 @@ private slots:
         addReminder("0002", "李四", "3:每月", "17", "明天才到");
         addReminder("0001", "张三", "4:每年", "0316", "入会纪念");
 
-        QCOMPARE(generateDailyReminders(today), 6);
+        QCOMPARE(generateDailyReminders(zelvoraDMForm->mainADOC, today), 6);
         QCOMPARE(dailyRows(), QStringList({"0003|王五|2:每周|周一回访", "0001|张三|5:生日提醒|生日提醒",
                                            "0001|张三|4:每年|入会纪念", "0001|张三|6:余额提醒|余额不足，请续费！",
                                            "0003|王五|6:余额提醒|余额不足，请续费！"})
@@ -283,7 +283,7 @@ private slots:
         setSettings(birthday, 3, balance, amount);
         fx::addMember({.card = "0001", .name = "张三", .balance = 0});
         addReminder("0001", "张三", "5:生日提醒", "0318", "生日提醒");
-        generateDailyReminders(d("2026-03-16"));
+        generateDailyReminders(zelvoraDMForm->mainADOC, d("2026-03-16"));
         QCOMPARE(dailyRows(), rows);
     }
 
@@ -296,7 +296,7 @@ private slots:
         fx::conn().execute("insert into [每日提醒] values('9999','旧的','1:一次性','昨天的')");
         fx::conn().execute("create trigger [daily_broken] before insert on [每日提醒] when new.[会员卡号]='0002' "
                            "begin select raise(abort, 'disk full'); end");
-        QVERIFY_THROWS_EXCEPTION(db::DbError, generateDailyReminders(d("2026-03-16")));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, generateDailyReminders(zelvoraDMForm->mainADOC, d("2026-03-16")));
         QCOMPARE(dailyRows(), QStringList({"9999|旧的|1:一次性|昨天的"}));
     }
 
@@ -452,7 +452,7 @@ private slots:
         c.to = to;
         c.state = state;
         c.kind = kind;
-        QCOMPARE(rebuildEventList(c), int(cards.size()));
+        QCOMPARE(rebuildEventList(zelvoraDMForm->mainADOC, c), int(cards.size()));
         QStringList stored;
         db::Dataset ds(&fx::conn(), "probe", "select [会员卡号] from [临时事件提醒] order by [编号]");
         ds.open();
@@ -467,7 +467,7 @@ private slots:
         const qint64 no = addReminder("0001", "张三", "3:每月", "05", "续卡", "2:已联系", "05号", "已电话");
         ListChoice c;
         c.mode = ListChoice::All;
-        QCOMPARE(rebuildEventList(c), 1);
+        QCOMPARE(rebuildEventList(zelvoraDMForm->mainADOC, c), 1);
         QCOMPARE(fx::count("临时事件提醒", "[编号]=:n and [会员卡号]='0001' and [会员姓名]='张三' and [提醒状态]='2:已联系' "
                                           "and [提醒方式]='3:每月' and [提醒格式]='05' and [提醒时间]='05号' "
                                           "and [提醒内容]='续卡' and [联系结果]='已电话'",

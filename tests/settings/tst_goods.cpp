@@ -130,7 +130,7 @@ private slots:
         QFETCH(double, stock);
         QFETCH(int, rows);
         TestInstall t;
-        goods::addGoods(item("P100", stock), kOperator, QDate::currentDate());
+        goods::addGoods(zelvoraDMForm->mainADOC, item("P100", stock), kOperator, QDate::currentDate());
         QCOMPARE(stockOf("P100"), Decimal::fromDouble(stock));
         QCOMPARE(journalRows("P100"), rows);
         if (rows) {
@@ -145,7 +145,7 @@ private slots:
     {
         TestInstall t;
         breakJournal();
-        QVERIFY_THROWS_EXCEPTION(db::DbError, goods::addGoods(item("P100", 5), kOperator, QDate::currentDate()));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, goods::addGoods(zelvoraDMForm->mainADOC, item("P100", 5), kOperator, QDate::currentDate()));
         QCOMPARE(fx::count("商品信息", "[商品编号]='P100'"), 0);
         QCOMPARE(fx::count("商品进退单"), 0);
     }
@@ -167,7 +167,7 @@ private slots:
         goods::GoodsItem g = item("P100");
         g.salePrice = Decimal::parse(typed);
         g.purchasePrice = Decimal::parse(typed);
-        goods::addGoods(g, kOperator, QDate::currentDate());
+        goods::addGoods(zelvoraDMForm->mainADOC, g, kOperator, QDate::currentDate());
         QCOMPARE(fx::scalar("select [预售单价] from [商品信息]").toDouble(), stored);
         QCOMPARE(fx::scalar("select [进货单价] from [商品信息]").toDouble(), stored);
     }
@@ -175,12 +175,12 @@ private slots:
     void editingGoodsNeverWritesTheStock()
     {
         TestInstall t;
-        goods::addGoods(item("P100", 10), kOperator, QDate::currentDate());
+        goods::addGoods(zelvoraDMForm->mainADOC, item("P100", 10), kOperator, QDate::currentDate());
         // Checkout sold three since the edit dialog was filled.
         fx::conn().execute("update [商品信息] set [数量]=7 where [商品编号]='P100'");
         goods::GoodsItem g = item("P100", 10);
         g.name = QStringLiteral("洗发水（大）");
-        goods::updateGoods(g);
+        goods::updateGoods(zelvoraDMForm->mainADOC, g);
         QCOMPARE(stockOf("P100"), Decimal(7));
         QCOMPARE(fx::scalar("select [商品名称] from [商品信息]").toString(), QStringLiteral("洗发水（大）"));
         QCOMPARE(journalRows("P100"), 1);
@@ -213,7 +213,7 @@ private slots:
         QFETCH(double, journaled);
         TestInstall t;
         fx::addGoods({.code = "P100", .stock = before, .category = "美发用品"});
-        const Decimal answered = goods::recordStockEntry("P100", Decimal::parse(quantity), isReturn, QStringLiteral("到货"),
+        const Decimal answered = goods::recordStockEntry(zelvoraDMForm->mainADOC, "P100", Decimal::parse(quantity), isReturn, QStringLiteral("到货"),
                                                          kOperator, QDate::currentDate());
         QCOMPARE(answered, Decimal::fromDouble(after));
         QCOMPARE(stockOf("P100"), Decimal::fromDouble(after));
@@ -232,7 +232,7 @@ private slots:
         fx::addGoods({.code = "P100", .stock = 10, .category = "美发用品"});
         breakJournal();
         QVERIFY_THROWS_EXCEPTION(db::DbError,
-                                 goods::recordStockEntry("P100", Decimal(5), false, {}, kOperator, QDate::currentDate()));
+                                 goods::recordStockEntry(zelvoraDMForm->mainADOC, "P100", Decimal(5), false, {}, kOperator, QDate::currentDate()));
         QCOMPARE(stockOf("P100"), Decimal(10));
     }
 
@@ -240,7 +240,7 @@ private slots:
     {
         TestInstall t;
         QVERIFY_THROWS_EXCEPTION(db::DbError,
-                                 goods::recordStockEntry("GONE", Decimal(5), false, {}, kOperator, QDate::currentDate()));
+                                 goods::recordStockEntry(zelvoraDMForm->mainADOC, "GONE", Decimal(5), false, {}, kOperator, QDate::currentDate()));
         QCOMPARE(fx::count("商品进退单"), 0);
     }
 
@@ -250,7 +250,7 @@ private slots:
     {
         TestInstall t;
         fx::addGoods({.code = "P100", .stock = 4, .category = "美发用品"});
-        QVERIFY_THROWS_EXCEPTION(db::DbError, goods::recordStockEntry("P100", Decimal::parse(u"99999999999999999999"), false, {},
+        QVERIFY_THROWS_EXCEPTION(db::DbError, goods::recordStockEntry(zelvoraDMForm->mainADOC, "P100", Decimal::parse(u"99999999999999999999"), false, {},
                                                                      kOperator, QDate::currentDate()));
         QCOMPARE(stockOf("P100"), Decimal(4));
         QCOMPARE(fx::count("商品进退单"), 0);
@@ -646,8 +646,8 @@ private slots:
         QCOMPARE(fx::count("商品类别", "[类别名称]='服务类'"), 1);
         // Nor behind the buttons' back.
         const qint64 key = fx::scalar("select [编号] from [商品类别] where [类别名称]='服务类'").toLongLong();
-        if (deleting) QVERIFY_THROWS_EXCEPTION(db::DbError, goods::deleteCategory(key));
-        else QVERIFY_THROWS_EXCEPTION(db::DbError, goods::updateCategory(key, "001", "服务"));
+        if (deleting) QVERIFY_THROWS_EXCEPTION(db::DbError, goods::deleteCategory(zelvoraDMForm->mainADOC, key));
+        else QVERIFY_THROWS_EXCEPTION(db::DbError, goods::updateCategory(zelvoraDMForm->mainADOC, key, "001", "服务"));
         QCOMPARE(fx::count("商品类别", "[类别名称]='服务类' and [类别编号]='001'"), 1);
     }
 
@@ -722,7 +722,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         TestInstall t;
-        goods::addExchangeGoods({.code = "D001", .name = "雨伞", .stock = 3, .points = 500});
+        goods::addExchangeGoods(zelvoraDMForm->mainADOC, {.code = "D001", .name = "雨伞", .stock = 3, .points = 500});
         ModalWatcher w;
         QString focused;
         w.onWindow("dhspForm", [&](QWidget* d) {
@@ -759,8 +759,8 @@ private slots:
     void editingAnExchangeItemKeepsItsCode()
     {
         TestInstall t;
-        goods::addExchangeGoods({.code = "D001", .name = "雨伞", .stock = 3, .points = 500});
-        goods::addExchangeGoods({.code = "D002", .name = "毛巾", .stock = 8, .points = 100});
+        goods::addExchangeGoods(zelvoraDMForm->mainADOC, {.code = "D001", .name = "雨伞", .stock = 3, .points = 500});
+        goods::addExchangeGoods(zelvoraDMForm->mainADOC, {.code = "D002", .name = "毛巾", .stock = 8, .points = 100});
         zelvoraDMForm->ADODS_dhsp.open();
         zelvoraDMForm->ADODS_dhsp.setRecNo(1);
         ModalWatcher w;
@@ -804,8 +804,8 @@ private slots:
         QTest::addColumn<bool>("ok");
         const Deletion goodsItem{
             [] {
-                goods::addGoods(item("P100", 5), kOperator, QDate::currentDate());
-                goods::addGoods(item("P200", 1), kOperator, QDate::currentDate());
+                goods::addGoods(zelvoraDMForm->mainADOC, item("P100", 5), kOperator, QDate::currentDate());
+                goods::addGoods(zelvoraDMForm->mainADOC, item("P200", 1), kOperator, QDate::currentDate());
                 selectGoods("P100");
             },
             [] { xtszForm->BitBtn18Click(); },
@@ -825,7 +825,7 @@ private slots:
             [] { QCOMPARE(fx::scalar("select [所属类别] from [商品信息]").toString(), QStringLiteral("美发用品")); }};
         const Deletion exchangeItem{
             [] {
-                goods::addExchangeGoods({.code = "D001", .name = "雨伞"});
+                goods::addExchangeGoods(zelvoraDMForm->mainADOC, {.code = "D001", .name = "雨伞"});
                 zelvoraDMForm->ADODS_dhsp.open();
             },
             [] { xtszForm->BitBtn15Click(); },
@@ -972,8 +972,8 @@ private slots:
         fx::addCategory("美发用品");
         fx::addGoods({.code = "P1", .category = "美发用品"});
         fx::addGoods({.code = "P2", .category = "美发用品"});
-        goods::addExchangeGoods({.code = "D1", .name = "雨伞"});
-        goods::addExchangeGoods({.code = "D2", .name = "毛巾"});
+        goods::addExchangeGoods(zelvoraDMForm->mainADOC, {.code = "D1", .name = "雨伞"});
+        goods::addExchangeGoods(zelvoraDMForm->mainADOC, {.code = "D2", .name = "毛巾"});
         xtszForm->prepare();
         selectGoods("P1");
         zelvoraDMForm->ADODS_dhsp.setRecNo(0);

@@ -124,7 +124,7 @@ private slots:
         fx::conn().execute(u("drop table [事件提醒]"));
         settings::ReminderSettings s{.birthday = true, .birthdayDays = 9, .lowBalance = true,
                                      .lowBalanceAmount = Decimal(80), .daily = true};
-        QVERIFY_THROWS_EXCEPTION(db::DbError, settings::saveReminderSettings(s));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, settings::saveReminderSettings(zelvoraDMForm->mainADOC, s));
         QCOMPARE(fx::scalar(u("select [生日提醒天数] from [提醒项目]")).toLongLong(), 3);
         QCOMPARE(fx::scalar(u("select [每日提醒] from [提醒项目]")).toLongLong(), 0);
     }
@@ -254,7 +254,7 @@ private slots:
         fx::addLine({.visit = u("20261220001"), .goods = u("B"), .mark = 2, .time = u("2026-12-20 00:00:00")});
         fx::addLine({.visit = u("20261220001"), .goods = u("C"), .mark = 3, .time = u("2026-12-20 23:59:59")});
         fx::addLine({.visit = u("20261221001"), .goods = u("D"), .mark = 4, .time = u("2026-12-21 00:00:00")});
-        settings::clearData({.lines = true, .linesFrom = from, .linesTo = to});
+        settings::clearData(zelvoraDMForm->mainADOC, {.lines = true, .linesFrom = from, .linesTo = to});
         QCOMPARE(column(u("select [商品编号] from [消费商品] order by [商品编号]")), left);
         QCOMPARE(fx::count(u("顾客消费")), 3);
     }
@@ -276,7 +276,7 @@ private slots:
         fx::conn().execute(u("insert into [员工提成] ([员工姓名],[提成比例],[日期],[消费编号],[会员卡号],[顾客名称],[数量],[消费金额],[提成类别],[标记编号]) "
                              "values('王丽',10,'2026-12-20 00:00:00','20261220003','','x',1,30,1,3)"));
         const settings::ClearResult r =
-            settings::clearData({.lines = true, .linesFrom = QDate(2026, 12, 1), .linesTo = QDate(2026, 12, 31)});
+            settings::clearData(zelvoraDMForm->mainADOC, {.lines = true, .linesFrom = QDate(2026, 12, 1), .linesTo = QDate(2026, 12, 31)});
         QCOMPARE(r.lines, 2);
         QCOMPARE(column(u("select [商品编号] from [消费商品] order by [商品编号]")), QStringList({u("ACCOUNT"), u("OPEN")}));
         QCOMPARE(fx::count(u("员工提成")), 1);
@@ -302,7 +302,7 @@ private slots:
         addExchange(u("20"), u("2026-12-20 00:00:00"));
         addExchange(u("20"), u("2026-12-20 18:30:00"));
         addExchange(u("21"), u("2026-12-21 00:00:00"));
-        settings::clearData({.exchanges = true, .exchangesFrom = from, .exchangesTo = to});
+        settings::clearData(zelvoraDMForm->mainADOC, {.exchanges = true, .exchangesFrom = from, .exchangesTo = to});
         QCOMPARE(column(u("select [会员卡号] from [兑换商品记录] order by [兑换日期]")), left);
     }
 
@@ -314,7 +314,7 @@ private slots:
         fx::openVisit({.no = u("20261220001"), .settled = 1, .way = 2});
         fx::addLine({});
         addExchange(u("0001"), u("2026-12-20 00:00:00"));
-        const settings::ClearResult r = settings::clearData({.memberTotals = true});
+        const settings::ClearResult r = settings::clearData(zelvoraDMForm->mainADOC, {.memberTotals = true});
         QCOMPARE(r.members, 2);
         QCOMPARE(fx::count(u("会员信息"), u("[累计消费]=0 and [会员积分]=0")), 2);
         QCOMPARE(fx::scalar(u("select sum([卡内金额]) from [会员信息]")).toDouble(), 105.0);
@@ -638,13 +638,13 @@ private slots:
     {
         TestInstall t(false);
         using settings::EmployeeRefusal;
-        QCOMPARE(settings::saveEmployee({u("  王丽 "), u(" 发型师 "), u(" 138 "), u(" 南京路 "), u(" 备 注 ")}, true),
+        QCOMPARE(settings::saveEmployee(zelvoraDMForm->mainADOC, {u("  王丽 "), u(" 发型师 "), u(" 138 "), u(" 南京路 "), u(" 备 注 ")}, true),
                  EmployeeRefusal::None);
         QCOMPARE(fx::count(u("员工信息"), u("[员工姓名]='王丽' and [职务]='发型师' and [联系电话]='138' "
                                             "and [联系地址]='南京路' and [备注]='备 注'")), 1);
-        QCOMPARE(settings::saveEmployee({u(" 王丽  "), u("助理")}, true), EmployeeRefusal::DuplicateName);
-        QCOMPARE(settings::saveEmployee({u("   ")}, true), EmployeeRefusal::EmptyName);
-        QCOMPARE(settings::saveEmployee({u(" 王丽"), u("店长"), {}, {}, {}}, false), EmployeeRefusal::None);
+        QCOMPARE(settings::saveEmployee(zelvoraDMForm->mainADOC, {u(" 王丽  "), u("助理")}, true), EmployeeRefusal::DuplicateName);
+        QCOMPARE(settings::saveEmployee(zelvoraDMForm->mainADOC, {u("   ")}, true), EmployeeRefusal::EmptyName);
+        QCOMPARE(settings::saveEmployee(zelvoraDMForm->mainADOC, {u(" 王丽"), u("店长"), {}, {}, {}}, false), EmployeeRefusal::None);
         QCOMPARE(column(u("select [员工姓名]||'/'||[职务]||'/'||[联系电话] from [员工信息]")), QStringList({u("王丽/店长/")}));
     }
 

@@ -1,5 +1,6 @@
 #include "app/zelvoraDM.h"
 #include "members/cardops.h"
+#include "members/memberlist.h"
 #include "members/hyhk.h"
 #include "members/hykxx.h"
 #include "members/hykzz.h"

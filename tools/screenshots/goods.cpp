@@ -54,7 +54,7 @@ SHOT("spjthForm")
 
 SHOT("dhspForm")
 {
-    goods::addExchangeGoods({.code = QStringLiteral("D001"), .name = QStringLiteral("精美雨伞"), .stock = 20, .points = 500});
+    goods::addExchangeGoods(zelvoraDMForm->mainADOC, {.code = QStringLiteral("D001"), .name = QStringLiteral("精美雨伞"), .stock = 20, .points = 500});
     dhspForm->PrepareEdit(QStringLiteral("D001"), QStringLiteral("精美雨伞"), 20, 500);
     return dhspForm;
 }

@@ -24,7 +24,7 @@ void sampleReminders()
     fx::conn().execute(QStringLiteral("update [提醒项目] set [生日提醒]=1,[生日提醒天数]=3,[余额提醒]=1,[余额提醒金额]=500"));
     auto add = [](const char* card, const char* name, const char* way, const QString& format, const QString& timing,
                   const char* content, const char* state = "1:未联系", const char* outcome = "") {
-        reminders::addEventReminder({QString::fromUtf8(card), QString::fromUtf8(name), QString::fromUtf8(state),
+        reminders::addEventReminder(zelvoraDMForm->mainADOC, {QString::fromUtf8(card), QString::fromUtf8(name), QString::fromUtf8(state),
                                      QString::fromUtf8(way), format, timing, QString::fromUtf8(content),
                                      QString::fromUtf8(outcome)});
     };
@@ -41,7 +41,7 @@ void sampleReminders()
 SHOT("mrtxForm")
 {
     sampleReminders();
-    GenerateDailyReminders();
+    GenerateDailyReminders(zelvoraDMForm->mainADOC);
     mrtxForm->PrepareList(true);
     return mrtxForm;
 }
