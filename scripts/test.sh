@@ -4,11 +4,12 @@
 # stopped and removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root="$PWD"
 bash scripts/deps.sh
 bash scripts/build.sh
 pgdir=$(mktemp -d /tmp/lanxing-pg.XXXXXX)
 cleanup() {
-  bash scripts/pgcluster.sh stop "$pgdir" || true
+  bash "$root/scripts/pgcluster.sh" stop "$pgdir" || true
   rm -rf "$pgdir"
 }
 trap cleanup EXIT
