@@ -32,10 +32,13 @@ for _ in $(seq 1 150); do
   sleep 0.2
 done
 [ -n "$login" ] || fail "no visible login window; visible windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
-sleep 1  # let the window manager settle
-
 top_client() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, /\n/g' | tail -1; }
 is_top() { [ $(( $(top_client) )) -eq $(( $1 )) ]; }
+is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+# The window manager settles in its own time, slower on a busy machine: wait for the state,
+# up to ten seconds, rather than a fixed pause.
+settled() { for _ in $(seq 1 50); do is_active "$1" && is_top "$1" && return 0; sleep 0.2; done; return 1; }
+settled "$login"
 
 [ "$(xdotool getwindowname "$login")" = "$caption" ] || fail "the login caption is '$(xdotool getwindowname "$login")'"
 [ "$(xdotool getactivewindow)" = "$login" ] || fail "the login window is not the active window"
@@ -51,7 +54,7 @@ for _ in $(seq 1 50); do
   sleep 0.2
 done
 [ -n "$box" ] || fail "no message box captioned exactly 提示信息 after a wrong password"
-sleep 0.5
+settled "$box"
 is_top "$box" || fail "the message box is not on top"
 [ "$(xdotool getactivewindow)" = "$box" ] || fail "the message box is not the active window"
 echo "PASS: login visible, active and on top; its message in front"

@@ -11,6 +11,15 @@
 
 namespace {
 
+// The engine ibus has switched to (the switch is asynchronous).
+QString currentIbusEngine()
+{
+    QProcess p;
+    p.start(QStringLiteral("ibus"), {QStringLiteral("engine")});
+    p.waitForFinished(5000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
 // Keys typed as a person would, through the X server and so through the input method.
 void typeThroughX(const QStringList& args)
 {
@@ -54,7 +63,7 @@ private slots:
         hyxxForm->Edit1->setText("0009");
         hyxxForm->Edit2->setFocus();
         QTRY_VERIFY_WITH_TIMEOUT(hyxxForm->Edit2->hasFocus(), 5000);
-        QTest::qWait(800);  // the engine switch is asynchronous
+        QTRY_COMPARE_WITH_TIMEOUT(currentIbusEngine(), QString("libpinyin"), 10000);
         typeThroughX({"type", "--delay", "80", "zhangsan"});
         QTest::qWait(300);
         typeThroughX({"key", "space"});
