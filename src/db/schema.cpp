@@ -3,6 +3,7 @@
 #include "core/files.h"
 #include "core/passwordhash.h"
 #include "core/protectedfunctions.h"
+#include "db/journal.h"
 #include "db/transaction.h"
 
 #include <QDir>
@@ -65,6 +66,11 @@ const std::vector<Table>& tables()
                        {u"操作员", 'T'}, {u"标记编号", 'I'}}},
         {u"员工提成", {{u"员工姓名", 'T'}, {u"提成比例", 'N'}, {u"日期", 'D'}, {u"消费编号", 'T'}, {u"会员卡号", 'T'},
                        {u"顾客名称", 'T'}, {u"数量", 'N'}, {u"消费金额", 'M'}, {u"提成类别", 'I'}, {u"标记编号", 'I'}}},
+        // the journal of every movement of money, points and uses (append-only, hash-chained)
+        {u"资金流水", {{u"编号", 'A'}, {u"时间", 'D'}, {u"门店", 'T'}, {u"操作员", 'T'}, {u"类别", 'T'}, {u"会员卡号", 'T'},
+                       {u"会员姓名", 'T'}, {u"单号", 'T'}, {u"金额变动", 'M'}, {u"积分变动", 'I'}, {u"次数变动", 'I'},
+                       {u"服务项目", 'T'}, {u"余额", 'M'}, {u"积分", 'I'}, {u"剩余次数", 'I'}, {u"收款金额", 'M'},
+                       {u"收款方式", 'T'}, {u"备注", 'T'}, {u"校验码", 'T'}}},
         // reminders
         {u"事件提醒", {{u"编号", 'A'}, {u"会员卡号", 'T'}, {u"会员姓名", 'T'}, {u"提醒状态", 'T'}, {u"提醒方式", 'T'},
                        {u"提醒格式", 'T'}, {u"提醒时间", 'T'}, {u"提醒内容", 'T'}, {u"联系结果", 'T'}}},
@@ -170,6 +176,64 @@ const char16_t* const kIndexes[] = {
     u"create index [ix_事件提醒_卡号] on [事件提醒]([会员卡号])",
 };
 
+// The journal's indexes: a day's rows, a card's, a bill's.
+const char16_t* const kJournalIndexes[] = {
+    u"create index [ix_资金流水_时间] on [资金流水]([时间])",
+    u"create index [ix_资金流水_卡号] on [资金流水]([会员卡号])",
+    u"create index [ix_资金流水_单号] on [资金流水]([单号])",
+};
+
+const Table& tableNamed(const char16_t* name)
+{
+    for (const auto& t : tables())
+        if (QString::fromUtf16(t.name) == QString::fromUtf16(name)) return t;
+    throw DbError(QStringLiteral("no table ") + QString::fromUtf16(name));
+}
+
+QString createTableSql(const Connection& c, const Table& t)
+{
+    QStringList cols;
+    for (const auto& f : t.fields) cols << (c.isServer() ? serverColumnDdl(f) : columnDdl(f));
+    if (c.isServer()) cols << serverRowKeyDdl(t);
+    return QStringLiteral("create table [%1] (%2)").arg(QString::fromUtf16(t.name), cols.join(QStringLiteral(", ")));
+}
+
+// The engine itself refuses to change or remove a journal row, so that no statement of the
+// program - a clean-up over every table, a dataset - can do so by mistake.
+void protectJournal(Connection& c)
+{
+    const QString text = QStringLiteral("资金流水只能增加，不能修改或删除。");
+    if (!c.isServer()) {
+        for (const char* what : {"update", "delete"})
+            c.executeScript(QStringLiteral("create trigger [资金流水_%1] before %1 on [资金流水] begin select raise(abort, '%2'); end")
+                                .arg(QLatin1String(what), text));
+        return;
+    }
+    c.executeScript(QStringLiteral("create or replace function [资金流水_只增]() returns trigger language plpgsql as "
+                                   "$$begin raise exception '%1'; end$$").arg(text));
+    c.executeScript(QStringLiteral("create trigger [资金流水_只增] before update or delete on [资金流水] "
+                                   "for each row execute function [资金流水_只增]()"));
+}
+
+void setSchemaVersion(Connection& c, int version)
+{
+    if (!c.isServer()) {
+        c.executeScript(QStringLiteral("PRAGMA user_version=%1").arg(version));
+        return;
+    }
+    if (!c.tables().contains(QStringLiteral("数据库版本")))
+        c.execute(QStringLiteral("create table [数据库版本] ([版本] integer NOT NULL)"));
+    c.execute(QStringLiteral("delete from [数据库版本]"));
+    c.execute(QStringLiteral("insert into [数据库版本] ([版本]) values(:v)"), {{QStringLiteral(":v"), version}});
+}
+
+void createJournal(Connection& c)
+{
+    c.execute(createTableSql(c, tableNamed(u"资金流水")));
+    for (const auto* ix : kJournalIndexes) c.execute(QString::fromUtf16(ix));
+    protectJournal(c);
+}
+
 } // namespace
 
 QStringList tableNames()
@@ -195,12 +259,12 @@ void createSchema(Connection& c, const QString& superUserPassword)
     if (superUserPassword.trimmed().isEmpty()) throw DbError(QStringLiteral("超级用户的初始密码不能为空"));
     Transaction tx(c);
     for (const auto& t : tables()) {
-        QStringList cols;
-        for (const auto& f : t.fields) cols << (c.isServer() ? serverColumnDdl(f) : columnDdl(f));
-        if (c.isServer()) cols << serverRowKeyDdl(t);
-        c.execute(QStringLiteral("create table [%1] (%2)").arg(QString::fromUtf16(t.name), cols.join(QStringLiteral(", "))));
+        if (QString::fromUtf16(t.name) == journal::kTable) continue;
+        c.execute(createTableSql(c, t));
     }
     for (const auto* ix : kIndexes) c.execute(QString::fromUtf16(ix));
+    createJournal(c);
+    setSchemaVersion(c, kSchemaVersion);
 
     // The one row of each settings table.
     c.execute(QStringLiteral("insert into [用户信息] ([用户名称]) values('澜星美容美发')"));
@@ -269,6 +333,41 @@ void createSessionWorkTables(Connection& c)
         script += QStringLiteral("create temporary table [%1] (%2);").arg(name, cols.join(QStringLiteral(", ")));
     }
     c.executeScript(script);
+}
+
+int schemaVersion(Connection& c)
+{
+    if (!c.isServer()) return int(c.scalar(QStringLiteral("PRAGMA user_version")).toLongLong());
+    if (!c.tables().contains(QStringLiteral("数据库版本"))) return 0;
+    return int(c.scalar(QStringLiteral("select max([版本]) from [数据库版本]")).toLongLong());
+}
+
+void checkSchemaVersion(Connection& c)
+{
+    const int version = schemaVersion(c);
+    if (version > kSchemaVersion)
+        throw DbError(QStringLiteral("该数据库是较新版本的程序建立或升级的（数据库版本 %1，本程序只认识到版本 %2），"
+                                     "请使用新版本的程序打开它。数据库没有被改动。")
+                          .arg(version).arg(kSchemaVersion));
+}
+
+bool upgradeSchema(Connection& c)
+{
+    checkSchemaVersion(c);
+    if (schemaVersion(c) == kSchemaVersion) return false;
+    // Read again under the write lock: another desk may have upgraded it meanwhile.
+    Transaction tx(c);
+    checkSchemaVersion(c);
+    const int version = schemaVersion(c);
+    if (version == kSchemaVersion) return false;
+    if (version < 1) {
+        // Files made before the journal: it begins with what every card holds now.
+        createJournal(c);
+        journal::writeOpeningRows(c, QStringLiteral("资金流水开始记录时卡内的余额、积分和剩余次数"));
+    }
+    setSchemaVersion(c, kSchemaVersion);
+    tx.commit();
+    return true;
 }
 
 bool looksLikeOurDatabase(Connection& c)

@@ -29,6 +29,16 @@ void createServerDatabase(const ServerAddress& address, const QString& superUser
 QStringList workTableNames();
 void createSessionWorkTables(Connection& c);
 
+// The schema version this program writes (PRAGMA user_version; a one-row table on the server).
+// 0: the tables as first made; 1: with the journal 资金流水.
+inline constexpr int kSchemaVersion = 1;
+int schemaVersion(Connection& c);
+// Throws, changing nothing, when the database was made by a newer program.
+void checkSchemaVersion(Connection& c);
+// Brings an older database up to this version in one transaction (the journal with its opening
+// rows); answers whether it changed anything. Refuses a newer database as above.
+bool upgradeSchema(Connection& c);
+
 // Whether an open database holds this system's tables.
 bool looksLikeOurDatabase(Connection& c);
 

@@ -54,6 +54,12 @@ void openInstalled(Connection& c)
     }
     // Desks share the database, not their scratch lists.
     createSessionWorkTables(c);
+    try {
+        upgradeSchema(c);
+    } catch (...) {
+        c.close();
+        throw;
+    }
 }
 
 } // namespace db

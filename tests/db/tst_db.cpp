@@ -139,7 +139,7 @@ private slots:
     {
         TestInstall t(false);
         const QStringList tables = db::tableNames();
-        QCOMPARE(tables.size(), 37);
+        QCOMPARE(tables.size(), 38);
         for (const QString& table : tables) {
             db::Dataset d(&t.db(), table, QString("select * from [%1]").arg(table));
             d.open();

@@ -418,7 +418,7 @@ private slots:
         TestInstall t;
         addHistory();
         growAndShrink();
-        fx::conn().execute("PRAGMA user_version=7");
+        fx::conn().executeScript(QString("PRAGMA user_version=%1").arg(db::kSchemaVersion));
         const QMap<QString, int> rows = rowsOfEveryTable();
         const qint64 sizeBefore = QFileInfo(paths::databaseFile()).size();
         const qlonglong lastNumber = fx::scalar("select max([编号]) from [事件提醒]").toLongLong();
@@ -430,7 +430,7 @@ private slots:
         QCOMPARE(rowsOfEveryTable(), rows);
         QVERIFY(QFileInfo(paths::databaseFile()).size() < sizeBefore / 2);
         QCOMPARE(fx::scalar("PRAGMA integrity_check").toString(), QString("ok"));
-        QCOMPARE(fx::scalar("PRAGMA user_version").toInt(), 7);
+        QCOMPARE(fx::scalar("PRAGMA user_version").toInt(), db::kSchemaVersion);
         QCOMPARE(fx::scalar("select [卡内金额] from [会员信息] where [会员卡号]='0001'").toDouble(), 120.5);
         // Autonumbers go on from where they were; deleted numbers are not given again.
         fx::conn().execute("insert into [事件提醒]([会员卡号]) values('x')");
@@ -446,7 +446,7 @@ private slots:
         TestInstall t;
         addHistory();
         grow();
-        fx::conn().execute("PRAGMA user_version=7");
+        fx::conn().executeScript(QString("PRAGMA user_version=%1").arg(db::kSchemaVersion));
         const QMap<QString, int> rows = rowsOfEveryTable();
         const QString content("select group_concat([会员卡号] || [提醒内容]) from [事件提醒]");
         const QString reminders = fx::scalar(content).toString();
@@ -462,7 +462,7 @@ private slots:
         QCOMPARE(rowsOfEveryTable(), rows);
         QCOMPARE(fx::scalar(content).toString(), reminders);
         QCOMPARE(fx::scalar("PRAGMA integrity_check").toString(), QString("ok"));
-        QCOMPARE(fx::scalar("PRAGMA user_version").toInt(), 7);
+        QCOMPARE(fx::scalar("PRAGMA user_version").toInt(), db::kSchemaVersion);
         QCOMPARE(cardsInFile(paths::databaseFile(), key()), QStringList{"0001"});
         QCOMPARE(leftovers(), QStringList());
     }

@@ -5,6 +5,7 @@
 #include "core/passwordhash.h"
 #include "core/paths.h"
 #include "core/protectedfunctions.h"
+#include "db/journal.h"
 #include "db/schema.h"
 #include "db/server.h"
 
@@ -236,6 +237,8 @@ void addMember(const Member& m)
           {k(":h"), m.points}, {k(":i"), m.autoUpgrade}, {k(":j"), m.sex}, {k(":k"), m.birthday},
           {k(":l"), QDate(2026, 1, 1)}, {k(":m"), m.total}, {k(":n"), m.visits}});
 }
+
+void startJournal() { journal::writeOpeningRows(conn(), QStringLiteral("测试数据")); }
 
 void addOperator(const QString& name, const QString& pw, const QStringList& granted)
 {

@@ -1,0 +1,305 @@
+#include "db/journal.h"
+
+#include "core/formats.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+
+#include <QHash>
+#include <sodium.h>
+
+namespace journal {
+
+QStringList kind::all()
+{
+    return {Opening, Registration, Referral, Recharge, Checkout, OnAccount, AccountSettled, AccountDeleted,
+            Return, Gift, Cancel, CountUse, CountReturn, Exchange, ExchangeBack, ExchangeChange,
+            TransferOut, TransferIn, ChangeOut, ChangeIn, Loss, LossCancel, MemberEdited, MemberDeleted,
+            DataCleared, CleanUp, Restore, Login, LoginFailed, ShiftChange, RightsChanged};
+}
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+// Money as it reads back from either engine: to the cent, fixed notation.
+QString cents(const Decimal& d) { return d.roundedToCents().toString(2); }
+
+const QString kGenesis(64, QLatin1Char('0'));
+using Row = StoredRow;
+QString hashOf(const Row& r, const QString& previous) { return rowHash(r, previous); }
+
+const char* const kColumns =
+    "[编号],[时间],[门店],[操作员],[类别],[会员卡号],[会员姓名],[单号],[金额变动],[积分变动],[次数变动],[服务项目],"
+    "[余额],[积分],[剩余次数],[收款金额],[收款方式],[备注],[校验码]";
+
+Row readRow(db::Statement& st)
+{
+    Row r;
+    int i = 0;
+    r.number = st.value(i++).toLongLong();
+    r.when = st.value(i++).toString();
+    r.branch = st.value(i++).toString();
+    r.op = st.value(i++).toString();
+    r.kind = st.value(i++).toString();
+    r.card = st.value(i++).toString();
+    r.name = st.value(i++).toString();
+    r.bill = st.value(i++).toString();
+    r.balanceChange = Decimal::fromVariant(st.value(i++));
+    r.pointsChange = st.value(i++).toLongLong();
+    r.usesChange = st.value(i++).toLongLong();
+    r.service = st.value(i++).toString();
+    r.balance = Decimal::fromVariant(st.value(i++));
+    r.points = st.value(i++).toLongLong();
+    r.uses = st.value(i++).toLongLong();
+    r.received = Decimal::fromVariant(st.value(i++));
+    r.payment = st.value(i++).toString();
+    r.remark = st.value(i++).toString();
+    r.hash = st.value(i++).toString();
+    return r;
+}
+
+} // namespace
+
+QString emptyChain() { return kGenesis; }
+
+QString rowHash(const StoredRow& r, const QString& previous)
+{
+    const QChar sep(0x1f);
+    const QString text = QStringList{QString::number(r.number), r.when, r.branch, r.op, r.kind, r.card, r.name, r.bill,
+                                     cents(r.balanceChange), QString::number(r.pointsChange), QString::number(r.usesChange),
+                                     r.service, cents(r.balance), QString::number(r.points), QString::number(r.uses),
+                                     cents(r.received), r.payment, r.remark, previous}
+                             .join(sep);
+    static const bool ready = sodium_init() >= 0;
+    (void)ready;
+    const QByteArray in = text.toUtf8();
+    unsigned char out[32];
+    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(in.constData()),
+                       static_cast<unsigned long long>(in.size()), nullptr, 0);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(out), sizeof out).toHex());
+}
+
+Head head(db::Connection& c)
+{
+    db::Statement st(c, s("select [编号],[校验码] from [资金流水] order by [编号] desc limit 1"), {});
+    if (!st.next()) return {0, kGenesis};
+    return {st.value(0).toLongLong(), st.value(1).toString()};
+}
+
+qint64 append(db::Connection& c, const Entry& e)
+{
+    db::Transaction tx(c);
+    const Head last = head(c);
+    Row r;
+    r.number = last.number + 1;
+    r.when = fmt::dbDateTime(e.when.isValid() ? e.when : QDateTime::currentDateTime());
+    r.branch = Desk::branch;
+    r.op = e.operatorName.isEmpty() ? Desk::operatorName : e.operatorName;
+    r.kind = e.kind;
+    r.card = e.card;
+    r.name = e.name;
+    r.bill = e.billNo;
+    r.balanceChange = e.balanceChange.roundedToCents();
+    r.pointsChange = e.pointsChange;
+    r.usesChange = e.usesChange;
+    r.service = e.service;
+    r.received = e.received.roundedToCents();
+    r.payment = e.payment;
+    r.remark = e.remark;
+    if (!e.card.isEmpty()) {
+        db::Statement m(c, s("select [卡内金额],[会员积分] from [会员信息] where [会员卡号]=:hykh"), {{s(":hykh"), e.card}});
+        if (m.next()) {
+            r.balance = Decimal::fromVariant(m.value(0)).roundedToCents();
+            r.points = m.value(1).toLongLong();
+        }
+        if (!e.service.isEmpty()) {
+            db::Statement u(c, s("select [剩余次数] from [计次卡消费] where [会员卡号]=:hykh and [服务项目]=:fwxm"),
+                            {{s(":hykh"), e.card}, {s(":fwxm"), e.service}});
+            if (u.next()) r.uses = u.value(0).toLongLong();
+        }
+    }
+    r.hash = hashOf(r, last.hash);
+    c.execute(s("insert into [资金流水] (") + s(kColumns) +
+                  s(") values(:bh,:sj,:md,:czy,:lb,:hykh,:hyxm,:dh,:jebd,:jfbd,:csbd,:fwxm,:ye,:jf,:sycs,:skje,:skfs,:bz,:jym)"),
+              {{s(":bh"), r.number}, {s(":sj"), r.when}, {s(":md"), r.branch}, {s(":czy"), r.op}, {s(":lb"), r.kind},
+               {s(":hykh"), r.card}, {s(":hyxm"), r.name}, {s(":dh"), r.bill},
+               {s(":jebd"), QVariant::fromValue(r.balanceChange)}, {s(":jfbd"), r.pointsChange}, {s(":csbd"), r.usesChange},
+               {s(":fwxm"), r.service}, {s(":ye"), QVariant::fromValue(r.balance)}, {s(":jf"), r.points}, {s(":sycs"), r.uses},
+               {s(":skje"), QVariant::fromValue(r.received)}, {s(":skfs"), r.payment}, {s(":bz"), r.remark},
+               {s(":jym"), r.hash}});
+    tx.commit();
+    return r.number;
+}
+
+void writeOpeningRows(db::Connection& c, const QString& remark)
+{
+    db::Transaction tx(c);
+    struct Card { QString card, name; Decimal balance; qint64 points; };
+    QList<Card> cards;
+    {
+        db::Statement m(c, s("select [会员卡号],[会员姓名],[卡内金额],[会员积分] from [会员信息] order by rowid"), {});
+        while (m.next())
+            cards.append({m.value(0).toString(), m.value(1).toString(), Decimal::fromVariant(m.value(2)), m.value(3).toLongLong()});
+    }
+    QHash<QString, QList<QPair<QString, qint64>>> uses;
+    {
+        db::Statement u(c, s("select [会员卡号],[服务项目],[剩余次数] from [计次卡消费] order by rowid"), {});
+        while (u.next()) uses[u.value(0).toString()].append({u.value(1).toString(), u.value(2).toLongLong()});
+    }
+    QSet<QString> members;
+    for (const Card& k : cards) {
+        members.insert(k.card);
+        Entry e;
+        e.kind = kind::Opening;
+        e.card = k.card;
+        e.name = k.name;
+        e.balanceChange = k.balance;
+        e.pointsChange = k.points;
+        e.remark = remark;
+        append(c, e);
+        for (const auto& [service, n] : uses.value(k.card)) {
+            Entry u;
+            u.kind = kind::Opening;
+            u.card = k.card;
+            u.name = k.name;
+            u.service = service;
+            u.usesChange = n;
+            u.remark = remark;
+            append(c, u);
+        }
+    }
+    // Uses left on a card whose member is gone still count.
+    for (auto it = uses.cbegin(); it != uses.cend(); ++it) {
+        if (members.contains(it.key())) continue;
+        for (const auto& [service, n] : it.value()) {
+            Entry u;
+            u.kind = kind::Opening;
+            u.card = it.key();
+            u.service = service;
+            u.usesChange = n;
+            u.remark = remark;
+            append(c, u);
+        }
+    }
+    tx.commit();
+}
+
+Report verify(db::Connection& c)
+{
+    Report rep;
+    auto problem = [&rep](const QString& text) {
+        // A thoroughly damaged journal would list every row; the first hundred say enough.
+        if (rep.problems.size() < 100) rep.problems << text;
+        else if (rep.problems.size() == 100) rep.problems << s("……（更多的差异未列出）");
+    };
+
+    struct Sum { Decimal balance; qint64 points = 0; };
+    QHash<QString, Sum> sums;
+    QHash<QString, qint64> uses;                   // card + '\x1f' + service
+    struct Paid { Decimal received; Decimal cardChange; bool countCard = false; bool settled = false; bool onAccount = false; };
+    QHash<QString, Paid> bills;
+    QString start;
+
+    {
+        db::Statement st(c, s("select ") + s(kColumns) + s(" from [资金流水] order by [编号]"), {});
+        QString previous = kGenesis;
+        qint64 expected = 1;
+        while (st.next()) {
+            const Row r = readRow(st);
+            ++rep.rows;
+            if (start.isEmpty()) start = r.when;
+            if (r.number != expected)
+                problem(s("资金流水第%1行之前缺少%2行（编号不连续）。").arg(r.number).arg(r.number - expected));
+            expected = r.number + 1;
+            if (hashOf(r, previous) != r.hash)
+                problem(s("资金流水第%1行的校验码不符：该行或它前面的行被修改、删除或插入过。").arg(r.number));
+            previous = r.hash;
+            if (!r.card.isEmpty()) {
+                Sum& sum = sums[r.card];
+                sum.balance += r.balanceChange;
+                sum.points += r.pointsChange;
+                if (!r.service.isEmpty()) uses[r.card + QChar(0x1f) + r.service] += r.usesChange;
+            }
+            if (!r.bill.isEmpty() && (r.kind == kind::Checkout || r.kind == kind::AccountSettled)) {
+                Paid& p = bills[r.bill];
+                p.settled = true;
+                p.received += r.received;
+                p.cardChange += r.balanceChange;
+                if (r.payment == way::CountCard) p.countCard = true;
+            }
+            if (!r.bill.isEmpty() && r.kind == kind::OnAccount) bills[r.bill].onAccount = true;
+        }
+    }
+
+    // Every card against its rows; a card whose member is gone must have come to nothing.
+    {
+        db::Statement m(c, s("select [会员卡号],[卡内金额],[会员积分] from [会员信息]"), {});
+        QSet<QString> seen;
+        while (m.next()) {
+            ++rep.cards;
+            const QString card = m.value(0).toString();
+            seen.insert(card);
+            const Decimal balance = Decimal::fromVariant(m.value(1)).roundedToCents();
+            const qint64 points = m.value(2).toLongLong();
+            const Sum sum = sums.value(card);
+            if (sum.balance.roundedToCents() != balance)
+                problem(s("会员卡 %1 的卡内金额是 %2，资金流水的合计是 %3。").arg(card, cents(balance), cents(sum.balance)));
+            if (sum.points != points)
+                problem(s("会员卡 %1 的会员积分是 %2，资金流水的合计是 %3。").arg(card).arg(points).arg(sum.points));
+        }
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+            if (seen.contains(it.key())) continue;
+            if (!it->balance.roundedToCents().isZero() || it->points != 0)
+                problem(s("会员卡 %1 已不在会员信息中，资金流水的合计却是金额 %2、积分 %3。")
+                            .arg(it.key(), cents(it->balance)).arg(it->points));
+        }
+    }
+    {
+        db::Statement u(c, s("select [会员卡号],[服务项目],[剩余次数] from [计次卡消费]"), {});
+        QSet<QString> seen;
+        while (u.next()) {
+            const QString key = u.value(0).toString() + QChar(0x1f) + u.value(1).toString();
+            seen.insert(key);
+            const qint64 have = u.value(2).toLongLong();
+            const qint64 sum = uses.value(key);
+            if (have != sum)
+                problem(s("会员卡 %1 的“%2”剩余次数是 %3，资金流水的合计是 %4。")
+                            .arg(u.value(0).toString(), u.value(1).toString()).arg(have).arg(sum));
+        }
+        for (auto it = uses.cbegin(); it != uses.cend(); ++it) {
+            if (seen.contains(it.key()) || it.value() == 0) continue;
+            const QStringList parts = it.key().split(QChar(0x1f));
+            problem(s("会员卡 %1 的“%2”已没有剩余次数的记录，资金流水的合计却是 %3。").arg(parts.value(0), parts.value(1)).arg(it.value()));
+        }
+    }
+
+    // Settled visits: those with rows, and every one since the journal began.
+    {
+        db::Statement v(c, s("select [消费编号],[消费时间],[消费金额/次数],[结帐方式] from [顾客消费] where [是否结帐]<>0"), {});
+        while (v.next()) {
+            const QString no = v.value(0).toString();
+            const QString when = fmt::dbDateTime(fmt::parseDbDateTime(v.value(1)));
+            const auto it = bills.constFind(no);
+            const bool kept = it != bills.cend() || (!start.isEmpty() && when >= start);
+            if (!kept) continue;
+            ++rep.visits;
+            const Paid p = it != bills.cend() ? *it : Paid{};
+            const int wayCode = int(v.value(3).toLongLong());
+            if (wayCode == 0 && !p.settled) {
+                if (!p.onAccount) problem(s("消费单 %1 已挂帐，资金流水中却没有它的挂帐记录。").arg(no));
+                continue;
+            }
+            if (!p.settled) {
+                problem(s("消费单 %1 已结帐，资金流水中却没有它的结帐记录。").arg(no));
+                continue;
+            }
+            const Decimal amount = Decimal::fromVariant(v.value(2)).roundedToCents();
+            const Decimal journalled = p.countCard ? (-p.cardChange).roundedToCents() : p.received.roundedToCents();
+            if (amount != journalled)
+                problem(s("消费单 %1 的消费金额/次数是 %2，资金流水记录的是 %3。").arg(no, cents(amount), cents(journalled)));
+        }
+    }
+    return rep;
+}
+
+} // namespace journal
