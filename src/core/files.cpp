@@ -13,7 +13,8 @@
 
 namespace files {
 
-bool copyAtomically(const QString& source, const QString& target, QString* error)
+bool copyAtomically(const QString& source, const QString& target, QString* error,
+                    const std::function<void(const QByteArray&)>& eachPiece)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -28,6 +29,7 @@ bool copyAtomically(const QString& source, const QString& target, QString* error
     restrictToOwner(out);  // every copy is of the database
     QByteArray buf;
     while (!(buf = in.read(1 << 20)).isEmpty()) {
+        if (eachPiece) eachPiece(buf);
         if (out.write(buf) != buf.size()) {
             if (error) *error = out.errorString();
             out.cancelWriting();

@@ -1,12 +1,16 @@
 #pragma once
 // File copies that are never left half-written: the copy is written under a temporary name in
 // the target's folder, flushed to disk, and renamed over the target in one step.
+#include <QByteArray>
 #include <QString>
+#include <functional>
 
 class QFileDevice;
 
 namespace files {
-bool copyAtomically(const QString& source, const QString& target, QString* error = nullptr);
+// `eachPiece`, when given, sees every piece read from the source before it is written.
+bool copyAtomically(const QString& source, const QString& target, QString* error = nullptr,
+                    const std::function<void(const QByteArray&)>& eachPiece = {});
 // Moves `source` over `target` in one step (same folder); the old target stays until then.
 bool replaceAtomically(const QString& source, const QString& target, QString* error = nullptr);
 // Keeps `source` reachable under `target` before a rename replaces it: a hard link costs

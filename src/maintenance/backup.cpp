@@ -3,7 +3,10 @@
 #include "app/zelvoraDM.h"
 #include "core/files.h"
 #include "core/paths.h"
+#include "core/progress.h"
 #include "db/schema.h"
+
+#include <sodium.h>
 
 #include <QDir>
 #include <sqlcipher/sqlite3.h>
@@ -27,6 +30,42 @@ Result failed(const QString& why)
     Result r;
     r.error = why;
     return r;
+}
+
+// BLAKE2b over everything added: a copy that differs from its source in any byte, or is cut
+// short, has another digest. Costs a fraction of reading the file.
+class Digest {
+public:
+    Digest() { crypto_generichash_init(&m_state, nullptr, 0, kBytes); }
+    void add(const QByteArray& piece)
+    {
+        crypto_generichash_update(&m_state, reinterpret_cast<const unsigned char*>(piece.constData()), size_t(piece.size()));
+    }
+    QByteArray result()
+    {
+        QByteArray out(kBytes, Qt::Uninitialized);
+        crypto_generichash_final(&m_state, reinterpret_cast<unsigned char*>(out.data()), kBytes);
+        return out;
+    }
+
+private:
+    static constexpr int kBytes = 32;
+    crypto_generichash_state m_state;
+};
+
+// The digest of a file read in the copy's pieces; empty when it cannot be read.
+QByteArray digestOfFile(const QString& path, work::Progress* progress)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    Digest d;
+    QByteArray piece;
+    while (!(piece = f.read(1 << 20)).isEmpty()) {
+        d.add(piece);
+        if (progress) progress->add(piece.size());
+    }
+    if (f.error() != QFile::NoError) return {};
+    return d.result();
 }
 
 
@@ -67,6 +106,23 @@ QString problemWith(const QString& path, const QString& key)
     return {};
 }
 
+QByteArray digestOf(const QString& path) { return digestOfFile(path, nullptr); }
+
+QString problemWithCopy(const QString& path, const QString& key, const QByteArray& digest, work::Progress* progress)
+{
+    const QByteArray copied = digestOfFile(path, progress);
+    if (copied.isEmpty() || copied != digest) return QStringLiteral("该文件已经损坏或不完整。");
+    db::Connection c;
+    try {
+        c.open(path, key);
+        if (!db::looksLikeOurDatabase(c)) return QStringLiteral("该文件不是本系统的数据库。");
+    } catch (const db::DbError& e) {
+        if (e.code() == SQLITE_CORRUPT || e.code() == SQLITE_IOERR) return QStringLiteral("该文件已经损坏或不完整。");
+        return QStringLiteral("该文件不是本系统的数据库，或者它的数据库密码不同。");
+    }
+    return {};
+}
+
 ClosedConnection::ClosedConnection()
 {
     for (db::Dataset* d : zelvoraDMForm->datasets())
@@ -91,31 +147,43 @@ QString ClosedConnection::reconnect()
     return {};
 }
 
-Result backUpTo(const QString& folder)
+Result backUpTo(const QString& folder, work::Progress* progress)
 {
     if (onServer()) return failed(kServerBackup);
     const QString dir = folder.trimmed();
     if (dir.isEmpty()) return failed(QStringLiteral("备份路径不能为空！"));
     if (!QFileInfo(dir).isDir()) return failed(QStringLiteral("备份路径不存在：") + native(dir));
 
-    return copyDatabaseTo(fileIn(dir));
+    return copyDatabaseTo(fileIn(dir), progress);
 }
 
-Result copyDatabaseTo(const QString& target)
+Result copyDatabaseTo(const QString& target, work::Progress* progress)
 {
     const QString temp = target + QStringLiteral(".new");
     removeWithJournal(temp);
 
     Result r;
     QString why;
-    bool copied;
+    bool copied = false;
+    Digest source;
     {
         ClosedConnection closed;  // the file is complete only while nobody has it open
-        copied = files::copyAtomically(paths::databaseFile(), temp, &why);
+        // Read once for the copy and read back once for the check.
+        if (progress) progress->setTotal(2 * QFileInfo(paths::databaseFile()).size());
+        work::runOffThread(progress, [&] {
+            copied = files::copyAtomically(paths::databaseFile(), temp, &why, [&](const QByteArray& piece) {
+                source.add(piece);
+                if (progress) progress->add(piece.size());
+            });
+        });
         r.connectionError = closed.reconnect();
     }
+    // The copy is proven to hold the database's bytes exactly: one reading of the copy instead
+    // of an integrity check, which on a large file took many times the copy.
     if (copied) {
-        why = problemWith(temp, install::databasePassword());
+        const QByteArray digest = source.result();
+        const QString key = install::databasePassword();
+        work::runOffThread(progress, [&] { why = problemWithCopy(temp, key, digest, progress); });
         copied = why.isEmpty();
     }
     // An older backup is replaced only by a copy that has passed the check.

@@ -10,6 +10,9 @@
 namespace db {
 class Dataset;
 }
+namespace work {
+class Progress;
+}
 
 namespace backup {
 
@@ -50,13 +53,21 @@ private:
     bool m_reconnected = false;
 };
 
+// Empty when the copy at `path` holds exactly the bytes whose digest (digestOf) is `digest`
+// and opens with `key` as this system's database; otherwise the reason. Reads the copy once,
+// counting its bytes into `progress`.
+QString problemWithCopy(const QString& path, const QString& key, const QByteArray& digest, work::Progress* progress = nullptr);
+// The digest of a file's bytes, as the copy check compares it.
+QByteArray digestOf(const QString& path);
+
 // Copies the database to `target` with the connection closed; the copy replaces a file of
-// that name only after it has passed the check.
-Result copyDatabaseTo(const QString& target);
+// that name only after it has passed the check of its bytes against those read from the
+// database. The copy and the check run off the calling thread; `progress` counts both.
+Result copyDatabaseTo(const QString& target, work::Progress* progress = nullptr);
 
 // Copies the database to <folder>/zelva.mvb with the connection closed. The copy replaces an
 // older backup of the folder only after it has passed the check.
-Result backUpTo(const QString& folder);
+Result backUpTo(const QString& folder, work::Progress* progress = nullptr);
 
 // Puts the backup `file` in place of the database. A copy of it is checked beside the database
 // first: a file that is not this system's database, has another key or is damaged changes

@@ -3,11 +3,13 @@
 #include "app/zelvoraDM.h"
 
 #include "core/paths.h"
+#include "core/progress.h"
 #include "db/connection.h"
 #include "db/transaction.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sqlcipher/sqlite3.h>
 
 namespace compact {
@@ -48,7 +50,8 @@ void requireSameRows(db::Connection& c)
 
 QString workFile() { return QDir(paths::dataFolder()).filePath(QStringLiteral("zelva1.mvd")); }
 
-QString exportCompacted(const QString& source, const QString& target, const QString& key, const QString& targetKey)
+QString exportCompacted(const QString& source, const QString& target, const QString& key, const QString& targetKey,
+                        work::Progress* progress)
 {
     // The connection opens files without creating them: the copy starts as an empty file,
     // which is an empty database to the engine. NewOnly: never over a file already there.
@@ -67,7 +70,23 @@ QString exportCompacted(const QString& source, const QString& target, const QStr
         c.executeScript(QStringLiteral("PRAGMA compacted.cipher_page_size=%1").arg(db::kCipherPageSize));
         // Exclusive: a file another program is using fails here instead of being copied.
         c.executeScript(QStringLiteral("BEGIN EXCLUSIVE"));
+        struct Watch {
+            work::Progress* progress;
+            QString target;
+        } watch{progress, target};
+        if (progress) {
+            progress->setTotal(QFileInfo(source).size());
+            progress->setDone(0);
+            // The export is one statement: the bar follows the copy's size as it grows.
+            sqlite3_progress_handler(c.handle(), 200000, [](void* w) {
+                auto* watched = static_cast<Watch*>(w);
+                watched->progress->setDone(QFileInfo(watched->target).size());
+                return 0;
+            }, &watch);
+        }
         c.scalar(QStringLiteral("SELECT sqlcipher_export('compacted')"));
+        sqlite3_progress_handler(c.handle(), 0, nullptr, nullptr);
+        if (progress) progress->setTotal(0);  // the check that follows has no known length
         // The export leaves the user version behind.
         const qlonglong version = c.scalar(QStringLiteral("PRAGMA main.user_version")).toLongLong();
         c.executeScript(QStringLiteral("PRAGMA compacted.user_version=%1").arg(version));
@@ -82,7 +101,7 @@ QString exportCompacted(const QString& source, const QString& target, const QStr
     return {};
 }
 
-backup::Result compactDatabase()
+backup::Result compactDatabase(work::Progress* progress)
 {
     if (zelvoraDMForm && zelvoraDMForm->mainADOC.isServer()) {
         // The server compacts in place: no file is copied.
@@ -96,8 +115,12 @@ backup::Result compactDatabase()
     backup::ClosedConnection closed;
     // A half-written copy of an earlier attempt goes first.
     backup::removeWithJournal(work);
-    QString why = exportCompacted(paths::databaseFile(), work, key);
-    if (why.isEmpty()) why = backup::problemWith(work, key);
+    const QString database = paths::databaseFile();
+    QString why;
+    work::runOffThread(progress, [&] {
+        why = exportCompacted(database, work, key, {}, progress);
+        if (why.isEmpty()) why = backup::problemWith(work, key);
+    });
     if (!why.isEmpty()) {
         backup::removeWithJournal(work);
         backup::Result r;

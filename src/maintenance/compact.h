@@ -8,6 +8,9 @@
 namespace db {
 class Connection;
 }
+namespace work {
+class Progress;
+}
 
 namespace compact {
 
@@ -19,12 +22,15 @@ QString workFile();
 // so a file in use elsewhere fails instead of being copied half-written. Refuses an existing
 // target and removes its own on failure. Empty when done, else the reason. With `targetKey`
 // the copy is keyed with it instead (a change of the database key).
-QString exportCompacted(const QString& source, const QString& target, const QString& key, const QString& targetKey = {});
+// `progress`, when given, follows the bytes written against the size of the source.
+QString exportCompacted(const QString& source, const QString& target, const QString& key, const QString& targetKey = {},
+                        work::Progress* progress = nullptr);
 
 // Compacts the database: the connection is closed, the compacted copy is written to
 // workFile(), checked, and moved over the database; on any failure the old file stays in
-// place and is opened again. workFile() never remains.
-backup::Result compactDatabase();
+// place and is opened again. workFile() never remains. The copy and its check run off the
+// calling thread, followed by `progress`.
+backup::Result compactDatabase(work::Progress* progress = nullptr);
 
 // The history tables the clean-up empties, in the order it empties them.
 QStringList historyTables();

@@ -3,13 +3,17 @@
 #include "app/formregistry.h"
 #include "app/notifier.h"
 #include "app/zelvoraDM.h"
+#include "core/progress.h"
 #include "maintenance/backup.h"
 #include "maintenance/selectdirecory.h"
+#include "maintenance/ysgc.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
 #include "ui/widgets.h"
+
+#include <QScopeGuard>
 
 REGISTER_FORM(TbackupForm, backupForm);
 
@@ -51,7 +55,14 @@ int TbackupForm::Open()
 
 void TbackupForm::BitBtn1Click()
 {
-    const backup::Result r = backup::backUpTo(Edit1->text());
+    backup::Result r;
+    {
+        work::Progress progress;
+        ysgcForm->Start(QStringLiteral("备份数据"), QStringLiteral("正在备份，请稍候......"));
+        ysgcForm->Follow(progress);
+        const auto closeProgress = qScopeGuard([] { ysgcForm->Finish(); });
+        r = backup::backUpTo(Edit1->text(), &progress);
+    }
     if (!r.connectionError.isEmpty()) ui::showError(this, r.connectionError);
     // The connection was closed for the copy.
     app::notifier().databaseReopened();

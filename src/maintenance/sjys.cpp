@@ -3,6 +3,7 @@
 #include "app/formregistry.h"
 #include "app/notifier.h"
 #include "app/zelvoraDM.h"
+#include "core/progress.h"
 #include "maintenance/compact.h"
 #include "maintenance/notice.h"
 #include "maintenance/ysgc.h"
@@ -37,9 +38,11 @@ void TsjysForm::BitBtn1Click()
 {
     backup::Result r;
     {
+        work::Progress progress;
         ysgcForm->Start(QStringLiteral("压缩数据"), QStringLiteral("正在压缩，请稍候......"));
+        ysgcForm->Follow(progress);
         const auto closeProgress = qScopeGuard([] { ysgcForm->Finish(); });
-        r = compact::compactDatabase();
+        r = compact::compactDatabase(&progress);
     }
     if (!r.connectionError.isEmpty()) ui::showError(this, r.connectionError);
     if (!r.ok) {

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -612,6 +613,55 @@ private slots:
         QCOMPARE(w.last().caption, QString("提示信息"));
         QCOMPARE(w.last().icon, QMessageBox::Warning);
         QCOMPARE(cardsInFile(QDir(folder).filePath("zelva.mvb"), key()), QStringList{"0001"});
+    }
+
+    void theCopyCheckRefusesACopyThatDiffersFromItsSource_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("good");
+        QTest::newRow("intact") << "none" << true;
+        QTest::newRow("one byte changed in the middle") << "flip" << false;
+        QTest::newRow("cut short by a page") << "cut" << false;
+        QTest::newRow("one byte more") << "grow" << false;
+        QTest::newRow("another key") << "key" << false;
+    }
+    void theCopyCheckRefusesACopyThatDiffersFromItsSource()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, good);
+        TestInstall t;
+        fx::addMember({.card = "0001"});
+        QTemporaryDir dir;
+        QVERIFY(backup::backUpTo(dir.path()).ok);
+        const QString file = backup::fileIn(dir.path());
+        const QByteArray digest = backup::digestOf(file);
+        QByteArray bytes = fileBytes(file);
+        if (damage == "flip") bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x01);
+        if (damage == "cut") bytes.chop(4096);
+        if (damage == "grow") bytes.append('\0');
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        const QString why = backup::problemWithCopy(file, damage == "key" ? QString("another-key") : key(), digest);
+        QCOMPARE(why.isEmpty(), good);
+    }
+
+    void backupWindowShowsItsProgressToTheEnd()
+    {
+        TestInstall t;
+        fx::addMember({.card = "0001"});
+        const QString folder = QDir(t.home()).filePath("backup");
+        QVERIFY(QDir().mkpath(folder));
+        ModalWatcher w;
+        w.onWindow("backupForm", [&](QWidget*) { backupForm->BitBtn1->click(); });
+        backupForm->Open();
+        QCOMPARE(w.last().text, QString("恭喜，您已经备份数据成功！"));
+        QVERIFY(!ysgcForm->isVisible());
+        // The bar was shown and filled: the copy and the read-back of the check.
+        QCOMPARE(ysgcForm->ProgressBar1->maximum(), 1000);
+        QCOMPARE(ysgcForm->ProgressBar1->value(), 1000);
     }
 
     void backupWindowStaysOpenWhenTheFolderIsMissing()
