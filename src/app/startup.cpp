@@ -11,6 +11,7 @@
 #include "core/passwordhash.h"
 #include "core/paths.h"
 #include "maintenance/dbkey.h"
+#include "db/journal.h"
 #include "db/schema.h"
 #include "db/server.h"
 #include "ui/messages.h"
@@ -176,6 +177,9 @@ void printHelp()
         "                     或从标准输入的第一行读取（用于脚本安装）\n"
         "  --change-database-key  更换数据库密码（先退出系统；新密码从标准输入读取，\n"
         "                     没有时随机生成），新密码保存在 lanxing.conf\n"
+        "  --check            核对资金流水：校验码的链条，每张会员卡的余额、积分、剩余次数\n"
+        "                     与流水的合计，已结帐的消费单与流水的金额；列出每一处差异，\n"
+        "                     全部相符时退出码为 0，有差异时为 1，数据库打不开时为 2\n"
         "  --manual           用系统的浏览器打开操作手册\n"
         "  --version          显示版本\n"
         "  --help             显示本说明\n"
@@ -183,6 +187,26 @@ void printHelp()
         "数据文件夹：%1\n"
         "（环境变量 LANXING_HOME 可指定另一个文件夹）")
             .arg(QDir::toNativeSeparators(paths::home())));
+}
+
+// lanxing --check: the journal against the cards and the visits, without a window.
+int checkJournalCommand()
+{
+    db::Connection c;
+    journal::Report r;
+    try {
+        // As start-up opens it: an older file gets its journal first, a newer one is refused.
+        db::openInstalled(c);
+        r = journal::verify(c);
+    } catch (const db::DbError& e) {
+        fail(e.message());
+        return 2;
+    }
+    for (const QString& line : r.problems) say(line);
+    say(QStringLiteral("资金流水 %1 行，会员卡 %2 张，消费单 %3 张已核对：%4")
+            .arg(r.rows).arg(r.cards).arg(r.visits)
+            .arg(r.ok() ? QStringLiteral("全部相符。") : QStringLiteral("有差异，见上。")));
+    return r.ok() ? 0 : 1;
 }
 
 int openManualCommand()
@@ -211,6 +235,10 @@ int runLanxing(int argc, char** argv)
         if (arg == "--change-database-key") {
             QCoreApplication core(argc, argv);
             return changeDatabaseKeyCommand();
+        }
+        if (arg == "--check") {
+            QCoreApplication core(argc, argv);
+            return checkJournalCommand();
         }
         if (arg == "--version") {
             QCoreApplication core(argc, argv);
