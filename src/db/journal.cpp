@@ -196,7 +196,7 @@ Report verify(db::Connection& c)
     struct Sum { Decimal balance; qint64 points = 0; };
     QHash<QString, Sum> sums;
     QHash<QString, qint64> uses;                   // card + '\x1f' + service
-    struct Paid { Decimal received; Decimal cardChange; bool countCard = false; bool settled = false; bool onAccount = false; };
+    struct Paid { Decimal received; Decimal cardChange; bool countCard = false; bool settled = false; bool onAccount = false; bool cancelled = false; };
     QHash<QString, Paid> bills;
     QString start;
 
@@ -228,6 +228,7 @@ Report verify(db::Connection& c)
                 if (r.payment == way::CountCard) p.countCard = true;
             }
             if (!r.bill.isEmpty() && r.kind == kind::OnAccount) bills[r.bill].onAccount = true;
+            if (!r.bill.isEmpty() && r.kind == kind::Cancel) bills[r.bill].cancelled = true;
         }
     }
 
@@ -286,6 +287,8 @@ Report verify(db::Connection& c)
             const Paid p = it != bills.cend() ? *it : Paid{};
             const int wayCode = int(v.value(3).toLongLong());
             if (wayCode == 0 && !p.settled) {
+                // A visit the customer left is closed with nothing to pay.
+                if (p.cancelled) continue;
                 if (!p.onAccount) problem(s("消费单 %1 已挂帐，资金流水中却没有它的挂帐记录。").arg(no));
                 continue;
             }

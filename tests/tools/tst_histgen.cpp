@@ -2,6 +2,8 @@
 
 #include "fixture.h"
 
+#include "db/journal.h"
+
 #include <QtTest>
 
 namespace {
@@ -31,6 +33,29 @@ private slots:
         QVERIFY(n.lines > n.visits);
         QVERIFY(n.commissions > 0 && n.recharges > n.members && n.exchanges > 0 && n.purchases > 0);
         QCOMPARE(history::checkBalances(t.db()), QStringList());
+    }
+
+    void theJournalOfAGeneratedHistoryPassesTheCheck()
+    {
+        TestInstall t(false);
+        const history::Counts n = history::generate(t.db(), small());
+        const journal::Report r = journal::verify(t.db());
+        QVERIFY2(r.ok(), qPrintable(r.problems.join('\n')));
+        QCOMPARE(r.rows, n.journal);
+        QCOMPARE(r.cards, n.members);
+        // Every settled visit was checked against its rows, those on account and cancelled too.
+        QCOMPARE(r.visits, qint64(fx::count("顾客消费", "[是否结帐]<>0")));
+        // Every way of paying and every kind the generator makes has its rows.
+        for (const QString& way : {journal::way::Card, journal::way::Cash, journal::way::CreditCard, journal::way::CountCard,
+                                   journal::way::Account})
+            QVERIFY2(fx::count("资金流水", "[收款方式]=:w", {{":w", way}}) > 0, qPrintable(way));
+        for (const QString& kind : {journal::kind::Registration, journal::kind::Recharge, journal::kind::Checkout,
+                                    journal::kind::OnAccount, journal::kind::Cancel, journal::kind::CountUse,
+                                    journal::kind::Exchange})
+            QVERIFY2(fx::count("资金流水", "[类别]=:k", {{":k", kind}}) > 0, qPrintable(kind));
+        // What the desk took in at registrations and recharges is what 会员充值 books.
+        QCOMPARE(Decimal::fromVariant(fx::scalar("select sum([收款金额]) from [资金流水] where [类别] in ('开户','充值')")).roundedToCents(),
+                 Decimal::fromVariant(fx::scalar("select sum([交费金额]) from [会员充值]")).roundedToCents());
     }
 
     void theSameSeedGivesTheSameHistory()

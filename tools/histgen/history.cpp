@@ -2,6 +2,7 @@
 
 #include "core/decimal.h"
 #include "core/formats.h"
+#include "db/journal.h"
 #include "db/schema.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -57,6 +58,73 @@ private:
     QStringList m_names;
     std::unique_ptr<db::Statement> m_st;
     qint64 m_rows = 0;
+};
+
+// The journal 资金流水 written as journal::append writes it - the same fields, numbers and
+// chain of hashes - but from the generator's own account of every card instead of reading the
+// card back, and through one prepared statement, so that ten years stay quick.
+class Journal {
+public:
+    explicit Journal(db::Connection& c) : m_c(c)
+    {
+        const journal::Head h = journal::head(c);
+        m_number = h.number;
+        m_previous = h.hash;
+        // Named in column order, so that the i-th name is bound by position i for every row.
+        QStringList names;
+        db::Params none;
+        for (int i = 1; i <= 19; ++i) {
+            names << q(":p%1").arg(i);
+            none << qMakePair(names.last(), QVariant());
+        }
+        m_st = c.prepare(q("insert into [资金流水] ([编号],[时间],[门店],[操作员],[类别],[会员卡号],[会员姓名],[单号],[金额变动],"
+                           "[积分变动],[次数变动],[服务项目],[余额],[积分],[剩余次数],[收款金额],[收款方式],[备注],[校验码]) "
+                           "values(%1)").arg(names.join(q(","))),
+                         none);
+    }
+    ~Journal() { sqlite3_finalize(m_st); }
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    // `r` without its number and hash; the changes and the values after them as the card has them.
+    void row(journal::StoredRow r)
+    {
+        r.number = ++m_number;
+        r.branch = journal::Desk::branch;
+        r.balanceChange = r.balanceChange.roundedToCents();
+        r.balance = r.balance.roundedToCents();
+        r.received = r.received.roundedToCents();
+        r.hash = journal::rowHash(r, m_previous);
+        m_previous = r.hash;
+        int i = 0;
+        sqlite3_bind_int64(m_st, ++i, r.number);
+        for (const QString* t : {&r.when, &r.branch, &r.op, &r.kind, &r.card, &r.name, &r.bill}) text(++i, *t);
+        sqlite3_bind_double(m_st, ++i, r.balanceChange.toDouble());
+        sqlite3_bind_int64(m_st, ++i, r.pointsChange);
+        sqlite3_bind_int64(m_st, ++i, r.usesChange);
+        text(++i, r.service);
+        sqlite3_bind_double(m_st, ++i, r.balance.toDouble());
+        sqlite3_bind_int64(m_st, ++i, r.points);
+        sqlite3_bind_int64(m_st, ++i, r.uses);
+        sqlite3_bind_double(m_st, ++i, r.received.toDouble());
+        for (const QString* t : {&r.payment, &r.remark, &r.hash}) text(++i, *t);
+        const int rc = sqlite3_step(m_st);
+        sqlite3_reset(m_st);
+        if (rc != SQLITE_DONE) m_c.fail(q("资金流水"), rc);
+    }
+    qint64 rows() const { return m_number; }
+
+private:
+    void text(int i, const QString& t)
+    {
+        const QByteArray u = t.toUtf8();
+        sqlite3_bind_text(m_st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    }
+
+    db::Connection& m_c;
+    sqlite3_stmt* m_st = nullptr;
+    qint64 m_number = 0;
+    QString m_previous;
 };
 
 struct Goods {
@@ -138,6 +206,8 @@ public:
             purchases(m_c, q("商品进退单")), reminders(m_c, q("事件提醒"));
         m_visits = &visits; m_lines = &lines; m_shares = &shares; m_recharges = &recharges;
         m_accounts = &accounts; m_exchanges = &exchanges; m_purchases = &purchases; m_reminders = &reminders;
+        Journal journal(m_c);
+        m_journal = &journal;
 
         const qint64 days = m_first.daysTo(m_last) + 1;
         for (int i = 0; i < m_s.members; ++i) m_joinDays << m_first.addDays(qint64(i) * days / qMax(1, m_s.members));
@@ -164,6 +234,7 @@ public:
         n.purchases = purchases.rows();
         n.onAccount = accounts.rows();
         n.reminders = reminders.rows();
+        n.journal = journal.rows();
         return n;
     }
 
@@ -292,7 +363,7 @@ private:
         const int idx = int(m_members.size()) - 1;
         const Scheme& s = m_schemes[m.scheme];
         const Decimal paid = s.kind == 3 ? s.unitPrice : Decimal(std::array{0, 300, 500, 1000, 2000, 3000}[pick(6)]);
-        payIn(idx, paid, at(d, between(60, 660)));
+        payIn(idx, paid, at(d, between(60, 660)), journal::kind::Registration);
         const qint64 days = 3;
         m_reminders->row({m.card, m.name, q("1:未联系"), q("5:生日提醒"),
                           m.birthday.isValid() ? fmt::parseDbDate(m.birthday).toString(q("MMdd")) : QString(),
@@ -304,17 +375,36 @@ private:
         }
     }
 
-    // A recharge, or the opening payment of a registration: booked in 会员充值 and credited.
-    void payIn(int idx, const Decimal& paid, const QDateTime& when)
+    // A journal row of `m` (none for a walk-in) as its card stands now, the changes left to the caller.
+    journal::StoredRow entry(const QString& kind, const Member* m, const QDateTime& when) const
+    {
+        journal::StoredRow r;
+        r.when = fmt::dbDateTime(when);
+        r.op = kOperator;
+        r.kind = kind;
+        if (m) {
+            r.card = m->card;
+            r.name = m->name;
+            r.balance = m->card_.balance;
+            r.points = m->card_.points;
+        }
+        return r;
+    }
+
+    // A recharge, or the opening payment of a registration: booked in 会员充值, credited and journalled.
+    void payIn(int idx, const Decimal& paid, const QDateTime& when, const QString& kind = journal::kind::Recharge)
     {
         Member& m = m_members[idx];
         const Scheme& s = m_schemes[m.scheme];
+        const Decimal before = m.card_.balance;
         Decimal bonus;
+        QList<QPair<QString, qint64>> added;
         if (s.kind == 3) {
             const recharge::Units u = recharge::countCardUnits(paid, s.unitPrice);
             for (const auto& [service, uses] : s.services) {
                 m.uses[service] += u.units * uses;
                 m.card_.balance += Decimal(u.units * uses);
+                if (u.units * uses) added << qMakePair(service, u.units * uses);
             }
         } else {
             const Decimal credited = recharge::creditedAmount(s.kind, s.factor, paid);
@@ -322,6 +412,19 @@ private:
             m.card_.balance += credited;
         }
         m_recharges->row({m.card, m.name, m.level, s.name, fmt::dbDateTime(when), cents(paid), cents(bonus), kOperator});
+        journal::StoredRow r = entry(kind, &m, when);
+        r.balanceChange = m.card_.balance - before;
+        r.received = paid;
+        r.payment = journal::way::Cash;
+        if (!bonus.isZero()) r.remark = q("含赠送%1元").arg(bonus.toString(2));
+        m_journal->row(r);
+        for (const auto& [service, n] : added) {
+            journal::StoredRow u = entry(kind, &m, when);
+            u.service = service;
+            u.usesChange = n;
+            u.uses = m.uses.value(service);
+            m_journal->row(u);
+        }
     }
 
     void purchases(const QDate& d)
@@ -386,6 +489,10 @@ private:
         if (!stays && chance(0.003)) {   // the customer left again: cancelled, no lines
             m_visits->row({visitNo, m ? m->card : QString(), name, sex, level, scheme, whenText, 0, 0, kOperator,
                            q("顾客退单"), true, 0});
+            journal::StoredRow r = entry(journal::kind::Cancel, m, when);
+            r.name = name;
+            r.bill = visitNo;
+            m_journal->row(r);
             return;
         }
 
@@ -445,19 +552,49 @@ private:
         }
 
         qint64 points = 0;
-        Decimal stored;
+        Decimal stored, reward;
+        const checkout::Card before = m ? m->card_ : checkout::Card{};
         if (end == Settled) {
             const bool pointsOn = m && m_rule.on;
             if (pointsOn && !countCard) points = linePts + checkout::amountPoints(amount, m->card_.total, m_rule.threshold, m_rule.yuanPerPoint);
             stored = countCard ? Decimal(uses) : amount;
             if (m) {
-                const Decimal reward = !countCard && s->kind == 2 ? checkout::cashReward(m->card_.total, amount, s->step, s->cash) : Decimal();
+                reward = !countCard && s->kind == 2 ? checkout::cashReward(m->card_.total, amount, s->step, s->cash) : Decimal();
                 m->card_ = checkout::cardAfter(m->card_, countCard, way == checkout::ByCard, amount, uses, reward, points);
                 if (m->autoUpgrade && pointsOn && !countCard) m->level = cards::upgradedLevel(m_ranges, m->card_.points, m->level);
             }
         }
         m_visits->row({visitNo, m ? m->card : QString(), name, sex, level, scheme, whenText, cents(stored), points, kOperator,
                        QString(), end != Open, end == Settled ? way : 0});
+        if (end == Settled) {
+            journal::StoredRow r = entry(journal::kind::Checkout, m, when);
+            r.name = name;
+            r.bill = visitNo;
+            r.balanceChange = m ? m->card_.balance - before.balance : Decimal();
+            r.pointsChange = points;
+            r.received = countCard ? Decimal() : amount;
+            r.payment = countCard ? journal::way::CountCard
+                        : way == checkout::ByCard ? journal::way::Card
+                        : way == checkout::ByCash ? journal::way::Cash : journal::way::CreditCard;
+            if (!reward.isZero()) r.remark = q("消费返现%1元").arg(reward.toString(2));
+            m_journal->row(r);
+            for (const Line& l : lines) {
+                if (!l.count) continue;
+                const QString service = m_goods[l.goods].name;
+                journal::StoredRow u = entry(journal::kind::CountUse, m, when);
+                u.bill = visitNo;
+                u.service = service;
+                u.usesChange = -checkout::wholeQuantity(l.qty);
+                u.uses = m->uses.value(service);
+                m_journal->row(u);
+            }
+        } else if (end == Owed) {
+            journal::StoredRow r = entry(journal::kind::OnAccount, m, when);
+            r.bill = visitNo;
+            r.payment = journal::way::Account;
+            r.remark = q("挂帐金额%1元").arg(amount.toString(2));
+            m_journal->row(r);
+        }
 
         const QString lineTime = fmt::dbDateTime(when.addSecs(between(2, 15) * 60));
         const QString day = fmt::dbDate(when.date());
@@ -498,6 +635,10 @@ private:
             m->card_.points -= m_gifts[gi].second;
             m_exchanges->row({m->card, m->name, fmt::dbDateTime(when.addSecs(30 * 60)), QString::asprintf("D%03d", gi + 1),
                               m_gifts[gi].first, qint64(1), m_gifts[gi].second, m->card_.points});
+            journal::StoredRow r = entry(journal::kind::Exchange, m, when.addSecs(30 * 60));
+            r.pointsChange = -m_gifts[gi].second;
+            r.remark = m_gifts[gi].first;
+            m_journal->row(r);
         }
     }
 
@@ -543,6 +684,7 @@ private:
     qint64 m_mark = 0;
     Sink *m_visits = nullptr, *m_lines = nullptr, *m_shares = nullptr, *m_recharges = nullptr, *m_accounts = nullptr,
          *m_exchanges = nullptr, *m_purchases = nullptr, *m_reminders = nullptr;
+    Journal* m_journal = nullptr;
 };
 
 // Runs a select and hands every row to `f`.

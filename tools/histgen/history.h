@@ -22,10 +22,11 @@ struct Sizes {
 
 struct Counts {
     qint64 members = 0, visits = 0, lines = 0, commissions = 0, recharges = 0, exchanges = 0,
-           purchases = 0, onAccount = 0, reminders = 0;
+           purchases = 0, onAccount = 0, reminders = 0, journal = 0;
 };
 
-// Fills a database that holds only its built-in rows; a few big transactions.
+// Fills a database that holds only its built-in rows; a few big transactions. Every movement of
+// money, points and uses has its row in the journal 资金流水, so that journal::verify() holds.
 Counts generate(db::Connection& c, const Sizes& s);
 
 // Each member's balance, total, visit count, points and remaining uses recomputed from the

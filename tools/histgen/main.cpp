@@ -71,7 +71,7 @@ int main(int argc, char** argv)
             const history::Counts n = history::generate(c, s);
             out << "members " << n.members << ", visits " << n.visits << ", lines " << n.lines << ", commissions "
                 << n.commissions << ", recharges " << n.recharges << ", exchanges " << n.exchanges << ", purchases "
-                << n.purchases << ", on account " << n.onAccount << ", reminders " << n.reminders << " in "
+                << n.purchases << ", on account " << n.onAccount << ", reminders " << n.reminders << ", journal rows " << n.journal << " in "
                 << t.elapsed() / 1000.0 << " s\n";
             return 0;
         }
