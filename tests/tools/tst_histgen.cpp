@@ -38,7 +38,11 @@ private slots:
     void theJournalOfAGeneratedHistoryPassesTheCheck()
     {
         TestInstall t(false);
-        const history::Counts n = history::generate(t.db(), small());
+        history::Sizes sizes = small();
+        sizes.inShop = 12;   // every customer of the last day still in the shop
+        const history::Counts n = history::generate(t.db(), sizes);
+        // Among them count-card members, whose uses went when their lines were rung up.
+        QVERIFY(fx::count("顾客消费", "[是否结帐]=0 and [优惠方式] in (select [会员卡名称] from [储值卡] where [优惠编号]=3)") > 0);
         const journal::Report r = journal::verify(t.db());
         QVERIFY2(r.ok(), qPrintable(r.problems.join('\n')));
         QCOMPARE(r.rows, n.journal);

@@ -508,6 +508,13 @@ private:
             const qint64 uses = m->uses[service] >= 2 && chance(0.1) ? 2 : 1;
             m->uses[service] -= uses;
             lines << Line{m_goodsByName.value(service), Decimal(uses), Decimal(1), Decimal(), Decimal(), ++m_mark, true};
+            // The uses go when the line is rung up, settled or not.
+            journal::StoredRow u = entry(journal::kind::CountUse, m, when);
+            u.bill = visitNo;
+            u.service = service;
+            u.usesChange = -uses;
+            u.uses = m->uses.value(service);
+            m_journal->row(u);
         } else {
             const pricing::LevelRates rates = m ? levelRates(m->level) : pricing::LevelRates{};
             auto add = [&](int g, const Decimal& qty) {
@@ -578,16 +585,6 @@ private:
                         : way == checkout::ByCash ? journal::way::Cash : journal::way::CreditCard;
             if (!reward.isZero()) r.remark = q("消费返现%1元").arg(reward.toString(2));
             m_journal->row(r);
-            for (const Line& l : lines) {
-                if (!l.count) continue;
-                const QString service = m_goods[l.goods].name;
-                journal::StoredRow u = entry(journal::kind::CountUse, m, when);
-                u.bill = visitNo;
-                u.service = service;
-                u.usesChange = -checkout::wholeQuantity(l.qty);
-                u.uses = m->uses.value(service);
-                m_journal->row(u);
-            }
         } else if (end == Owed) {
             journal::StoredRow r = entry(journal::kind::OnAccount, m, when);
             r.bill = visitNo;
