@@ -7,6 +7,7 @@
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
 #include "core/paths.h"
+#include "db/journal.h"
 #include "maintenance/backup.h"
 #include "members/hygl.h"
 #include "reminders/mrtx.h"
@@ -177,6 +178,13 @@ QList<Action> actions()
         hyqktjForm->Prepare();
         hyqktjForm->ComboBox2->setCurrentIndex(int(stats::ChartContent::ByBirthYear));
         return timed([] { hyqktjForm->SpeedButton4->click(); });
+    }};
+    // What lanxing --check does once the database is open; a history that fails it fails here.
+    a << Action{"journal_check", [] {
+        journal::Report r;
+        const double ms = timed([&] { r = journal::verify(zelvoraDMForm->mainADOC); });
+        if (!r.ok()) throw db::DbError(r.problems.join(u'\n'));
+        return ms;
     }};
     a << Action{"backup", [] {
         const QString folder = QDir(paths::home()).filePath(QStringLiteral("bench_backup"));
