@@ -504,6 +504,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("version") << "--version" << QString("澜星美容美发管理系统 %1").arg(LANXING_VERSION);
         QTest::newRow("help") << "--help" << "--create-database";
+        QTest::newRow("help names the check") << "--help" << "--check";
     }
     void versionAndHelpPrintWithoutADisplay()
     {
