@@ -270,6 +270,15 @@ void Dataset::updateCurrent(const Params& fieldValues)
     emit rowChanged(m_cur);
 }
 
+void Dataset::refreshCurrent()
+{
+    if (!canModify()) throw DbError(objectName() + QStringLiteral(": 数据集不能修改"));
+    currentRow();
+    const int raw = m_visible.at(m_cur);
+    m_rows[raw] = readRowById(m_rowids.at(raw));
+    emit rowChanged(m_cur);
+}
+
 void Dataset::append(const Params& fieldValues)
 {
     if (!m_open) throw DbError(objectName() + QStringLiteral(": 数据集没有打开"));

@@ -73,6 +73,8 @@ public:
     QString tableName() const { return m_table; }
     // Updates the given fields of the current row at once and reads the row back.
     void updateCurrent(const Params& fieldValues);
+    // Reads the current row back after a logic function wrote it.
+    void refreshCurrent();
     // Inserts a row with the given fields (others take their defaults), makes it current.
     void append(const Params& fieldValues);
     // Deletes the current row; the next row (or the new last one) becomes current.

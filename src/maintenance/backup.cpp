@@ -4,6 +4,7 @@
 #include "core/files.h"
 #include "core/paths.h"
 #include "core/progress.h"
+#include "db/journal.h"
 #include "db/schema.h"
 
 #include <sodium.h>
@@ -218,10 +219,17 @@ Result restoreFrom(const QString& file)
         return failed(QStringLiteral("不能恢复数据：") + why);
     }
     ClosedConnection closed;
-    return installDatabase(candidate, closed, replacedByRestore());
+    return installDatabase(candidate, closed, replacedByRestore(), [&source] {
+        journal::Entry e;
+        e.kind = journal::kind::Restore;
+        e.remark = QStringLiteral("恢复数据，恢复文件：") + native(QFileInfo(source).absoluteFilePath()) +
+                   QStringLiteral("；恢复前的数据库保存为：") + native(replacedByRestore());
+        journal::append(zelvoraDMForm->mainADOC, e);
+    });
 }
 
-Result installDatabase(const QString& candidate, ClosedConnection& closed, const QString& keepReplacedAs)
+Result installDatabase(const QString& candidate, ClosedConnection& closed, const QString& keepReplacedAs,
+                       const std::function<void()>& opened)
 {
     const QString database = paths::databaseFile();
     const QString old = database + QStringLiteral(".old");
@@ -243,8 +251,15 @@ Result installDatabase(const QString& candidate, ClosedConnection& closed, const
         return giveUp(QStringLiteral("数据库文件不能替换：") + why);
     }
 
-    const QString opened = closed.reconnect();
-    if (opened.isEmpty()) {
+    QString failure = closed.reconnect();
+    if (failure.isEmpty() && opened) {
+        try {
+            opened();
+        } catch (const db::DbError& e) {
+            failure = e.message();
+        }
+    }
+    if (failure.isEmpty()) {
         if (keepReplacedAs.isEmpty() || !files::replaceAtomically(old, keepReplacedAs)) QFile::remove(old);
         r.ok = true;
         return r;
@@ -252,11 +267,11 @@ Result installDatabase(const QString& candidate, ClosedConnection& closed, const
     // The new file does not open: the old one goes back in its place.
     zelvoraDMForm->disconnect();
     if (files::replaceAtomically(old, database, &why)) {
-        r.error = QStringLiteral("新的数据库文件不能打开，原数据库已经放回：") + opened;
+        r.error = QStringLiteral("新的数据库文件不能打开，原数据库已经放回：") + failure;
         r.connectionError = closed.reconnect();
     } else {
         r.error = QStringLiteral("新的数据库文件不能打开，原数据库保存在：") + native(old);
-        r.connectionError = opened;
+        r.connectionError = failure;
     }
     return r;
 }

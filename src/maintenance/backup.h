@@ -5,6 +5,7 @@
 // A file that is to replace the database is first written beside it and checked; it is then
 // moved over the database in one rename, and the old file stays until the new one has opened.
 #include <QList>
+#include <functional>
 #include <QString>
 
 namespace db {
@@ -71,14 +72,18 @@ Result backUpTo(const QString& folder, work::Progress* progress = nullptr);
 
 // Puts the backup `file` in place of the database. A copy of it is checked beside the database
 // first: a file that is not this system's database, has another key or is damaged changes
-// nothing. The replaced database is kept as replacedByRestore().
+// nothing. The replaced database is kept as replacedByRestore(). The restored file (upgraded
+// by the open when older) gets a journal row naming the file; when that row cannot be
+// written, the old database goes back.
 Result restoreFrom(const QString& file);
 
 // With the connection closed: moves the checked `candidate` (in the data folder) over the
 // database in one rename and reconnects; when the new file does not open, the old one is put
-// back. The old file is kept as `keepReplacedAs` when given, else removed once the new one
-// works. The candidate is gone afterwards either way.
-Result installDatabase(const QString& candidate, ClosedConnection& closed, const QString& keepReplacedAs = {});
+// back. `opened`, when given, runs on the new file first: a database error there counts as a
+// file that does not open. The old file is kept as `keepReplacedAs` when given, else removed
+// once the new one works. The candidate is gone afterwards either way.
+Result installDatabase(const QString& candidate, ClosedConnection& closed, const QString& keepReplacedAs = {},
+                       const std::function<void()>& opened = {});
 
 // Removes a file and the rollback journal SQLite may have left beside it.
 void removeWithJournal(const QString& path);

@@ -2,8 +2,10 @@
 
 #include "app/zelvoraDM.h"
 
+#include "core/formats.h"
 #include "core/paths.h"
 #include "core/progress.h"
+#include "db/journal.h"
 #include "db/connection.h"
 #include "db/transaction.h"
 
@@ -149,7 +151,15 @@ PendingHistory pendingHistory(db::Connection& c)
 void clearHistory(db::Connection& c)
 {
     db::Transaction tx(c);
-    for (const QString& t : historyTables()) c.execute(QStringLiteral("Delete From [") + t + QLatin1Char(']'));
+    const PendingHistory p = pendingHistory(c);
+    QStringList gone;
+    // The journal is not history to clean: it stays, and says what went.
+    for (const QString& t : historyTables()) gone << t + QString::number(c.execute(QStringLiteral("Delete From [") + t + QLatin1Char(']'))) + QStringLiteral("行");
+    journal::Entry e;
+    e.kind = journal::kind::CleanUp;
+    e.remark = QStringLiteral("数据清理，删除：") + gone.join(QStringLiteral("、")) +
+               QStringLiteral("；其中未结帐的顾客消费单%1张，挂帐单%2张共%3").arg(p.openVisits).arg(p.billsOnAccount).arg(fmt::yuan(p.billsTotal));
+    journal::append(c, e);
     tx.commit();
 }
 

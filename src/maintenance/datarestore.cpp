@@ -4,7 +4,7 @@
 #include "app/notifier.h"
 #include "app/zelvoraDM.h"
 #include "maintenance/backup.h"
-#include "signin/credentials.h"
+#include "signin/access.h"
 #include "signin/throttle.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
@@ -75,7 +75,8 @@ void TrestoreForm::BitBtn1Click()
     // The file brings its own operators and rights: only the super user may let it in, as the
     // current database knows that user.
     int wait = 0;
-    const signin::Check check = signin::checkPassword(QStringLiteral("超级用户"), Edit2->text(), &wait);
+    const signin::Check check = signin::checkPassword(zelvoraDMForm->mainADOC, QStringLiteral("超级用户"), Edit2->text(),
+                                                     signin::Purpose::Restore, &wait);
     Edit2->clear();
     if (check != signin::Check::Accepted) {
         ui::showError(this, check == signin::Check::MustWait

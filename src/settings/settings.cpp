@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "core/formats.h"
 #include "db/dataset.h"
+#include "db/journal.h"
 #include "db/transaction.h"
 #include "core/text.h"
 
@@ -53,6 +54,10 @@ bool mayClearData(const QString& operatorName) { return operatorName == kSuperUs
 ClearResult clearData(db::Connection& conn, const ClearChoice& c)
 {
     ClearResult res;
+    QStringList done;
+    auto range = [](const QDate& from, const QDate& to) {
+        return from.toString(QStringLiteral("yyyy-MM-dd")) + q("至") + to.toString(QStringLiteral("yyyy-MM-dd"));
+    };
     db::Transaction tx(conn);
     if (c.lines) {
         // An open visit (是否结帐=0) or one on account (its 挂帐 row, removed when it is settled)
@@ -62,13 +67,45 @@ ClearResult clearData(db::Connection& conn, const ClearChoice& c)
               " and [消费编号] not in (select [消费编号] from [顾客消费] where [是否结帐]=0)"
               " and [消费编号] not in (select [单号] from [挂帐])"),
             {{q(":rq1"), fmt::dayStart(c.linesFrom)}, {q(":rq2"), fmt::dayEnd(c.linesTo)}});
+        done << q("会员消费记录（%1）%2行").arg(range(c.linesFrom, c.linesTo)).arg(res.lines);
     }
     if (c.exchanges) {
         res.exchanges = conn.execute(q("delete from [兑换商品记录] where [兑换日期]>=:rq1 and [兑换日期]<=:rq2"),
                                        {{q(":rq1"), fmt::dayStart(c.exchangesFrom)},
                                         {q(":rq2"), fmt::dayEnd(c.exchangesTo)}});
+        done << q("会员兑换商品记录（%1）%2行").arg(range(c.exchangesFrom, c.exchangesTo)).arg(res.exchanges);
     }
-    if (c.memberTotals) res.members = conn.execute(q("update [会员信息] set [累计消费]=0,[会员积分]=0"));
+    if (c.memberTotals) {
+        // Points are journaled per card: every card whose points go gets its row, so the
+        // journal's sums still meet the cards.
+        struct Held { QString card, name; qint64 points; Decimal total; };
+        QList<Held> held;
+        {
+            db::Dataset m(&conn, q("cleared"), q("select [会员卡号],[会员姓名],[会员积分],[累计消费] from [会员信息] "
+                                                 "where [会员积分]<>0 order by rowid"));
+            m.open();
+            for (m.first(); !m.eof(); m.next())
+                held.append({m.value(0).toString(), m.value(1).toString(), m.value(2).toLongLong(),
+                             Decimal::fromVariant(m.value(3))});
+        }
+        res.members = conn.execute(q("update [会员信息] set [累计消费]=0,[会员积分]=0"));
+        for (const Held& h : held) {
+            journal::Entry e;
+            e.kind = journal::kind::DataCleared;
+            e.card = h.card;
+            e.name = h.name;
+            e.pointsChange = -h.points;
+            e.remark = q("清除会员积分和累计消费：原积分%1分，原累计消费%2").arg(h.points).arg(h.total.roundedToCents().toString(2));
+            journal::append(conn, e);
+        }
+        done << q("会员积分和累计消费%1位会员").arg(res.members);
+    }
+    if (!done.isEmpty()) {
+        journal::Entry e;
+        e.kind = journal::kind::DataCleared;
+        e.remark = q("清除数据：") + done.join(q("；"));
+        journal::append(conn, e);
+    }
     tx.commit();
     return res;
 }

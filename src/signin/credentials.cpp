@@ -1,8 +1,6 @@
 #include "signin/credentials.h"
 
 #include "app/zelvoraDM.h"
-#include "core/passwordhash.h"
-#include "signin/throttle.h"
 
 namespace signin {
 
@@ -15,32 +13,6 @@ QStringList operatorNames()
     for (int r = 0; r < q.recordCount(); ++r) names << q.valueAt(r, 0).toString();
     q.close();
     return names;
-}
-
-Check checkPassword(const QString& operatorName, const QString& typed, int* waitSeconds)
-{
-    db::Connection& c = zelvoraDMForm->mainADOC;
-    const QDateTime at = throttle::now();
-    if (const int wait = throttle::secondsToWait(c, operatorName, at); wait > 0) {
-        if (waitSeconds) *waitSeconds = wait;
-        return Check::MustWait;
-    }
-    db::Dataset& q = zelvoraDMForm->ADOQ_change;
-    q.setCommandText(QStringLiteral("select * from [操作人员] where [操作人员]=:czry"));
-    q.setParam(QStringLiteral(":czry"), operatorName);
-    q.open();
-    if (q.recordCount() == 0) {
-        q.close();
-        return Check::NoSuchOperator;
-    }
-    const QString stored = q.value(QStringLiteral("操作密码")).toString();
-    q.close();
-    if (password::verify(typed, stored)) {
-        throttle::reset(c, operatorName);
-        return Check::Accepted;
-    }
-    throttle::recordFailure(c, operatorName, at);
-    return Check::WrongPassword;
 }
 
 QString shopName()

@@ -106,7 +106,10 @@ void TczszForm::DBGrid2CellClick(int column)
     if (!rights.isOpen() || rights.isEmpty() || rights.recNo() < 0) return;
     if (column != rights.fieldIndex(kRightField)) return;
     const bool granted = rights.value(kRightField).toLongLong() != 0;
-    rights.updateCurrent({{kRightField, !granted}});
+    operators::setRight(zelvoraDMForm->mainADOC, rights.value(QStringLiteral("操作人员")).toString(),
+                        rights.value(QStringLiteral("系统功能类别")).toString(),
+                        rights.value(QStringLiteral("系统功能名称")).toString(), !granted);
+    rights.refreshCurrent();
 }
 
 void TczszForm::BitBtn1Click()

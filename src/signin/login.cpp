@@ -5,6 +5,7 @@
 #include "app/splash.h"
 #include "app/zelvoraDM.h"
 #include "reminders/mrtx.h"
+#include "signin/access.h"
 #include "signin/credentials.h"
 #include "signin/throttle.h"
 #include "ui/fonts.h"
@@ -80,7 +81,7 @@ void TLoginForm::ComboBox1Click()
 void TLoginForm::BitBtn1Click()
 {
     int wait = 0;
-    switch (signin::checkPassword(CurrentOperator, Edit1->text(), &wait)) {
+    switch (signin::checkPassword(zelvoraDMForm->mainADOC, CurrentOperator, Edit1->text(), signin::Purpose::Login, &wait)) {
     case signin::Check::NoSuchOperator:
         ui::showError(this, QStringLiteral("查无此人！"));
         ComboBox1->setCurrentIndex(-1);

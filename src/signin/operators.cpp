@@ -2,6 +2,7 @@
 
 #include "core/passwordhash.h"
 #include "db/dataset.h"
+#include "db/journal.h"
 #include "db/transaction.h"
 
 namespace operators {
@@ -9,6 +10,15 @@ namespace operators {
 const QString kSuperUser = QStringLiteral("超级用户");
 
 static QString k(const char* s) { return QString::fromLatin1(s); }
+
+// Who may do what is traced like money: the row says what changed, never a password or hash.
+static void traceRights(db::Connection& conn, const QString& what)
+{
+    journal::Entry e;
+    e.kind = journal::kind::RightsChanged;
+    e.remark = what;
+    journal::append(conn, e);
+}
 
 bool addOperator(db::Connection& conn, const QString& name, const QString& plainPassword)
 {
@@ -29,6 +39,7 @@ bool addOperator(db::Connection& conn, const QString& name, const QString& plain
                       {k(":gnmc"), functions.value(QStringLiteral("系统功能名称"))},
                       {k(":czqx"), false}});
     }
+    traceRights(conn, QStringLiteral("增加操作人员“%1”，全部权限为否").arg(who));
     tx.commit();
     return true;
 }
@@ -37,9 +48,31 @@ bool deleteOperator(db::Connection& conn, const QString& name)
 {
     if (name == kSuperUser) return false;
     db::Transaction tx(conn);
+    QStringList held;
+    {
+        db::Dataset granted(&conn, k("granted"),
+                            QStringLiteral("select [系统功能名称] from [工作人员操作权限] where [操作人员]=:czry and [操作权限]<>0"));
+        granted.setParam(k(":czry"), name);
+        granted.open();
+        for (granted.first(); !granted.eof(); granted.next()) held << granted.value(0).toString();
+    }
     conn.execute(QStringLiteral("delete from [工作人员操作权限] where [操作人员]=:czry"), {{k(":czry"), name}});
     const int gone = conn.execute(QStringLiteral("delete from [操作人员] where [操作人员]=:czry"), {{k(":czry"), name}});
     if (gone == 0) return false;  // rolls back: someone else's rows are never touched
+    traceRights(conn, QStringLiteral("删除操作人员“%1”及其权限，原有权限：%2")
+                          .arg(name, held.isEmpty() ? QStringLiteral("无") : held.join(QStringLiteral("、"))));
+    tx.commit();
+    return true;
+}
+
+bool setRight(db::Connection& conn, const QString& name, const QString& group, const QString& function, bool granted)
+{
+    db::Transaction tx(conn);
+    const int changed = conn.execute(QStringLiteral("update [工作人员操作权限] set [操作权限]=:czqx where [操作人员]=:czry "
+                                                    "and [系统功能类别]=:gnlb and [系统功能名称]=:gnmc and [操作权限]<>:czqx"),
+                                     {{k(":czqx"), granted}, {k(":czry"), name}, {k(":gnlb"), group}, {k(":gnmc"), function}});
+    if (changed == 0) return false;
+    traceRights(conn, (granted ? QStringLiteral("授予“%1”权限：%2") : QStringLiteral("收回“%1”权限：%2")).arg(name, function));
     tx.commit();
     return true;
 }
@@ -55,9 +88,15 @@ bool changePassword(db::Connection& conn, const QString& name, const QString& ne
 {
     const QString plain = newPlainPassword.trimmed();
     if (plain.isEmpty()) return false;
-    return conn.execute(QStringLiteral("update [操作人员] set [操作密码]=:czmm where [操作人员]=:czry"),
-                        {{k(":czmm"), password::hash(plain)}, {k(":czry"), name}})
-        > 0;
+    const QString hashed = password::hash(plain);
+    db::Transaction tx(conn);
+    if (conn.execute(QStringLiteral("update [操作人员] set [操作密码]=:czmm where [操作人员]=:czry"),
+                     {{k(":czmm"), hashed}, {k(":czry"), name}})
+        == 0)
+        return false;
+    traceRights(conn, QStringLiteral("更改操作人员“%1”的密码").arg(name));
+    tx.commit();
+    return true;
 }
 
 ShopInfo readShopInfo(db::Connection& conn)

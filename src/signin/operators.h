@@ -10,6 +10,9 @@ namespace operators {
 
 extern const QString kSuperUser;  // "超级用户", built in, never listed or deleted here
 
+// Every write below also writes its journal row (权限变更) in its transaction, saying what
+// changed and never a password or hash; a row that cannot be written fails the write.
+
 // Adds the operator (trimmed name, hash of the trimmed password) with one rights row per
 // protected function, every right off - all in one transaction. Answers false and writes
 // nothing when the trimmed name or password is empty. The caller refuses a name already taken;
@@ -19,6 +22,10 @@ bool addOperator(db::Connection& conn, const QString& name, const QString& plain
 // Deletes the operator's rights rows and the operator, together. Answers false (and deletes
 // nothing) for the super user or a name that is not there.
 bool deleteOperator(db::Connection& conn, const QString& name);
+
+// Sets one right of the operator. Answers false (and writes nothing) when the right already
+// has that value or the operator has no such rights row.
+bool setRight(db::Connection& conn, const QString& name, const QString& group, const QString& function, bool granted);
 
 // Whether the password as typed (not trimmed) is the operator's; false when there is no such
 // operator.

@@ -2,6 +2,8 @@
 
 #include "app/formregistry.h"
 #include "app/notifier.h"
+#include "app/zelvoraDM.h"
+#include "signin/access.h"
 #include "signin/credentials.h"
 #include "signin/throttle.h"
 #include "signin/session.h"
@@ -67,7 +69,7 @@ void TreloginForm::BitBtn1Click()
     // The list was read just before the window opened; an operator gone since is refused
     // like a wrong password.
     int wait = 0;
-    const signin::Check check = signin::checkPassword(name, Edit1->text(), &wait);
+    const signin::Check check = signin::checkPassword(zelvoraDMForm->mainADOC, name, Edit1->text(), signin::Purpose::ShiftChange, &wait);
     if (check == signin::Check::MustWait) {
         ui::showError(this, QStringLiteral("密码输错的次数太多，请等待%1后再换班登录！").arg(throttle::waitText(wait)));
         Edit1->clear();
