@@ -154,11 +154,17 @@ void clearHistory(db::Connection& c)
     const PendingHistory p = pendingHistory(c);
     QStringList gone;
     // The journal is not history to clean: it stays, and says what went.
-    for (const QString& t : historyTables()) gone << t + QString::number(c.execute(QStringLiteral("Delete From [") + t + QLatin1Char(']'))) + QStringLiteral("行");
+    for (const QString& t : historyTables()) {
+        const int rows = c.execute(QStringLiteral("Delete From [") + t + QLatin1Char(']'));
+        gone << t + QString::number(rows) + QStringLiteral("行");
+    }
     journal::Entry e;
     e.kind = journal::kind::CleanUp;
-    e.remark = QStringLiteral("数据清理，删除：") + gone.join(QStringLiteral("、")) +
-               QStringLiteral("；其中未结帐的顾客消费单%1张，挂帐单%2张共%3").arg(p.openVisits).arg(p.billsOnAccount).arg(fmt::yuan(p.billsTotal));
+    e.remark = QStringLiteral("数据清理，删除：") + gone.join(QStringLiteral("、"))
+               + QStringLiteral("；其中未结帐的顾客消费单%1张，挂帐单%2张共%3")
+                     .arg(p.openVisits)
+                     .arg(p.billsOnAccount)
+                     .arg(fmt::yuan(p.billsTotal));
     journal::append(c, e);
     tx.commit();
 }

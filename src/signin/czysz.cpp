@@ -107,7 +107,6 @@ void TczszForm::DBGrid2CellClick(int column)
     if (column != rights.fieldIndex(kRightField)) return;
     const bool granted = rights.value(kRightField).toLongLong() != 0;
     operators::setRight(zelvoraDMForm->mainADOC, rights.value(QStringLiteral("操作人员")).toString(),
-                        rights.value(QStringLiteral("系统功能类别")).toString(),
                         rights.value(QStringLiteral("系统功能名称")).toString(), !granted);
     rights.refreshCurrent();
 }

@@ -65,12 +65,12 @@ bool deleteOperator(db::Connection& conn, const QString& name)
     return true;
 }
 
-bool setRight(db::Connection& conn, const QString& name, const QString& group, const QString& function, bool granted)
+bool setRight(db::Connection& conn, const QString& name, const QString& function, bool granted)
 {
     db::Transaction tx(conn);
     const int changed = conn.execute(QStringLiteral("update [工作人员操作权限] set [操作权限]=:czqx where [操作人员]=:czry "
-                                                    "and [系统功能类别]=:gnlb and [系统功能名称]=:gnmc and [操作权限]<>:czqx"),
-                                     {{k(":czqx"), granted}, {k(":czry"), name}, {k(":gnlb"), group}, {k(":gnmc"), function}});
+                                                    "and [系统功能名称]=:gnmc and [操作权限]<>:czqx"),
+                                     {{k(":czqx"), granted}, {k(":czry"), name}, {k(":gnmc"), function}});
     if (changed == 0) return false;
     traceRights(conn, (granted ? QStringLiteral("授予“%1”权限：%2") : QStringLiteral("收回“%1”权限：%2")).arg(name, function));
     tx.commit();

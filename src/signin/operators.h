@@ -25,7 +25,7 @@ bool deleteOperator(db::Connection& conn, const QString& name);
 
 // Sets one right of the operator. Answers false (and writes nothing) when the right already
 // has that value or the operator has no such rights row.
-bool setRight(db::Connection& conn, const QString& name, const QString& group, const QString& function, bool granted);
+bool setRight(db::Connection& conn, const QString& name, const QString& function, bool granted);
 
 // Whether the password as typed (not trimmed) is the operator's; false when there is no such
 // operator.

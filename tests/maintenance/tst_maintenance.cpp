@@ -139,6 +139,24 @@ void growAndShrink()
     fx::conn().execute("delete from [事件提醒] where [编号]<=2990");
 }
 
+// The journal as stored, row by row with its hash, to tell it was kept whole.
+QStringList journalAsStored()
+{
+    QStringList out;
+    for (const journal::StoredRow& r : fx::journalRows())
+        out << QString::number(r.number) + '|' + r.kind + '|' + r.card + '|' + r.remark + '|' + r.hash;
+    return out;
+}
+
+// A backup file from before the journal: no table, no version.
+void makeOlderThanTheJournal(const QString& path)
+{
+    db::Connection c;
+    c.open(path, key());
+    c.executeScript("drop trigger if exists [资金流水_update]; drop trigger if exists [资金流水_delete]; "
+                    "drop table [资金流水]; PRAGMA user_version=0");
+}
+
 QMap<QString, int> rowsOfEveryTable()
 {
     QMap<QString, int> out;
@@ -306,6 +324,71 @@ private slots:
         QCOMPARE(leftovers(), QStringList());
     }
 
+    void restoreWritesItsRowInTheRestoredFile_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::newRow("a backup with its journal") << false;
+        QTest::newRow("a backup from before the journal") << true;
+    }
+    void restoreWritesItsRowInTheRestoredFile()
+    {
+        QFETCH(bool, older);
+        TestInstall t;
+        QTemporaryDir dir;
+        fx::addMember({.card = "0001", .balance = 50, .points = 7});
+        fx::startJournal();
+        QVERIFY(backup::backUpTo(dir.path()).ok);
+        const QString file = dir.filePath("zelva.mvb");
+        if (older) makeOlderThanTheJournal(file);
+        const QStringList backedUp = older ? QStringList() : journalAsStored();
+        // The current file's journal goes on meanwhile; the restored one knows nothing of it.
+        fx::addMember({.card = "0002", .name = "李四"});
+        fx::startJournal();
+        LoginSession::CurrentOperator = "超级用户";
+
+        const backup::Result r = backup::restoreFrom(file);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        const QList<journal::StoredRow> rows = fx::journalRows();
+        QVERIFY(!rows.isEmpty());
+        const journal::StoredRow last = rows.last();
+        QCOMPARE(last.kind, journal::kind::Restore);
+        QCOMPARE(last.op, QString("超级用户"));
+        QCOMPARE(last.remark, "恢复数据，恢复文件：" + QDir::toNativeSeparators(file) + "；恢复前的数据库保存为："
+                                  + QDir::toNativeSeparators(backup::replacedByRestore()));
+        QCOMPARE(fx::journalRows(journal::kind::Restore).size(), 1);
+        if (older) {
+            // The open gave the older file its journal, beginning with what its card holds.
+            QCOMPARE(fx::scalar("PRAGMA user_version").toInt(), db::kSchemaVersion);
+            QCOMPARE(rows.size(), 2);
+            QCOMPARE(rows[0].kind, journal::kind::Opening);
+            QCOMPARE(rows[0].card, QString("0001"));
+        } else {
+            QCOMPARE(journalAsStored().mid(0, backedUp.size()), backedUp);
+            QCOMPARE(rows.size(), backedUp.size() + 1);
+        }
+        QCOMPARE(fx::journalProblems(), QString());
+    }
+
+    void aRestoreWhoseJournalRowFailsPutsTheOldFileBack()
+    {
+        TestInstall t;
+        QTemporaryDir dir;
+        fx::addMember({.card = "0001"});
+        fx::startJournal();
+        fx::refuseWrites("boom", "insert on [资金流水]");
+        QVERIFY(backup::backUpTo(dir.path()).ok);
+        fx::conn().executeScript("drop trigger [boom]");
+        fx::addMember({.card = "0002", .name = "李四"});
+
+        const backup::Result r = backup::restoreFrom(dir.filePath("zelva.mvb"));
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains("disk full"), qPrintable(r.error));
+        QVERIFY(r.connectionError.isEmpty());
+        QCOMPARE(cards(), (QStringList{"0001", "0002"}));
+        QCOMPARE(fx::journalRows(journal::kind::Restore).size(), 0);
+        QCOMPARE(leftovers(), QStringList());
+    }
+
     void restoreTakesABackupWrittenWithOneKilobytePages()
     {
         TestInstall t;
@@ -418,8 +501,11 @@ private slots:
     {
         TestInstall t;
         addHistory();
+        fx::startJournal();
         growAndShrink();
         fx::conn().executeScript(QString("PRAGMA user_version=%1").arg(db::kSchemaVersion));
+        const QStringList journalBefore = journalAsStored();
+        QVERIFY(!journalBefore.isEmpty());
         const QMap<QString, int> rows = rowsOfEveryTable();
         const qint64 sizeBefore = QFileInfo(paths::databaseFile()).size();
         const qlonglong lastNumber = fx::scalar("select max([编号]) from [事件提醒]").toLongLong();
@@ -439,6 +525,11 @@ private slots:
         QCOMPARE(cardsInFile(paths::databaseFile(), key()), QStringList{"0001"});
         QVERIFY(zelvoraDMForm->ADODS_sjtx.isOpen());
         QCOMPARE(leftovers(), QStringList());
+        // The journal comes through whole, still checked, still append-only.
+        QCOMPARE(journalAsStored(), journalBefore);
+        QCOMPARE(fx::journalProblems(), QString());
+        QVERIFY_THROWS_EXCEPTION(db::DbError, fx::conn().execute("update [资金流水] set [备注]='x'"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, fx::conn().execute("delete from [资金流水]"));
     }
 
     // Compaction is how a file of 1 KB pages gets the larger pages, with the same key.
@@ -524,25 +615,45 @@ private slots:
         fx::conn().execute("insert into [计次卡消费] values('0001','洗发',7)");
         fx::addEmployee("王师傅");
         fx::addGoods({});
+        fx::startJournal();
+        const QStringList journalBefore = journalAsStored();
         const QMap<QString, int> before = rowsOfEveryTable();
+        LoginSession::CurrentOperator = "超级用户";
         compact::clearHistory(fx::conn());
         const QMap<QString, int> after = rowsOfEveryTable();
         for (const QString& table : db::tableNames()) {
             if (compact::historyTables().contains(table)) QCOMPARE(after[table], 0);
-            else QCOMPARE(after[table], before[table]);
+            else if (table != journal::kTable) QCOMPARE(after[table], before[table]);
         }
+        // The journal keeps every row and says what went.
+        QCOMPARE(journalAsStored().mid(0, journalBefore.size()), journalBefore);
+        const QList<journal::StoredRow> rows = fx::journalRows(journal::kind::CleanUp);
+        QCOMPARE(after[journal::kTable], before[journal::kTable] + 1);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].op, QString("超级用户"));
+        QCOMPARE(rows[0].remark, QString("数据清理，删除：兑换商品记录1行、顾客消费1行、挂帐1行、会员充值1行、商品进退单1行、"
+                                         "消费商品1行、员工提成1行；其中未结帐的顾客消费单1张，挂帐单1张共0.00元"));
+        QCOMPARE(fx::journalProblems(), QString());
         QCOMPARE(fx::scalar("select [卡内金额] from [会员信息]").toDouble(), 120.5);
         QCOMPARE(fx::scalar("select [会员积分] from [会员信息]").toInt(), 33);
         QCOMPARE(fx::scalar("select [剩余次数] from [计次卡消费]").toInt(), 7);
     }
 
+    void aCleanUpThatFailsHalfwayDeletesNothing_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("the last table") << "delete on [员工提成]";
+        QTest::newRow("the journal row") << "insert on [资金流水]";
+    }
     void aCleanUpThatFailsHalfwayDeletesNothing()
     {
+        QFETCH(QString, refused);
         TestInstall t;
         addHistory();
-        fx::conn().execute("create trigger keep_commissions before delete on [员工提成] begin select raise(abort, 'kept'); end");
+        fx::refuseWrites("kept", refused);
         QVERIFY_THROWS_EXCEPTION(db::DbError, compact::clearHistory(fx::conn()));
         for (const QString& table : compact::historyTables()) QVERIFY2(fx::count(table) > 0, qPrintable(table));
+        QCOMPARE(fx::count(journal::kTable), 0);
     }
 
     // ---- the windows ----

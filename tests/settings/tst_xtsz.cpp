@@ -322,6 +322,54 @@ private slots:
         QCOMPARE(fx::count(u("兑换商品记录")), 1);
     }
 
+    void clearingIsJournaledPerCardWhosePointsGoAndOnceForWhatWent()
+    {
+        TestInstall t(false);
+        fx::addMember({.card = u("0001"), .name = u("张三"), .balance = 100, .points = 120, .total = 800});
+        fx::addMember({.card = u("0002"), .name = u("李四"), .balance = 5, .points = 0, .total = 9.5});
+        fx::addMember({.card = u("0003"), .name = u("王五"), .points = 3});
+        fx::openVisit({.no = u("20261220001"), .settled = 1, .way = 2});
+        fx::addLine({});
+        addExchange(u("0001"), u("2026-12-20 00:00:00"));
+        fx::startJournal();
+        const int opening = fx::journalRows().size();
+        LoginSession::CurrentOperator = u("超级用户");
+        settings::clearData(zelvoraDMForm->mainADOC,
+                            {.lines = true, .linesFrom = QDate(2026, 12, 20), .linesTo = QDate(2026, 12, 20), .exchanges = true,
+                             .exchangesFrom = QDate(2026, 12, 1), .exchangesTo = QDate(2026, 12, 31), .memberTotals = true});
+        const QList<journal::StoredRow> rows = fx::journalRows(journal::kind::DataCleared);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].card, u("0001"));
+        QCOMPARE(rows[0].name, u("张三"));
+        QCOMPARE(rows[0].pointsChange, -120);
+        QCOMPARE(rows[0].points, 0);
+        QCOMPARE(rows[0].balance, Decimal::fromDouble(100));
+        QVERIFY(rows[0].balanceChange.isZero());
+        QCOMPARE(rows[0].remark, u("清除会员积分和累计消费：原积分120分，原累计消费800.00"));
+        QCOMPARE(rows[1].card, u("0003"));
+        QCOMPARE(rows[1].pointsChange, -3);
+        QCOMPARE(rows[2].card, QString());
+        QCOMPARE(rows[2].op, u("超级用户"));
+        QCOMPARE(rows[2].remark, u("清除数据：会员消费记录（2026-12-20至2026-12-20）1行；"
+                                   "会员兑换商品记录（2026-12-01至2026-12-31）1行；会员积分和累计消费3位会员"));
+        QCOMPARE(fx::journalRows().size(), opening + 3);
+        QCOMPARE(fx::journalProblems(), QString());
+    }
+
+    void clearingWhoseJournalRowFailsClearsNothing()
+    {
+        TestInstall t(false);
+        fx::addMember({.card = u("0001"), .points = 120, .total = 800});
+        fx::openVisit({.no = u("20261220001"), .settled = 1, .way = 2});
+        fx::addLine({});
+        fx::refuseWrites(u("boom"), u("insert on [资金流水]"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, settings::clearData(zelvoraDMForm->mainADOC,
+                                                                  {.lines = true, .linesFrom = QDate(2026, 12, 1),
+                                                                   .linesTo = QDate(2026, 12, 31), .memberTotals = true}));
+        QCOMPARE(fx::count(u("会员信息"), u("[会员积分]=120 and [累计消费]=800")), 1);
+        QCOMPARE(fx::count(u("消费商品")), 1);
+    }
+
     void clearingByAnotherOperatorIsRefusedAndClearsNothing()
     {
         TestInstall t;

@@ -1,6 +1,7 @@
 #include "app/formregistry.h"
 #include "app/zelvoraDM.h"
 #include "core/protectedfunctions.h"
+#include "db/dataset.h"
 #include "fixture.h"
 #include "mainwin/main.h"
 #include "modalwatcher.h"
@@ -94,6 +95,32 @@ void addFunctionRow(const QString& group, const QString& name)
 {
     conn().execute(QStringLiteral("insert into [操作权限集合表] ([系统功能类别],[系统功能名称]) values(:a,:b)"),
                    {{QStringLiteral(":a"), group}, {QStringLiteral(":b"), name}});
+}
+
+// The rights changes, by name, done through their logic functions on 小王 (who holds 会员管理).
+bool runRightsChange(const QString& change)
+{
+    if (change == QLatin1String("add")) return operators::addOperator(conn(), QStringLiteral(" 小张 "), QStringLiteral("pw-new"));
+    if (change == QLatin1String("delete")) return operators::deleteOperator(conn(), QStringLiteral("小王"));
+    if (change == QLatin1String("grant"))
+        return operators::setRight(conn(), QStringLiteral("小王"), QStringLiteral("顾客消费"), true);
+    if (change == QLatin1String("revoke"))
+        return operators::setRight(conn(), QStringLiteral("小王"), QStringLiteral("会员管理"), false);
+    if (change == QLatin1String("password")) return operators::changePassword(conn(), QStringLiteral("小王"), QStringLiteral(" pw-changed "));
+    return false;
+}
+
+QString operatorsAndRights()
+{
+    QStringList out;
+    for (const char* sql : {"select [操作人员]||'|'||[操作密码] from [操作人员] order by [操作人员]",
+                            "select [操作人员]||'|'||[系统功能名称]||'|'||[操作权限] from [工作人员操作权限] "
+                            "order by [操作人员],[系统功能名称]"}) {
+        db::Dataset q(&conn(), QStringLiteral("all"), QString::fromUtf8(sql));
+        q.open();
+        for (q.first(); !q.eof(); q.next()) out << q.value(0).toString();
+    }
+    return out.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -196,6 +223,56 @@ private slots:
         QCOMPARE(rightsRowsOf(QStringLiteral("小王")), 0);
         QCOMPARE(rightsRowsOf(QStringLiteral("小李")), 25);
         QCOMPARE(storedRight(QStringLiteral("小李"), QStringLiteral("顾客消费")).toInt(), 1);
+    }
+
+    void everyRightsChangeIsJournaledWithoutPasswordOrHash_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("remark");
+        QTest::newRow("operator added") << "add" << "增加操作人员“小张”，全部权限为否";
+        QTest::newRow("operator deleted") << "delete" << "删除操作人员“小王”及其权限，原有权限：会员管理";
+        QTest::newRow("right granted") << "grant" << "授予“小王”权限：顾客消费";
+        QTest::newRow("right revoked") << "revoke" << "收回“小王”权限：会员管理";
+        QTest::newRow("password changed") << "password" << "更改操作人员“小王”的密码";
+    }
+    void everyRightsChangeIsJournaledWithoutPasswordOrHash()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, remark);
+        TestInstall t;
+        fx::addOperator(QStringLiteral("小王"), QStringLiteral("pw-old"), {QStringLiteral("会员管理")});
+        fx::startJournal();
+        LoginSession::CurrentOperator = kSuper;
+        QVERIFY(runRightsChange(change));
+        const QList<journal::StoredRow> rows = fx::journalRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].kind, journal::kind::RightsChanged);
+        QCOMPARE(rows[0].op, kSuper);
+        QCOMPARE(rows[0].remark, remark);
+        const QString hashes = fx::scalar(QStringLiteral("select group_concat([操作密码],' ') from [操作人员]")).toString();
+        for (const QString& secret : QStringList{QStringLiteral("pw-"), QStringLiteral("$argon2")} + hashes.split(u' '))
+            QVERIFY2(!rows[0].remark.contains(secret), qPrintable(secret));
+        QCOMPARE(fx::journalProblems(), QString());
+
+        // A change to what already is writes nothing.
+        if (change == QLatin1String("grant") || change == QLatin1String("revoke")) {
+            QVERIFY(!runRightsChange(change));
+            QCOMPARE(fx::journalRows().size(), 1);
+        }
+    }
+
+    void aRightsChangeWhoseJournalRowFailsIsRolledBack_data() { everyRightsChangeIsJournaledWithoutPasswordOrHash_data(); }
+    void aRightsChangeWhoseJournalRowFailsIsRolledBack()
+    {
+        QFETCH(QString, change);
+        TestInstall t;
+        fx::addOperator(QStringLiteral("小王"), QStringLiteral("pw-old"), {QStringLiteral("会员管理")});
+        const QString before = operatorsAndRights();
+        fx::refuseWrites(QStringLiteral("boom"), QStringLiteral("insert on [资金流水]"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, runRightsChange(change));
+        QCOMPARE(conn().transactionDepth(), 0);
+        QCOMPARE(operatorsAndRights(), before);
+        QCOMPARE(fx::count(QStringLiteral("资金流水")), 0);
     }
 
     void deletingRefusesTheSuperUserAndUnknownNames_data()
@@ -564,6 +641,10 @@ private slots:
         });
         czszForm->Open();
         QCOMPARE(seen, (QList<int>{0, 1, 0}));
+        QStringList remarks;
+        for (const journal::StoredRow& r : fx::journalRows(journal::kind::RightsChanged)) remarks << r.remark;
+        QCOMPARE(remarks, (QStringList{QStringLiteral("收回“小王”权限：综合统计"), QStringLiteral("授予“小王”权限：综合统计"),
+                                       QStringLiteral("收回“小王”权限：综合统计")}));
     }
 
     void newOperatorDialogRefusesBadInput_data()

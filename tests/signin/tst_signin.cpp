@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "mainwin/main.h"
 #include "modalwatcher.h"
+#include "signin/access.h"
 #include "signin/login.h"
 #include "signin/relogin.h"
 #include "signin/rights.h"
@@ -76,6 +77,15 @@ QString tryLogin(const QString& typed)
     ModalWatcher w;
     LoginForm->BitBtn1->click();
     return w.lastText();
+}
+
+// Whether any text of the journal holds `typed`: a password never goes there.
+bool journalHolds(const QString& typed)
+{
+    for (const journal::StoredRow& r : fx::journalRows())
+        for (const QString& f : {r.op, r.card, r.name, r.bill, r.service, r.payment, r.remark})
+            if (f.contains(typed)) return true;
+    return false;
 }
 
 } // namespace
@@ -225,12 +235,20 @@ private slots:
         LoginForm->Edit1->setText(typed);
         ModalWatcher w;
         LoginForm->BitBtn1->click();
+        const QList<journal::StoredRow> rows = fx::journalRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].op, kSuper);
+        QCOMPARE(fx::journalProblems(), QString());
         if (accepted) {
+            QCOMPARE(rows[0].kind, journal::kind::Login);
             QCOMPARE(w.count(), 0);
             QVERIFY(!LoginForm->isVisible());
             QVERIFY(mainForm->isVisible());
             QVERIFY(mainForm->windowState() & Qt::WindowMaximized);
         } else {
+            QCOMPARE(rows[0].kind, journal::kind::LoginFailed);
+            QCOMPARE(rows[0].remark, QString("登录：密码不正确"));
+            if (!typed.trimmed().isEmpty()) QVERIFY(!journalHolds(typed.trimmed()));
             QCOMPARE(w.count(), 1);
             QCOMPARE(w.last().text, QString("您输入的密码不对，不能登录！"));
             QCOMPARE(w.last().caption, QString("提示信息"));
@@ -334,6 +352,93 @@ private slots:
         QCOMPARE(w.lastText(), QString("密码输错的次数太多，请等待5秒后再换班登录！"));
         QCOMPARE(w.last().icon, QMessageBox::Critical);
         QCOMPARE(LoginSession::CurrentOperator, kSuper);
+    }
+
+    // ---- the journal of every attempt ----
+
+    void everyAttemptIsJournaledWithTheNameTriedAndNeverTheText_data()
+    {
+        QTest::addColumn<int>("purpose");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("failuresBefore");
+        QTest::addColumn<int>("check");
+        QTest::addColumn<QString>("kind");    // empty: no row
+        QTest::addColumn<QString>("remark");
+        const int login = int(signin::Purpose::Login), shift = int(signin::Purpose::ShiftChange),
+                  restore = int(signin::Purpose::Restore);
+        const int ok = int(signin::Check::Accepted), wrong = int(signin::Check::WrongPassword),
+                  nobody = int(signin::Check::NoSuchOperator), wait = int(signin::Check::MustWait);
+        QTest::newRow("login") << login << "王丽" << "8888" << 0 << ok << journal::kind::Login << "登录系统";
+        QTest::newRow("login, wrong password") << login << "王丽" << "8889" << 0 << wrong << journal::kind::LoginFailed
+                                               << "登录：密码不正确";
+        QTest::newRow("login, third wrong password") << login << "王丽" << "8889" << 2 << wrong << journal::kind::LoginFailed
+                                                     << "登录：密码不正确，须等待5秒";
+        QTest::newRow("login while waiting") << login << "王丽" << "8888" << 3 << wait << journal::kind::LoginFailed
+                                             << "登录：密码输错的次数太多，还须等待5秒";
+        QTest::newRow("login, no such operator") << login << "小张" << "8888" << 0 << nobody << journal::kind::LoginFailed
+                                                 << "登录：查无此人";
+        QTest::newRow("shift change") << shift << "王丽" << "8888" << 0 << ok << journal::kind::ShiftChange
+                                      << "“超级用户”交班给“王丽”";
+        QTest::newRow("shift change, wrong password") << shift << "王丽" << "88889999" << 0 << wrong
+                                                      << journal::kind::LoginFailed << "换班登录：密码不正确";
+        QTest::newRow("restore's password") << restore << kSuper << TestInstall::kSuperPassword << 0 << ok << QString()
+                                            << QString();
+        QTest::newRow("restore's password wrong") << restore << kSuper << "secret-guess" << 0 << wrong
+                                                  << journal::kind::LoginFailed << "数据恢复：密码不正确";
+    }
+    void everyAttemptIsJournaledWithTheNameTriedAndNeverTheText()
+    {
+        QFETCH(int, purpose);
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(int, failuresBefore);
+        QFETCH(int, check);
+        QFETCH(QString, kind);
+        QFETCH(QString, remark);
+        TestInstall t;
+        FakeClock clock;
+        fx::addOperator("王丽", "8888");
+        LoginSession::CurrentOperator = kSuper;
+        for (int i = 0; i < failuresBefore; ++i) throttle::recordFailure(t.db(), name, clock.at);
+        QCOMPARE(int(signin::checkPassword(t.db(), name, typed, signin::Purpose(purpose))), check);
+        const QList<journal::StoredRow> rows = fx::journalRows();
+        QCOMPARE(rows.size(), kind.isEmpty() ? 0 : 1);
+        if (!kind.isEmpty()) {
+            QCOMPARE(rows[0].kind, kind);
+            QCOMPARE(rows[0].op, name);
+            QCOMPARE(rows[0].remark, remark);
+            QCOMPARE(rows[0].card, QString());
+            QVERIFY(rows[0].balanceChange.isZero() && rows[0].pointsChange == 0 && rows[0].usesChange == 0);
+        }
+        QVERIFY(!journalHolds(typed));
+        QCOMPARE(fx::journalProblems(), QString());
+    }
+
+    void anAttemptWhoseRowCannotBeWrittenChangesNothing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("right password") << TestInstall::kSuperPassword;
+        QTest::newRow("wrong password") << "不对";
+    }
+    void anAttemptWhoseRowCannotBeWrittenChangesNothing()
+    {
+        QFETCH(QString, typed);
+        TestInstall t;
+        FakeClock clock;
+        throttle::recordFailure(t.db(), kSuper, clock.at);
+        fx::refuseWrites("boom", "insert on [资金流水]");
+        QVERIFY_THROWS_EXCEPTION(db::DbError, signin::checkPassword(t.db(), kSuper, typed, signin::Purpose::Login));
+        QCOMPARE(t.db().transactionDepth(), 0);
+        // Neither ended nor lengthened: the wait counts one wrong password, as before.
+        QCOMPARE(fx::scalar("select [失败次数] from [登录限制] where [操作人员]=:o", {{":o", kSuper}}).toInt(), 1);
+        QCOMPARE(fx::count("资金流水"), 0);
+
+        // At the window the error is shown and nobody is signed in.
+        const QString shown = tryLogin(typed);
+        QVERIFY2(shown.contains("disk full"), qPrintable(shown));
+        QVERIFY(LoginForm->isVisible());
+        QVERIFY(!mainForm->isVisible());
     }
 
     void aLoginShowsTheShopAndTheOperatorAndRemovesTheSplash()
@@ -507,11 +612,19 @@ private slots:
         });
         mainForm->ToolButton10->trigger();
         QCOMPARE(mainForm->windowTitle(), caption);
+        const QList<journal::StoredRow> rows = fx::journalRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].op, target);
+        QCOMPARE(fx::journalProblems(), QString());
         if (accepted) {
+            QCOMPARE(rows[0].kind, journal::kind::ShiftChange);
+            QCOMPARE(rows[0].remark, target == kSuper ? QString("“超级用户”换班登录") : QString("“超级用户”交班给“王丽”"));
             QCOMPARE(w.count(), 0);
             QCOMPARE(LoginSession::CurrentOperator, target);
             QCOMPARE(mainForm->StatusPanel2->text(), " 操作人员：" + target);
         } else {
+            QCOMPARE(rows[0].kind, journal::kind::LoginFailed);
+            QCOMPARE(rows[0].remark, goneMeanwhile ? QString("换班登录：查无此人") : QString("换班登录：密码不正确"));
             QCOMPARE(w.count(), 1);
             QCOMPARE(w.last().text, QString("输入密码不正确，不能换班登录！"));
             QCOMPARE(w.last().caption, QString("提示信息"));

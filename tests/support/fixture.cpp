@@ -5,6 +5,7 @@
 #include "core/passwordhash.h"
 #include "core/paths.h"
 #include "core/protectedfunctions.h"
+#include "db/dataset.h"
 #include "db/journal.h"
 #include "db/schema.h"
 #include "db/server.h"
@@ -239,6 +240,43 @@ void addMember(const Member& m)
 }
 
 void startJournal() { journal::writeOpeningRows(conn(), QStringLiteral("测试数据")); }
+
+QList<journal::StoredRow> journalRows(const QString& kind)
+{
+    db::Dataset q(&conn(), QStringLiteral("journalRows"),
+                  QStringLiteral("select [编号],[时间],[门店],[操作员],[类别],[会员卡号],[会员姓名],[单号],[金额变动],[积分变动],"
+                                 "[次数变动],[服务项目],[余额],[积分],[剩余次数],[收款金额],[收款方式],[备注],[校验码] "
+                                 "from [资金流水] where :lb='' or [类别]=:lb order by [编号]"));
+    q.setParam(k(":lb"), kind);
+    q.open();
+    QList<journal::StoredRow> out;
+    for (q.first(); !q.eof(); q.next()) {
+        journal::StoredRow r;
+        r.number = q.value(0).toLongLong();
+        r.when = q.value(1).toString();
+        r.branch = q.value(2).toString();
+        r.op = q.value(3).toString();
+        r.kind = q.value(4).toString();
+        r.card = q.value(5).toString();
+        r.name = q.value(6).toString();
+        r.bill = q.value(7).toString();
+        r.balanceChange = Decimal::fromVariant(q.value(8));
+        r.pointsChange = q.value(9).toLongLong();
+        r.usesChange = q.value(10).toLongLong();
+        r.service = q.value(11).toString();
+        r.balance = Decimal::fromVariant(q.value(12));
+        r.points = q.value(13).toLongLong();
+        r.uses = q.value(14).toLongLong();
+        r.received = Decimal::fromVariant(q.value(15));
+        r.payment = q.value(16).toString();
+        r.remark = q.value(17).toString();
+        r.hash = q.value(18).toString();
+        out << r;
+    }
+    return out;
+}
+
+QString journalProblems() { return journal::verify(conn()).problems.join(QLatin1Char('\n')); }
 
 void addOperator(const QString& name, const QString& pw, const QStringList& granted)
 {

@@ -8,6 +8,7 @@
 // at the end; otherwise it is the SQLCipher file.
 #include "core/decimal.h"
 #include "db/connection.h"
+#include "db/journal.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -119,6 +120,10 @@ void addMember(const Member& m);
 // The journal begins here: opening rows for what every card holds now (members and uses added
 // with the builders above have none of their own).
 void startJournal();
+// The journal's rows of one kind (every row when empty), in their order.
+QList<journal::StoredRow> journalRows(const QString& kind = {});
+// What journal::verify finds, one problem a line; empty when everything agrees.
+QString journalProblems();
 void addOperator(const QString& name, const QString& password, const QStringList& granted = {});
 
 struct Visit {
