@@ -2,12 +2,14 @@
 
 #include "core/formats.h"
 #include "db/dataset.h"
+#include "db/journal.h"
 #include "db/transaction.h"
 #include "settings/cards.h"
 #include "core/text.h"
 #include "members/memberfields.h"
 #include "settings/cardfields.h"
 #include "settings/goodsfields.h"
+#include "visits/visitno.h"
 
 namespace checkout {
 
@@ -228,6 +230,30 @@ Result settle(db::Connection& c, const Request& r)
 
     if (r.onAccount)
         c.execute(q("delete from [挂帐] where [单号]=:dh and [会员卡号]=:hykh"), {{q(":dh"), r.visitNo}, {q(":hykh"), r.card}});
+
+    journal::Entry e;
+    e.kind = r.onAccount ? journal::kind::AccountSettled : journal::kind::Checkout;
+    e.card = r.card;
+    e.name = m.found ? m.name : visits::customerOfVisit(c, r.visitNo);
+    e.billNo = r.visitNo;
+    // What the card really moved: a card whose member is gone moved nothing.
+    if (m.found) {
+        e.balanceChange = res.card.balance - m.card.balance;
+        e.pointsChange = res.card.points - m.card.points;
+    }
+    QStringList notes;
+    if (res.countCard) {
+        e.payment = journal::way::CountCard;
+        notes << q("计次 %1次").arg(uses);
+    } else {
+        e.payment = res.way == ByCash ? journal::way::Cash : res.way == ByCreditCard ? journal::way::CreditCard
+                                                                                     : journal::way::Card;
+        e.received = amount;
+    }
+    if (!res.reward.isZero()) notes << q("消费返现 %1").arg(fmt::yuan(res.reward));
+    if (!res.newLevel.isEmpty()) notes << q("升级为%1").arg(res.newLevel);
+    e.remark = notes.join(q("；"));
+    journal::append(c, e);
     tx.commit();
     return res;
 }
@@ -247,6 +273,41 @@ Outcome putOnAccount(db::Connection& c, const AccountRequest& r)
                 "values(:dh,:gdrq,:hykh,:hyxm,:zje,:bz)"),
               {{q(":dh"), r.visitNo}, {q(":gdrq"), fmt::dbDate(r.day)}, {q(":hykh"), r.card}, {q(":hyxm"), r.name},
                {q(":zje"), money(r.amount)}, {q(":bz"), remark}});
+
+    journal::Entry e;
+    e.kind = journal::kind::OnAccount;
+    e.card = r.card;
+    e.name = r.name;
+    e.billNo = r.visitNo;
+    e.payment = journal::way::Account;
+    e.remark = q("挂帐 %1").arg(fmt::yuan(r.amount.roundedToCents()));
+    if (!remark.isEmpty()) e.remark += q("；") + remark;
+    journal::append(c, e);
+    tx.commit();
+    return Outcome::Done;
+}
+
+Outcome deleteBill(db::Connection& c, const QString& billNo, const QString& card)
+{
+    db::Transaction tx(c);
+    db::Dataset bill(&c, q("bill"), q("select [会员姓名],[总金额],[挂单日期] from [挂帐] where [单号]=:dh and [会员卡号]=:hykh"));
+    bill.setParam(q(":dh"), billNo);
+    bill.setParam(q(":hykh"), card);
+    bill.open();
+    if (bill.isEmpty()) return Outcome::NotOpen;
+    const Decimal total = Decimal::fromVariant(bill.value(q("总金额")));
+    const QDate day = fmt::parseDbDateTime(bill.value(q("挂单日期"))).date();
+    c.execute(q("delete from [挂帐] where [单号]=:dh and [会员卡号]=:hykh"), {{q(":dh"), billNo}, {q(":hykh"), card}});
+
+    journal::Entry e;
+    e.kind = journal::kind::AccountDeleted;
+    e.card = card;
+    e.name = bill.value(q("会员姓名")).toString();
+    e.billNo = billNo;
+    e.payment = journal::way::Account;
+    e.remark = q("删除挂帐 %1").arg(fmt::yuan(total));
+    if (day.isValid()) e.remark += q("（%1挂单）").arg(day.toString(q("yyyy-MM-dd")));
+    journal::append(c, e);
     tx.commit();
     return Outcome::Done;
 }

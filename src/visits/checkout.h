@@ -106,7 +106,8 @@ struct Result {
 
 // Settles the visit: the visit with its amount, way and points; the stock of every product line
 // (not again for a bill taken from the account, whose stock went at "挂单"); the member's
-// balance, total, visits, points, reward and level; the bill's 挂帐 row removed. One transaction.
+// balance, total, visits, points, reward and level; the bill's 挂帐 row removed; its journal
+// row (结帐, or 取单结帐 for a bill from the account). One transaction.
 Result settle(db::Connection& c, const Request& r);
 
 // ---- putting the bill on account
@@ -121,7 +122,12 @@ struct AccountRequest {
 };
 
 // Lowers the stock of the product lines, closes the visit without payment and books the 挂帐
-// row; the member's card is not touched. One transaction; any outcome but Done writes nothing.
+// row with its journal row; the member's card is not touched. One transaction; any outcome but
+// Done writes nothing.
 Outcome putOnAccount(db::Connection& c, const AccountRequest& r);
+
+// Writes off a bill on account ("挂帐取单" › "删除"): its 挂帐 row goes, the visit stays closed
+// without payment, and the journal says who wrote off how much. NotOpen when the bill is gone.
+Outcome deleteBill(db::Connection& c, const QString& billNo, const QString& card);
 
 } // namespace checkout

@@ -2,6 +2,7 @@
 
 #include "core/formats.h"
 #include "db/dataset.h"
+#include "db/journal.h"
 #include "db/transaction.h"
 #include "core/text.h"
 #include "settings/goodsfields.h"
@@ -93,6 +94,15 @@ Result confirm(db::Connection& c, const Visit& v)
         }
         c.execute(q("update [计次卡消费] set [剩余次数]=:sycs where [服务项目]=:fwxm and [会员卡号]=:hykh"),
                   {{q(":sycs"), remaining - uses}, key[0], key[1]});
+        journal::Entry e;
+        e.kind = journal::kind::CountUse;
+        e.card = v.card;
+        e.name = v.name;
+        e.billNo = v.visitNo;
+        e.service = service;
+        e.usesChange = -uses;
+        e.operatorName = v.operatorName;
+        journal::append(c, e);
 
         db::Dataset goods(&c, q("goods"), q("select [商品编号],[所属类别] from [商品信息] where [商品名称]=:spmc"));
         goods.setParam(q(":spmc"), service);

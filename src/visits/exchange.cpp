@@ -3,6 +3,7 @@
 #include "core/decimal.h"
 #include "core/formats.h"
 #include "db/dataset.h"
+#include "db/journal.h"
 #include "db/transaction.h"
 #include "core/text.h"
 
@@ -24,6 +25,24 @@ std::optional<qint64> storedPoints(db::Connection& c, const QString& card)
 void writePoints(db::Connection& c, const QString& card, qint64 points)
 {
     c.execute(q("update [会员信息] set [会员积分]=:hyjf where [会员卡号]=:hykh"), {{q(":hyjf"), points}, {q(":hykh"), card}});
+}
+
+// The journal row of a change of points, after the points are written.
+void journalPoints(db::Connection& c, const QString& kind, const QString& card, qint64 change, const QString& remark)
+{
+    journal::Entry e;
+    e.kind = kind;
+    e.card = card;
+    e.name = c.scalar(q("select [会员姓名] from [会员信息] where [会员卡号]=:hykh"), {{q(":hykh"), card}}).toString();
+    e.pointsChange = change;
+    e.remark = remark;
+    journal::append(c, e);
+}
+
+// "洗发水×2 300分": a record as the journal names it.
+QString recordText(const QVariant& name, qint64 pieces, qint64 points)
+{
+    return q("%1×%2 %3分").arg(name.toString()).arg(pieces).arg(points);
 }
 
 // The rowid of one stored row equal to the record; rows equal in every field are
@@ -93,7 +112,9 @@ Result exchangeChosen(db::Connection& c, const QString& card, const QString& mem
     if (total > *points) return {Outcome::NotEnoughPoints, *points};
 
     const QList<qint64> left = remainingAfterEach(*points, rowPoints);
+    QStringList texts;
     for (int i = 0; i < chosen.recordCount(); ++i) {
+        texts << recordText(chosen.valueAt(i, 1), chosen.valueAt(i, 2).toLongLong(), rowPoints.at(i));
         c.execute(q("insert into [兑换商品记录] ([会员卡号],[会员姓名],[兑换日期],[商品编号],[商品名称],[数量],[兑换积分],[剩余积分]) "
                     "values(:hykh,:hyxm,:dhrq,:spbh,:spmc,:sl,:dhjf,:syjf)"),
                   {{q(":hykh"), card}, {q(":hyxm"), memberName}, {q(":dhrq"), fmt::dbDate(day)},
@@ -102,6 +123,8 @@ Result exchangeChosen(db::Connection& c, const QString& card, const QString& mem
     }
     const qint64 after = *points - total;
     writePoints(c, card, after);
+    // Nothing chosen moves nothing.
+    if (!texts.isEmpty()) journalPoints(c, journal::kind::Exchange, card, -total, q("兑换：") + texts.join(q("、")));
     // Booked rows leave the chosen list, so a second confirmation cannot book them again.
     c.execute(q("delete from [临时兑换商品]"));
     tx.commit();
@@ -118,6 +141,7 @@ Result deleteRecord(db::Connection& c, const QString& card, const Record& r)
     const qint64 after = *points + r.points;
     writePoints(c, card, after);
     c.execute(q("delete from [兑换商品记录] where rowid=:id"), {{q(":id"), *id}});
+    journalPoints(c, journal::kind::ExchangeBack, card, r.points, q("兑换退回：") + recordText(r.name, r.quantity, r.points));
     tx.commit();
     return {Outcome::Done, after};
 }
@@ -143,6 +167,9 @@ Result changeRecord(db::Connection& c, const QString& card, const Record& r, qin
     c.execute(q("update [兑换商品记录] set [数量]=:sl,[兑换积分]=:dhjf,[剩余积分]=:syjf where rowid=:id"),
               {{q(":sl"), newQuantity}, {q(":dhjf"), ch.rowPoints}, {q(":syjf"), ch.rowRemaining}, {q(":id"), *id}});
     writePoints(c, card, ch.memberPoints);
+    journalPoints(c, journal::kind::ExchangeChange, card, ch.memberPoints - *points,
+                  q("兑换更改：%1 改为 %2").arg(recordText(r.name, r.quantity, r.points),
+                                              recordText(r.name, newQuantity, ch.rowPoints)));
     tx.commit();
     return {Outcome::Done, ch.memberPoints};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Points exchange: members spend points on exchange goods; a record can be taken back or its
-// quantity changed. Every write checks the member's points as they stand in the database.
+// quantity changed. Every write checks the member's points as they stand in the database and
+// writes the change of points to the journal in the same transaction.
 #include "db/connection.h"
 
 #include <QDate>

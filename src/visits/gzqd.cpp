@@ -7,11 +7,13 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/widgets.h"
+#include "visits/checkout.h"
 #include "visits/gkjz.h"
 #include "core/text.h"
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <algorithm>
 
 REGISTER_FORM(TgzqdForm, gzqdForm);
 
@@ -78,8 +80,12 @@ void TgzqdForm::BitBtn2Click()
     if (!requireRight(this, q("顾客结帐"))) return;
     if (!bills().isOpen() || bills().isEmpty() || bills().recNo() < 0) return;
     if (!ui::confirm(this, q("确定删除该挂帐信息吗？"), q("删除"))) return;
-    bills().deleteCurrent();
-    layoutGrid();
+    const QString card = bills().value(q("会员卡号")).toString();
+    const int row = bills().recNo();
+    // A bill already gone (settled or deleted at another desk) is simply no longer listed.
+    checkout::deleteBill(zelvoraDMForm->mainADOC, bills().value(q("单号")).toString(), card);
+    PrepareForMember(card);
+    if (bills().recordCount() > 0) bills().setRecNo(std::min(row, bills().recordCount() - 1));
 }
 
 void TgzqdForm::BitBtn3Click()

@@ -1,7 +1,8 @@
 #pragma once
 // Changes to the consumption list of a visit still in the shop: returning a line, giving a line
 // free, the customer cancelling the whole visit. A line is its visit number and line mark; its
-// commission rows carry the same two. Each operation is one transaction.
+// commission rows carry the same two. Each operation is one transaction with its journal rows:
+// uses given back (计次退回) per service, otherwise the return, the gift or the cancel itself.
 #include "db/connection.h"
 
 #include <QString>

@@ -106,4 +106,9 @@ Opened openVisit(db::Connection& c, const NewVisit& v)
     return {OpenOutcome::Opened, *no};
 }
 
+QString customerOfVisit(db::Connection& c, const QString& visitNo)
+{
+    return c.scalar(q("select [顾客名称] from [顾客消费] where [消费编号]=:xfbh"), {{q(":xfbh"), visitNo}}).toString();
+}
+
 } // namespace visits

@@ -51,4 +51,7 @@ std::optional<QString> openVisitOfCard(db::Connection& c, const QString& card);
 // transaction; a member who meanwhile has an open visit is refused.
 Opened openVisit(db::Connection& c, const NewVisit& v);
 
+// The customer name the visit was opened for (the member's or the walk-in's); '' when it is gone.
+QString customerOfVisit(db::Connection& c, const QString& visitNo);
+
 } // namespace visits

@@ -5,6 +5,7 @@
 #include "app/zelvoraDM.h"
 #include "core/paths.h"
 #include "db/faultvfs.h"
+#include "db/journal.h"
 #include "fixture.h"
 #include "maintenance/compact.h"
 #include "members/cardops.h"
@@ -188,7 +189,7 @@ QMap<QString, Case> cases()
 }
 
 // Every row of every table, in a stable order: the whole state of the shop. A time stamp of
-// today is the clock's (the registration's recharge record): masked, so runs compare.
+// today is the clock's (the registration's recharge record, the journal): masked, so runs compare.
 QStringList dump(db::Connection& c)
 {
     const QString today = QDate::currentDate().toString(s("yyyy-MM-dd"));
@@ -201,11 +202,13 @@ QStringList dump(db::Connection& c)
     for (const QString& t : names) {
         db::Dataset rows(&c, s("rows"), s("select * from [%1] order by rowid").arg(t));
         rows.open();
+        // A journal row's hash covers its time stamp: masked with it.
+        const int hash = t == journal::kTable ? int(rows.fieldNames().indexOf(s("校验码"))) : -1;
         for (int i = 0; i < rows.recordCount(); ++i) {
             QStringList cells;
             for (int f = 0; f < rows.fieldCount(); ++f) {
                 const QString v = rows.valueAt(i, f).toString();
-                cells << (v.startsWith(today) ? s("today") : v);
+                cells << (f == hash ? s("hash") : v.startsWith(today) ? s("today") : v);
             }
             out << t + u'|' + cells.join(u'|');
         }
