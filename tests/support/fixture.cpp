@@ -154,6 +154,21 @@ int count(const QString& table, const QString& where, const db::Params& params)
                          params).toInt();
 }
 
+QStringList rowsOf(const QStringList& tables)
+{
+    QStringList out;
+    for (const QString& t : tables) {
+        db::Dataset rows(&conn(), k("rows"), QStringLiteral("select * from [%1] order by rowid").arg(t));
+        rows.open();
+        for (int i = 0; i < rows.recordCount(); ++i) {
+            QStringList cells;
+            for (int f = 0; f < rows.fieldCount(); ++f) cells << rows.valueAt(i, f).toString();
+            out << t + u'|' + cells.join(u'|');
+        }
+    }
+    return out;
+}
+
 void rewriteWithPageSize(const QString& path, const QString& key, int pageSize)
 {
     const QString copy = path + QStringLiteral(".pagesize");
@@ -277,6 +292,18 @@ QList<journal::StoredRow> journalRows(const QString& kind)
 }
 
 QString journalProblems() { return journal::verify(conn()).problems.join(QLatin1Char('\n')); }
+
+QStringList journalLines(const QString& kind)
+{
+    auto money = [](const Decimal& d) { return d.roundedToCents().toString(2); };
+    QStringList out;
+    for (const journal::StoredRow& r : journalRows(kind))
+        out << QStringList{r.card, money(r.balanceChange), QString::number(r.pointsChange), r.service,
+                           QString::number(r.usesChange), money(r.balance), QString::number(r.points),
+                           QString::number(r.uses), money(r.received), r.payment, r.op}
+                   .join(u'|');
+    return out;
+}
 
 void addOperator(const QString& name, const QString& pw, const QStringList& granted)
 {

@@ -64,6 +64,8 @@ void refuseWrites(const QString& name, const QString& when, const QString& condi
 db::Connection& conn();
 QVariant scalar(const QString& sql, const db::Params& params = {});
 int count(const QString& table, const QString& where = {}, const db::Params& params = {});
+// Every row of the tables, in stored order, as text: what an operation that failed must leave.
+QStringList rowsOf(const QStringList& tables);
 
 // Rewrites the (closed) database file with another cipher page size and the same key and user
 // version: 1024 gives a file as the program wrote it before its pages grew to 4 KB.
@@ -146,6 +148,10 @@ struct Line {
 };
 // A consumption line with its amounts computed exactly (rounded half to even).
 void addLine(const Line& l);
+
+// The same rows as text, "card|balance change|points change|service|uses change|balance|points|
+// uses|received|way|operator" (money to the cent), for comparing with what a test expects.
+QStringList journalLines(const QString& kind = {});
 
 // Runs the application's event loop until the code under test ends it, and answers its exit
 // code; a loop nobody ends is left after limitMs with 7. The limit ends with the call, so it

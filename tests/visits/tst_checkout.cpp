@@ -1,5 +1,6 @@
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
+#include "db/journal.h"
 #include "fixture.h"
 #include "mainwin/main.h"
 #include "members/hymm.h"
@@ -108,6 +109,25 @@ void failOn(const char* tableAndWhen)
 {
     fx::refuseWrites(s("boom"), s(tableAndWhen));
 }
+
+// Every journal row but the opening ones, as "kind|" + fx::journalRows' form, kinds in their
+// listed order, each kind oldest first.
+QStringList movements()
+{
+    QStringList out;
+    for (const QString& kind : journal::kind::all())
+        if (kind != journal::kind::Opening)
+            for (const QString& row : fx::journalLines(kind)) out << kind + u'|' + row;
+    return out;
+}
+QString journalled(const char* field, const QString& kind)
+{
+    return fx::scalar(s("select [%1] from [资金流水] where [类别]=:k order by [编号] desc limit 1").arg(s(field)), {{s(":k"), kind}})
+        .toString();
+}
+// What a failed operation must leave as it was.
+const QStringList kShopTables{s("会员信息"), s("顾客消费"), s("消费商品"), s("员工提成"), s("商品信息"), s("挂帐"),
+                              s("计次卡消费"), s("资金流水")};
 } // namespace
 
 class TestCheckout : public QObject {
@@ -625,6 +645,330 @@ private slots:
         QCOMPARE(visitValue("消费备注").toString(), s("顾客退单"));
     }
 
+    // ---- the journal
+
+    // 金额变动 is what the card moved, 收款金额 what the desk took and how; the check then finds
+    // the visit's amount in its row.
+    void checkoutJournalsWhatTheCardAndTheDeskMoved_data()
+    {
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<int>("way");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("remark");
+        const QString op = s("|前台小李");
+        QTest::newRow("card") << "plain" << int(checkout::ByCard) << "30"
+                              << s("结帐|0001|-30.00|3||0|70.00|8|0|30.00|储值卡") + op << "";
+        QTest::newRow("cash") << "plain" << int(checkout::ByCash) << "30"
+                              << s("结帐|0001|0.00|3||0|100.00|8|0|30.00|现金") + op << "";
+        QTest::newRow("credit card") << "plain" << int(checkout::ByCreditCard) << "30"
+                                     << s("结帐|0001|0.00|3||0|100.00|8|0|30.00|信用卡") + op << "";
+        QTest::newRow("card with the reward") << "conversion" << int(checkout::ByCard) << "80.5"
+                                              << s("结帐|0001|-30.50|8||0|169.50|8|0|80.50|储值卡") + op << s("消费返现 50.00元");
+        QTest::newRow("cash with the reward") << "conversion" << int(checkout::ByCash) << "80.5"
+                                              << s("结帐|0001|50.00|8||0|250.00|8|0|80.50|现金") + op << s("消费返现 50.00元");
+        QTest::newRow("count card, whatever the way") << "count" << int(checkout::ByCash) << "0"
+                                                      << s("结帐|0001|-3.00|0||0|7.00|40|0|0.00|计次卡") + op << s("计次 3次");
+        QTest::newRow("walk-in in cash") << "walk-in" << int(checkout::ByCash) << "30"
+                                         << s("结帐||0.00|0||0|0.00|0|0|30.00|现金") + op << "";
+    }
+    void checkoutJournalsWhatTheCardAndTheDeskMoved()
+    {
+        QFETCH(QString, customer);
+        QFETCH(int, way);
+        QFETCH(QString, amount);
+        QFETCH(QString, row);
+        QFETCH(QString, remark);
+        TestInstall t;
+        pointsSettings(true, 1, 10, 0);
+        if (customer == s("plain")) {
+            memberVisit({.balance = 100, .points = 5});
+            fx::addLine({.price = 30});
+        } else if (customer == s("conversion")) {
+            fx::addScheme({.code = "005", .name = "消费返现", .kind = 2, .step = 1000, .cash = 50});
+            memberVisit({.scheme = "消费返现", .balance = 200, .total = 950});
+            fx::addLine({.price = 80.5});
+        } else if (customer == s("count")) {
+            fx::addScheme({.code = "009", .name = "护理十次卡", .kind = 3, .unitPrice = 100});
+            memberVisit({.scheme = "护理十次卡", .balance = 10, .points = 40});
+            fx::addLine({.name = "护理", .price = 0, .qty = 2});
+            fx::addLine({.goods = "S002", .name = "按摩", .price = 0, .qty = 1, .mark = 2});
+        } else {
+            walkInVisit();
+            fx::addLine({.price = 30});
+        }
+        fx::startJournal();
+        LoginSession::CurrentOperator = s("前台小李");
+        const QString card = customer == s("walk-in") ? QString() : kCard;
+        QCOMPARE(checkout::settle(t.db(), request(way, amount, card)).outcome, Outcome::Done);
+        QCOMPARE(movements(), QStringList{row});
+        QCOMPARE(journalled("备注", journal::kind::Checkout), remark);
+        QCOMPARE(journalled("单号", journal::kind::Checkout), kVisit);
+        QCOMPARE(journalled("会员姓名", journal::kind::Checkout), customer == s("walk-in") ? s("顾客20001") : s("张三"));
+        const QString problems = fx::journalProblems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    // The check compares a settled visit with its journal rows: a visit settled behind the
+    // program's back, or its amount changed afterwards, is found.
+    void theCheckFindsASettledVisitThatDisagreesWithItsRow()
+    {
+        TestInstall t;
+        memberVisit({.balance = 100});
+        fx::addLine({.price = 30});
+        fx::startJournal();
+        QCOMPARE(checkout::settle(t.db(), request(checkout::ByCash, "30")).outcome, Outcome::Done);
+        QVERIFY(fx::journalProblems().isEmpty());
+        fx::conn().execute(s("update [顾客消费] set [消费金额/次数]=25 where [消费编号]=:v"), {{s(":v"), kVisit}});
+        QVERIFY2(fx::journalProblems().contains(kVisit), qPrintable(fx::journalProblems()));
+    }
+
+    // A visit cancelled since the journal began is closed without payment: the check accepts it by
+    // its 顾客退单 row, and finds one closed so behind the program's back.
+    void theCheckKnowsACancelledVisit()
+    {
+        TestInstall t;
+        fx::addMember({});
+        fx::startJournal();
+        const QString now = fmt::dbDateTime(QDateTime::currentDateTime().addSecs(1));
+        fx::openVisit({.no = kVisit, .card = kCard, .name = "张三", .time = now});
+        fx::addLine({.price = 30});
+        QCOMPARE(listops::cancelVisit(t.db(), kVisit, kCard), listops::Outcome::Done);
+        QString problems = fx::journalProblems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        QCOMPARE(journal::verify(t.db()).visits, qint64(1));
+
+        fx::openVisit({.no = s("20261220002"), .card = "", .name = "顾客20002", .time = now});
+        fx::conn().execute(s("update [顾客消费] set [是否结帐]=1,[消费备注]='顾客退单' where [消费编号]='20261220002'"));
+        problems = fx::journalProblems();
+        QVERIFY2(problems.contains(s("消费单 20261220002 已顾客退单")), qPrintable(problems));
+    }
+
+    void billOnAccountIsJournalledAndSettledAsTakenBack()
+    {
+        TestInstall t;
+        memberVisit({.balance = 100});
+        fx::addLine({.price = 30, .qty = 2});
+        fx::startJournal();
+        LoginSession::CurrentOperator = s("前台小李");
+        QCOMPARE(checkout::putOnAccount(t.db(), {kVisit, kCard, s("张三"), d("55"), s(" 下周付 "), QDate(2026, 12, 20)}),
+                 Outcome::Done);
+        QCOMPARE(movements(), QStringList{s("挂帐|0001|0.00|0||0|100.00|0|0|0.00|挂帐|前台小李")});
+        QCOMPARE(journalled("备注", journal::kind::OnAccount), s("挂帐 55.00元；下周付"));
+        QCOMPARE(journalled("单号", journal::kind::OnAccount), kVisit);
+        QString problems = fx::journalProblems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+
+        checkout::Request r = request(checkout::ByCard, "60");
+        r.onAccount = true;
+        QCOMPARE(checkout::settle(t.db(), r).outcome, Outcome::Done);
+        QCOMPARE(fx::journalLines(journal::kind::AccountSettled),
+                 QStringList{s("0001|-60.00|0||0|40.00|0|0|60.00|储值卡|前台小李")});
+        QCOMPARE(journalled("单号", journal::kind::AccountSettled), kVisit);
+        QVERIFY(fx::journalLines(journal::kind::Checkout).isEmpty());
+        problems = fx::journalProblems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    void writingOffABillIsJournalledAndTouchesNoCard()
+    {
+        TestInstall t;
+        memberVisit({.balance = 100});
+        fx::addLine({.price = 55});
+        fx::addMember({.card = "0002", .name = "李四"});
+        fx::startJournal();
+        QCOMPARE(checkout::putOnAccount(t.db(), {kVisit, kCard, s("张三"), d("55"), {}, QDate(2026, 12, 20)}), Outcome::Done);
+        LoginSession::CurrentOperator = s("店长");
+        // Only the bill of that card is written off.
+        QCOMPARE(checkout::deleteBill(t.db(), kVisit, s("0002")), Outcome::NotOpen);
+        QCOMPARE(fx::count(s("挂帐")), 1);
+        QCOMPARE(checkout::deleteBill(t.db(), kVisit, kCard), Outcome::Done);
+        QCOMPARE(fx::count(s("挂帐")), 0);
+        QCOMPARE(visitValue("是否结帐").toLongLong(), qint64(1));
+        QCOMPARE(visitValue("结帐方式").toLongLong(), qint64(0));
+        QCOMPARE(memberValue("卡内金额"), Decimal(100));
+        QCOMPARE(fx::journalLines(journal::kind::AccountDeleted), QStringList{s("0001|0.00|0||0|100.00|0|0|0.00|挂帐|店长")});
+        QCOMPARE(journalled("备注", journal::kind::AccountDeleted), s("删除挂帐 55.00元（2026-12-20挂单）"));
+        QCOMPARE(journalled("单号", journal::kind::AccountDeleted), kVisit);
+        QCOMPARE(journalled("会员姓名", journal::kind::AccountDeleted), s("张三"));
+        // A bill already written off is not written off twice.
+        QCOMPARE(checkout::deleteBill(t.db(), kVisit, kCard), Outcome::NotOpen);
+        QCOMPARE(fx::journalLines(journal::kind::AccountDeleted).size(), 1);
+        const QString problems = fx::journalProblems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    // Each change of a visit's list is traced with who did it: uses given back as 计次退回 (one row
+    // per service), anything else as the return, gift or cancel itself; the check then agrees.
+    void listChangesAreJournalled_data()
+    {
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("remark");   // of the last row
+        const QString op = s("|前台小李");
+        QTest::newRow("walk-in's line returned") << "walk-in" << "return"
+            << QStringList{s("退单||0.00|0||0|0.00|0|0|0.00|") + op} << s("退单：洗剪吹×2 54.00元");
+        QTest::newRow("member's line returned") << "member" << "return"
+            << QStringList{s("退单|0001|0.00|0||0|100.00|0|0|0.00|") + op} << s("退单：洗剪吹×2 54.00元");
+        QTest::newRow("count-card line returned") << "count" << "return"
+            << QStringList{s("计次退回|0001|0.00|0|护理|2|8.00|0|5|0.00|") + op} << s("退单：护理×2 0.00元");
+        QTest::newRow("count-card line of a service no longer held") << "count gone" << "return"
+            << QStringList{s("退单|0001|0.00|0||0|8.00|0|0|0.00|") + op} << s("退单：护理×2 0.00元");
+        QTest::newRow("walk-in's line given free") << "walk-in" << "gift"
+            << QStringList{s("赠送||0.00|0||0|0.00|0|0|0.00|") + op} << s("赠送：洗剪吹×2 54.00元");
+        QTest::newRow("member's line given free") << "member" << "gift"
+            << QStringList{s("赠送|0001|0.00|0||0|100.00|0|0|0.00|") + op} << s("赠送：洗剪吹×2 54.00元");
+        QTest::newRow("walk-in cancels") << "walk-in" << "cancel"
+            << QStringList{s("顾客退单||0.00|0||0|0.00|0|0|0.00|") + op} << s("顾客退单：洗剪吹×2 54.00元、洗发水×1 68.00元，共122.00元");
+        QTest::newRow("count-card member cancels") << "count" << "cancel"
+            << QStringList{s("顾客退单|0001|0.00|0||0|8.00|0|0|0.00|") + op, s("计次退回|0001|0.00|0|护理|3|8.00|0|6|0.00|") + op}
+            << s("顾客退单");
+    }
+    void listChangesAreJournalled()
+    {
+        QFETCH(QString, customer);
+        QFETCH(QString, operation);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, remark);
+        TestInstall t;
+        const bool countCard = customer.startsWith(s("count"));
+        QString card = kCard;
+        if (countCard) {
+            fx::addScheme({.code = "009", .name = "护理十次卡", .kind = 3, .unitPrice = 100});
+            memberVisit({.scheme = "护理十次卡", .balance = 8});
+            if (customer == s("count")) giveUses(s("护理"), 3);
+            fx::addLine({.name = "护理", .price = 0, .qty = 2, .mark = 1});
+            fx::addLine({.name = "护理", .price = 0, .qty = 1, .mark = 2});
+        } else {
+            if (customer == s("member")) memberVisit({.balance = 100});
+            else walkInVisit(), card.clear();
+            fx::addLine({.price = 30, .qty = 2, .rate = 0.9, .mark = 1});
+            fx::addLine({.goods = "P001", .name = "洗发水", .category = "洗护用品", .price = 68, .mark = 2});
+        }
+        fx::startJournal();
+        LoginSession::CurrentOperator = s("前台小李");
+        const listops::Outcome o = operation == s("return") ? listops::returnLine(t.db(), kVisit, card, 1)
+                                   : operation == s("gift") ? listops::giveLineFree(t.db(), kVisit, 1)
+                                                            : listops::cancelVisit(t.db(), kVisit, card);
+        QCOMPARE(o, listops::Outcome::Done);
+        QCOMPARE(movements(), rows);
+        QCOMPARE(fx::scalar(s("select [备注] from [资金流水] order by [编号] desc limit 1")).toString(), remark);
+        QCOMPARE(fx::count(s("资金流水"), s("[类别]<>'期初' and [单号]<>:v"), {{s(":v"), kVisit}}), 0);
+        QCOMPARE(fx::count(s("资金流水"), s("[类别]<>'期初' and [会员姓名]<>'张三' and [会员姓名]<>'顾客20001'")), 0);
+        const QString problems = fx::journalProblems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    // A refused operation writes no journal row.
+    void refusedOperationsJournalNothing_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("card payment above the balance") << "short";
+        QTest::newRow("walk-in by card") << "walk-in card";
+        QTest::newRow("settled twice") << "twice";
+        QTest::newRow("walk-in on account") << "walk-in account";
+        QTest::newRow("line of a settled visit returned") << "return settled";
+        QTest::newRow("line no longer there returned") << "return missing";
+        QTest::newRow("gift given twice") << "gift twice";
+        QTest::newRow("settled visit cancelled") << "cancel settled";
+        QTest::newRow("bill that is not on account written off") << "write off";
+    }
+    void refusedOperationsJournalNothing()
+    {
+        QFETCH(QString, operation);
+        TestInstall t;
+        memberVisit({.balance = 10});
+        fx::addLine({.price = 30});
+        fx::openVisit({.no = s("20261220002"), .card = "", .name = "顾客20002"});
+        fx::addLine({.visit = s("20261220002"), .price = 30, .mark = 2});
+        fx::startJournal();
+        const int before = fx::count(s("资金流水"));
+        db::Connection& c = t.db();
+        if (operation == s("short")) {
+            QCOMPARE(checkout::settle(c, request(checkout::ByCard, "30")).outcome, Outcome::InsufficientBalance);
+        } else if (operation == s("walk-in card")) {
+            checkout::Request r = request(checkout::ByCard, "30", QString());
+            r.visitNo = s("20261220002");
+            QCOMPARE(checkout::settle(c, r).outcome, Outcome::WalkInByCard);
+        } else if (operation == s("twice")) {
+            QCOMPARE(checkout::settle(c, request(checkout::ByCash, "30")).outcome, Outcome::Done);
+            QCOMPARE(checkout::settle(c, request(checkout::ByCash, "30")).outcome, Outcome::NotOpen);
+            QCOMPARE(fx::count(s("资金流水")), before + 1);
+            return;
+        } else if (operation == s("walk-in account")) {
+            QCOMPARE(checkout::putOnAccount(c, {s("20261220002"), {}, s("顾客20002"), d("30"), {}, QDate(2026, 12, 20)}),
+                     Outcome::WalkInOnAccount);
+        } else if (operation == s("return settled") || operation == s("cancel settled")) {
+            QCOMPARE(checkout::settle(c, request(checkout::ByCash, "30")).outcome, Outcome::Done);
+            const listops::Outcome o = operation == s("return settled") ? listops::returnLine(c, kVisit, kCard, 1)
+                                                                        : listops::cancelVisit(c, kVisit, kCard);
+            QCOMPARE(o, listops::Outcome::NotOpen);
+            QCOMPARE(fx::count(s("资金流水")), before + 1);
+            return;
+        } else if (operation == s("return missing")) {
+            QCOMPARE(listops::returnLine(c, kVisit, kCard, 9), listops::Outcome::LineMissing);
+        } else if (operation == s("gift twice")) {
+            QCOMPARE(listops::giveLineFree(c, kVisit, 1), listops::Outcome::Done);
+            QCOMPARE(listops::giveLineFree(c, kVisit, 1), listops::Outcome::AlreadyGift);
+            QCOMPARE(fx::count(s("资金流水")), before + 1);
+            return;
+        } else {
+            QCOMPARE(checkout::deleteBill(c, kVisit, kCard), Outcome::NotOpen);
+        }
+        QCOMPARE(fx::count(s("资金流水")), before);
+    }
+
+    // A journal row that cannot be written fails the operation: card, visit, lines, stock, bills
+    // and uses stay as they were, and the operator is told.
+    void aJournalRowThatCannotBeWrittenUndoesTheOperation_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("checkout by card") << "card";
+        QTest::newRow("checkout by count card") << "count";
+        QTest::newRow("bill on account") << "account";
+        QTest::newRow("bill taken back and settled") << "taken back";
+        QTest::newRow("bill written off") << "write off";
+        QTest::newRow("line returned") << "return";
+        QTest::newRow("count-card line returned") << "count return";
+        QTest::newRow("line given free") << "gift";
+        QTest::newRow("count-card member cancels") << "count cancel";
+    }
+    void aJournalRowThatCannotBeWrittenUndoesTheOperation()
+    {
+        QFETCH(QString, operation);
+        TestInstall t;
+        fx::addGoods({.code = "P001", .name = "洗发水", .stock = 10, .category = "洗护用品"});
+        fx::addScheme({.code = "009", .name = "护理十次卡", .kind = 3, .unitPrice = 100});
+        const bool countCard = operation.startsWith(s("count"));
+        memberVisit({.scheme = countCard ? "护理十次卡" : "不优惠", .balance = 100});
+        giveUses(s("护理"), 3);
+        fx::addLine({.goods = "P001", .name = countCard ? "护理" : "洗发水", .category = "洗护用品", .price = countCard ? 0.0 : 30.0,
+                     .qty = 2});
+        addCommission(1, s("小王"));
+        if (operation == s("taken back") || operation == s("write off"))
+            QCOMPARE(checkout::putOnAccount(t.db(), {kVisit, kCard, s("张三"), d("60"), {}, QDate(2026, 12, 20)}), Outcome::Done);
+        fx::startJournal();
+        const QStringList before = fx::rowsOf(kShopTables);
+        failOn("insert on [资金流水]");
+        db::Connection& c = t.db();
+        checkout::Request r = request(checkout::ByCard, countCard ? "0" : "60");
+        r.onAccount = operation == s("taken back");
+        try {
+            if (operation == s("card") || operation == s("count") || operation == s("taken back")) checkout::settle(c, r);
+            else if (operation == s("account")) checkout::putOnAccount(c, {kVisit, kCard, s("张三"), d("60"), {}, QDate(2026, 12, 20)});
+            else if (operation == s("write off")) checkout::deleteBill(c, kVisit, kCard);
+            else if (operation.endsWith(s("return"))) listops::returnLine(c, kVisit, kCard, 1);
+            else if (operation == s("gift")) listops::giveLineFree(c, kVisit, 1);
+            else listops::cancelVisit(c, kVisit, kCard);
+            QFAIL("the operation went on without its journal row");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.message().contains(s("disk full")), qPrintable(e.message()));
+        }
+        QCOMPARE(c.transactionDepth(), 0);
+        QCOMPARE(fx::rowsOf(kShopTables), before);
+    }
+
     // ---- the checkout window
 
     void checkoutWithoutAShownVisitIsRefused()
@@ -888,6 +1232,7 @@ private slots:
         QCOMPARE(w.lastText(), s("确定删除该挂帐信息吗？"));
         QCOMPARE(w.last().caption, s("删除"));
         QCOMPARE(fx::count(s("挂帐")), billsLeft);
+        QCOMPARE(fx::journalLines(journal::kind::AccountDeleted).size(), 1 - billsLeft);
         QCOMPARE(visitValue("是否结帐").toLongLong(), qint64(1));
         QCOMPARE(visitValue("结帐方式").toLongLong(), qint64(0));
         QCOMPARE(memberValue("卡内金额"), Decimal(100));
@@ -923,6 +1268,40 @@ private slots:
         QCOMPARE(fx::count(s("挂帐")), 1);
         QCOMPARE(memberValue("卡内金额"), Decimal(300));
         QCOMPARE(visitValue("结帐方式").toLongLong(), qint64(0));
+        QCOMPARE(fx::journalLines(journal::kind::AccountDeleted), QStringList());
+        QCOMPARE(fx::journalLines(journal::kind::AccountSettled), QStringList());
+        gzqdForm->BitBtn3Click();
+    }
+
+    // "删除" writes off the bill chosen in the list, through the logic that journals it, and the
+    // list shows what is left.
+    void deletingInTheWindowWritesOffTheChosenBill()
+    {
+        TestInstall t;
+        memberVisit({.balance = 100});
+        fx::addLine({.price = 30});
+        QCOMPARE(checkout::putOnAccount(t.db(), {kVisit, kCard, s("张三"), d("30"), {}, QDate(2026, 12, 20)}), Outcome::Done);
+        const QString second = s("20261220002");
+        fx::openVisit({.no = second, .card = kCard, .name = "张三"});
+        fx::addLine({.visit = second, .price = 45, .mark = 2});
+        QCOMPARE(checkout::putOnAccount(t.db(), {second, kCard, s("张三"), d("45"), {}, QDate(2026, 12, 20)}), Outcome::Done);
+        LoginSession::CurrentOperator = s("超级用户");
+        gzqdForm->PrepareForMember(kCard);
+        gzqdForm->show();
+        db::Dataset& bills = zelvoraDMForm->ADOQ_gzqd;
+        QCOMPARE(bills.recordCount(), 2);
+        for (int i = 0; i < bills.recordCount(); ++i)
+            if (bills.valueAt(i, s("单号")).toString() == second) bills.setRecNo(i);
+        ModalWatcher w;
+        w.answer(QMessageBox::Ok);
+        gzqdForm->BitBtn2->click();
+        QCOMPARE(w.lastText(), s("确定删除该挂帐信息吗？"));
+        QCOMPARE(fx::scalar(s("select [单号] from [挂帐]")).toString(), kVisit);
+        QCOMPARE(bills.recordCount(), 1);
+        QCOMPARE(bills.value(s("单号")).toString(), kVisit);
+        QCOMPARE(journalled("单号", journal::kind::AccountDeleted), second);
+        QCOMPARE(journalled("备注", journal::kind::AccountDeleted), s("删除挂帐 45.00元（2026-12-20挂单）"));
+        QCOMPARE(journalled("操作员", journal::kind::AccountDeleted), s("超级用户"));
         gzqdForm->BitBtn3Click();
     }
 
