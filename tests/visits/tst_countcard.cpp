@@ -1,16 +1,19 @@
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
+#include "db/journal.h"
 #include "fixture.h"
 #include "mainwin/main.h"
 #include "modalwatcher.h"
 #include "signin/session.h"
 #include "ui/dbgrid.h"
+#include "visits/checkout.h"
 #include "visits/countcard.h"
 #include "visits/dhsl.h"
 #include "visits/exchange.h"
 #include "visits/jckxf.h"
 #include "visits/ygtc.h"
 #include "visits/jfhsp.h"
+#include "visits/listops.h"
 #include "visits/xzdhsp.h"
 
 #include <QLabel>
@@ -265,6 +268,7 @@ private slots:
         QCOMPARE(usesOf(s("0020"), s("面部护理")), qint64(stored));
         QCOMPARE(fx::count(s("消费商品")), 0);
         QCOMPARE(fx::count(s("临时计次卡消费")), 2);
+        QCOMPARE(fx::count(journal::kTable), 0);   // not even the row of the first service
     }
 
     void confirmMovesTheSharesOfItsLinesAndCannotTakeTheUsesTwice()
@@ -291,17 +295,65 @@ private slots:
         QCOMPARE(fx::count(s("员工提成")), 2);
     }
 
+    void aFailingWriteLeavesUsesAndLinesAsTheyWere_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("commission row") << "insert on [员工提成]";
+        QTest::newRow("journal row") << "insert on [资金流水]";
+    }
     void aFailingWriteLeavesUsesAndLinesAsTheyWere()
     {
+        QFETCH(QString, failing);
         TestInstall t;
         countCardMember(5);
         listUses("面部护理", 2);
         addShare("王丽", lastWorkMark());
-        fx::refuseWrites(s("boom"), s("insert on [员工提成]"));
+        fx::startJournal();
+        const int rows = fx::count(journal::kTable);
+        fx::refuseWrites(s("boom"), failing);
         QVERIFY_THROWS_EXCEPTION(db::DbError, countcard::confirm(fx::conn(), visit()));
         QCOMPARE(usesOf(s("0020"), s("面部护理")), qint64(5));
         QCOMPARE(fx::count(s("消费商品")), 0);
+        QCOMPARE(fx::count(s("员工提成")), 0);
         QCOMPARE(fx::count(s("临时计次卡消费")), 1);
+        QCOMPARE(fx::count(s("临时员工提成")), 1);
+        QCOMPARE(fx::count(journal::kTable), rows);
+    }
+
+    // Each service's uses taken get their row, in the name of the visit's operator; uses given
+    // back and the checkout of the rest follow, and the card adds up at every step.
+    void countCardUsesAreJournalledPerServiceAndAddUpAtCheckout()
+    {
+        TestInstall t;
+        countCardMember(5);
+        setUses(s("0020"), s("头皮护理"), 4);
+        listUses("面部护理", 2);
+        const qint64 facial = lastWorkMark();
+        listUses("头皮护理", 1);
+        fx::startJournal();
+        LoginSession::CurrentOperator = s("前台小李");
+        countcard::Visit v = visit();
+        v.operatorName = s("前台小李");
+        QCOMPARE(int(countcard::confirm(fx::conn(), v).outcome), int(countcard::Outcome::Done));
+        QCOMPARE(fx::journalLines(journal::kind::CountUse),
+                 (QStringList{s("0020|0.00|0|面部护理|-2|10.00|0|3|0.00||前台小李"), s("0020|0.00|0|头皮护理|-1|10.00|0|3|0.00||前台小李")}));
+        QString problems = fx::journalProblems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+
+        QCOMPARE(listops::returnLine(fx::conn(), kVisit, s("0020"), facial), listops::Outcome::Done);
+        QCOMPARE(fx::journalLines(journal::kind::CountReturn), QStringList{s("0020|0.00|0|面部护理|2|10.00|0|5|0.00||前台小李")});
+        problems = fx::journalProblems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+
+        checkout::Request r;
+        r.visitNo = kVisit;
+        r.card = s("0020");
+        r.way = checkout::ByCash;
+        QCOMPARE(checkout::settle(fx::conn(), r).outcome, checkout::Outcome::Done);
+        QCOMPARE(fx::journalLines(journal::kind::Checkout), QStringList{s("0020|-1.00|0||0|9.00|0|0|0.00|计次卡|前台小李")});
+        QCOMPARE(fx::count(journal::kTable, s("[类别]<>'期初' and ([单号]<>:v or [会员姓名]<>'孙美玲')"), {{s(":v"), kVisit}}), 0);
+        problems = fx::journalProblems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void commissionStepTakesTheRuleOfTheGoodsOfThatName_data()
@@ -700,20 +752,100 @@ private slots:
         QCOMPARE(int(exchange::exchangeChosen(fx::conn(), s("0099"), s("无此人"), QDate(2026, 12, 20)).outcome),
                  int(exchange::Outcome::MemberMissing));
         QCOMPARE(fx::count(s("兑换商品记录")), 0);
+        QCOMPARE(fx::count(journal::kTable), 0);
     }
 
+    void aFailingExchangeWritesNothing_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("points") << "update on [会员信息]";
+        QTest::newRow("journal row") << "insert on [资金流水]";
+    }
     void aFailingExchangeWritesNothing()
     {
+        QFETCH(QString, failing);
         TestInstall t;
         fx::addMember({.card = "0012", .name = "李晓红", .points = 100});
         addExchangeGoods("D01", "毛巾", 9, 30);
         xzdhspForm->Prepare(100, s("0012"), s("李晓红"));
         xzdhspForm->BitBtn1Click();
-        fx::refuseWrites(s("boom"), s("update on [会员信息]"));
+        fx::refuseWrites(s("boom"), failing);
         QVERIFY_THROWS_EXCEPTION(db::DbError, exchange::exchangeChosen(fx::conn(), s("0012"), s("李晓红"), QDate(2026, 12, 20)));
         QCOMPARE(fx::count(s("兑换商品记录")), 0);
         QCOMPARE(fx::count(s("临时兑换商品")), 1);
         QCOMPARE(pointsOf(s("0012")), qint64(100));
+        QCOMPARE(fx::count(journal::kTable), 0);
+    }
+
+    // Taking a record back or changing it, with the journal row refused, leaves points and records.
+    void aFailingJournalRowLeavesTheRecordAndThePoints_data()
+    {
+        QTest::addColumn<bool>("takeBack");
+        QTest::newRow("taken back") << true;
+        QTest::newRow("changed") << false;
+    }
+    void aFailingJournalRowLeavesTheRecordAndThePoints()
+    {
+        QFETCH(bool, takeBack);
+        TestInstall t;
+        fx::addMember({.card = "0012", .name = "李晓红", .points = 100});
+        addRecord("0012", "D01", "毛巾", 2, 60, 40);
+        fx::startJournal();
+        const QStringList before = fx::rowsOf({s("会员信息"), s("兑换商品记录"), journal::kTable});
+        fx::refuseWrites(s("boom"), s("insert on [资金流水]"));
+        const exchange::Record r{s("2026-12-01 00:00:00"), s("D01"), s("毛巾"), 2, 60, 40};
+        if (takeBack) QVERIFY_THROWS_EXCEPTION(db::DbError, exchange::deleteRecord(fx::conn(), s("0012"), r));
+        else QVERIFY_THROWS_EXCEPTION(db::DbError, exchange::changeRecord(fx::conn(), s("0012"), r, 3));
+        QCOMPARE(fx::rowsOf({s("会员信息"), s("兑换商品记录"), journal::kTable}), before);
+    }
+
+    // Every exchange write journals the member's change of points with what was exchanged.
+    void exchangeWritesJournalTheirPoints_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("remark");
+        QTest::newRow("exchange") << "exchange" << journal::kind::Exchange
+                                  << s("0012|0.00|-60||0|0.00|40|0|0.00||前台小李") << s("兑换：毛巾×2 60分");
+        QTest::newRow("taken back") << "back" << journal::kind::ExchangeBack
+                                    << s("0012|0.00|60||0|0.00|160|0|0.00||前台小李") << s("兑换退回：毛巾×2 60分");
+        QTest::newRow("more pieces") << "3" << journal::kind::ExchangeChange
+                                     << s("0012|0.00|-30||0|0.00|70|0|0.00||前台小李") << s("兑换更改：毛巾×2 60分 改为 毛巾×3 90分");
+        QTest::newRow("fewer pieces") << "1" << journal::kind::ExchangeChange
+                                      << s("0012|0.00|30||0|0.00|130|0|0.00||前台小李") << s("兑换更改：毛巾×2 60分 改为 毛巾×1 30分");
+    }
+    void exchangeWritesJournalTheirPoints()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, kind);
+        QFETCH(QString, row);
+        QFETCH(QString, remark);
+        TestInstall t;
+        fx::addMember({.card = "0012", .name = "李晓红", .points = 100});
+        addExchangeGoods("D01", "毛巾", 9, 30);
+        addRecord("0012", "D01", "毛巾", 2, 60, 40);
+        fx::startJournal();
+        LoginSession::CurrentOperator = s("前台小李");
+        const exchange::Record r{s("2026-12-01 00:00:00"), s("D01"), s("毛巾"), 2, 60, 40};
+        exchange::Result res;
+        if (operation == s("exchange")) {
+            xzdhspForm->Prepare(100, s("0012"), s("李晓红"));
+            xzdhspForm->Edit1->setText(s("2"));
+            xzdhspForm->BitBtn1Click();
+            res = exchange::exchangeChosen(fx::conn(), s("0012"), s("李晓红"), QDate(2026, 12, 20));
+        } else if (operation == s("back")) {
+            res = exchange::deleteRecord(fx::conn(), s("0012"), r);
+        } else {
+            res = exchange::changeRecord(fx::conn(), s("0012"), r, operation.toLongLong());
+        }
+        QCOMPARE(int(res.outcome), int(exchange::Outcome::Done));
+        QCOMPARE(fx::count(journal::kTable, s("[类别]<>'期初'")), 1);
+        QCOMPARE(fx::journalLines(kind), QStringList{row});
+        QCOMPARE(fx::journalRows(kind).value(0).remark, remark);
+        QCOMPARE(fx::scalar(s("select [会员姓名] from [资金流水] where [类别]=:k"), {{s(":k"), kind}}).toString(), s("李晓红"));
+        const QString problems = fx::journalProblems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void deletingARecordGivesItsPointsBackOnce()
@@ -737,6 +869,7 @@ private slots:
         // The same record taken back a second time is gone: no points come back again.
         QCOMPARE(int(exchange::deleteRecord(fx::conn(), s("0012"), stale).outcome), int(exchange::Outcome::RecordMissing));
         QCOMPARE(pointsOf(s("0012")), qint64(100));
+        QCOMPARE(fx::journalLines(journal::kind::ExchangeBack).size(), 1);
     }
 
     void deletingIsCancelledWithoutAChange()
@@ -813,6 +946,7 @@ private slots:
         QCOMPARE(w.lastText(), s("会员积分不够，无法兑换！"));
         QCOMPARE(pointsOf(s("0012")), qint64(10));
         QCOMPARE(fx::count(s("兑换商品记录"), s("[数量]=1")), 1);
+        QCOMPARE(fx::count(journal::kTable), 0);
     }
 };
 
