@@ -75,6 +75,7 @@ TzelvoraDMForm::TzelvoraDMForm(QObject* parent)
     , ADOQ_ygtchzxx(&mainADOC, QStringLiteral("ADOQ_ygtchzxx"), QStringLiteral("select * from [员工提成汇总] where [员工姓名]=:ygxm"))
     , ADOQ_hyxfph(&mainADOC, QStringLiteral("ADOQ_hyxfph"), QStringLiteral("select [顾客消费].[会员卡号],[顾客消费].[顾客名称],[加入日期],[顾客消费].[优惠方式],[顾客消费].[会员等级],[会员积分],count([顾客消费].[会员卡号]) as [消费次数],sum([消费金额/次数]) as [消费总额] from [顾客消费],[会员信息] where [顾客消费].[会员卡号]=[会员信息].[会员卡号] and [顾客消费].[会员卡号]<>'' and [消费时间]>=:time1 and [消费时间]<=:time2 group by [顾客消费].[会员卡号],[顾客消费].[顾客名称],[加入日期],[顾客消费].[优惠方式],[顾客消费].[会员等级],[会员积分] order by sum([消费金额/次数]) DESC"))
     , ADOQ_spxfhz(&mainADOC, QStringLiteral("ADOQ_spxfhz"), QStringLiteral("select [商品编号],[商品名称],[所属类别],sum([数量]) as [消费数量],sum([折后金额]) as [合计金额] from [消费商品] where [消费时间]>=:time1 and [消费时间]<=:time2 group by [商品编号],[商品名称],[所属类别] order by [商品编号]"))
+    , ADOQ_zjls(&mainADOC, QStringLiteral("ADOQ_zjls"), QStringLiteral("select [编号],[时间],[操作员],[类别],[会员卡号],[会员姓名],[单号],[金额变动],[积分变动],[次数变动],[服务项目],[余额],[积分],[剩余次数],[收款金额],[收款方式],[备注] from [资金流水] where [时间]>=:time1 and [时间]<=:time2 order by [编号]"))
 {
     setObjectName(QStringLiteral("zelvoraDMForm"));
 }
@@ -86,7 +87,7 @@ TzelvoraDMForm::~TzelvoraDMForm()
 
 QList<db::Dataset*> TzelvoraDMForm::datasets()
 {
-    return {&ADOQ_change, &ADODS_list, &ADODS_czkdj, &ADODS_gzqx, &ADOQ_findsamery, &ADODS_gzry, &ADOQ_czqx, &ADODS_yhfs, &ADODS_jck, &ADODS_splb, &ADODS_dhsp, &ADODS_spxx, &ADODS_syxm, &ADODS_xzxm, &ADODS_txxm, &ADODS_jfsz, &ADODS_spxm, &ADODS_jfsp, &ADODS_listsplb, &ADODS_ygxx, &ADODS_hyxx, &ADODS_zrhy, &ADODS_xfhy, &ADODS_xzxfsp, &ADODS_tmpxfsp, &ADODS_syyg, &ADODS_tmptc, &ADOQ_spjf, &ADODS_listgk, &ADOQ_xfsp, &ADOQ_yhbh, &ADOQ_jckxx, &ADOQ_fwxm, &ADODS_tmpjckxf, &ADOQ_jfhsp, &ADODS_tmpdhsp, &ADOQ_xfmx, &ADOQ_gzqd, &ADODS_sjtx, &ADODS_tmpsjtx, &ADODS_mrtx, &ADODS_hyqk, &ADODS_csrqtj, &ADODS_listhyxx, &ADOQ_hyxfhzmx, &ADODS_kcsptj, &ADODS_ygtchz, &ADOQ_ygtchz, &ADOQ_ygtcmx, &ADODS_ygtcmx, &ADOQ_findgzqx, &ADODS_listspxx, &ADODS_tmpygtc, &ADOQ_spbhxx, &ADOQ_hykhxx, &ADOQ_czkbhxx, &ADOQ_czkmcxx, &ADOQ_hyxfhz, &ADOQ_hyxfmx, &ADOQ_hycz, &ADOQ_spxfmx, &ADOQ_dhsptj, &ADOQ_spjth, &ADOQ_ygtchzxx, &ADOQ_hyxfph, &ADOQ_spxfhz};
+    return {&ADOQ_change, &ADODS_list, &ADODS_czkdj, &ADODS_gzqx, &ADOQ_findsamery, &ADODS_gzry, &ADOQ_czqx, &ADODS_yhfs, &ADODS_jck, &ADODS_splb, &ADODS_dhsp, &ADODS_spxx, &ADODS_syxm, &ADODS_xzxm, &ADODS_txxm, &ADODS_jfsz, &ADODS_spxm, &ADODS_jfsp, &ADODS_listsplb, &ADODS_ygxx, &ADODS_hyxx, &ADODS_zrhy, &ADODS_xfhy, &ADODS_xzxfsp, &ADODS_tmpxfsp, &ADODS_syyg, &ADODS_tmptc, &ADOQ_spjf, &ADODS_listgk, &ADOQ_xfsp, &ADOQ_yhbh, &ADOQ_jckxx, &ADOQ_fwxm, &ADODS_tmpjckxf, &ADOQ_jfhsp, &ADODS_tmpdhsp, &ADOQ_xfmx, &ADOQ_gzqd, &ADODS_sjtx, &ADODS_tmpsjtx, &ADODS_mrtx, &ADODS_hyqk, &ADODS_csrqtj, &ADODS_listhyxx, &ADOQ_hyxfhzmx, &ADODS_kcsptj, &ADODS_ygtchz, &ADOQ_ygtchz, &ADOQ_ygtcmx, &ADODS_ygtcmx, &ADOQ_findgzqx, &ADODS_listspxx, &ADODS_tmpygtc, &ADOQ_spbhxx, &ADOQ_hykhxx, &ADOQ_czkbhxx, &ADOQ_czkmcxx, &ADOQ_hyxfhz, &ADOQ_hyxfmx, &ADOQ_hycz, &ADOQ_spxfmx, &ADOQ_dhsptj, &ADOQ_spjth, &ADOQ_ygtchzxx, &ADOQ_hyxfph, &ADOQ_spxfhz, &ADOQ_zjls};
 }
 
 db::Dataset* TzelvoraDMForm::dataset(const QString& name)

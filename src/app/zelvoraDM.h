@@ -88,6 +88,7 @@ public:
     db::Dataset ADOQ_ygtchzxx;
     db::Dataset ADOQ_hyxfph;
     db::Dataset ADOQ_spxfhz;
+    db::Dataset ADOQ_zjls;      // 资金流水 of a day range
 };
 
 // The one instance, created before any window.

@@ -1,6 +1,6 @@
 #include "core/protectedfunctions.h"
 
-const std::array<ProtectedFunction, 25> kProtectedFunctions = {{
+const std::array<ProtectedFunction, 26> kProtectedFunctions = {{
     {u"日常操作", u"顾客消费", u"对不起，您无权进行顾客消费操作！"},
     {u"日常操作", u"顾客结帐", u"对不起，您无权进行顾客结帐操作！"},
     {u"日常操作", u"顾客退单", u"对不起，您无权进行顾客退单操作！"},
@@ -26,6 +26,7 @@ const std::array<ProtectedFunction, 25> kProtectedFunctions = {{
     {u"统计报表", u"商品消费统计", u"对不起，您无权进行商品消费统计！"},
     {u"统计报表", u"综合统计", u"对不起，您无权进行综合统计！"},
     {u"统计报表", u"员工提成统计", u"对不起，您无权进行员工提成统计！"},
+    {u"系统维护", u"资金流水", u"对不起，您无权进行资金流水操作！"},
 }};
 
 QString refusalText(const QString& functionName)

@@ -4,6 +4,7 @@
 #include "core/passwordhash.h"
 #include "core/protectedfunctions.h"
 #include "db/journal.h"
+#include "db/statement.h"
 #include "db/transaction.h"
 
 #include <QDir>
@@ -234,6 +235,30 @@ void createJournal(Connection& c)
     protectJournal(c);
 }
 
+// A function protected since this version: into the list of functions, and a right (not
+// granted) for every operator there is, as a new operator gets one. The super user needs none.
+void addProtectedFunction(Connection& c, const char16_t* name)
+{
+    const QString fn = QString::fromUtf16(name);
+    QString group;
+    for (const auto& f : kProtectedFunctions)
+        if (fn == QString::fromUtf16(f.name)) group = QString::fromUtf16(f.group);
+    const QPair<QString, QVariant> gnlb{QStringLiteral(":gnlb"), group}, gnmc{QStringLiteral(":gnmc"), fn};
+    if (c.scalar(QStringLiteral("select count(*) from [操作权限集合表] where [系统功能名称]=:gnmc"), {gnmc}).toLongLong() == 0)
+        c.execute(QStringLiteral("insert into [操作权限集合表] ([系统功能类别],[系统功能名称]) values(:gnlb,:gnmc)"), {gnlb, gnmc});
+    QStringList operators;
+    {
+        Statement st(c, QStringLiteral("select [操作人员] from [操作人员] where [操作人员]<>'超级用户' and [操作人员] not in "
+                                       "(select [操作人员] from [工作人员操作权限] where [系统功能名称]=:gnmc) order by [操作人员]"),
+                     {gnmc});
+        while (st.next()) operators << st.value(0).toString();
+    }
+    for (const QString& op : operators)
+        c.execute(QStringLiteral("insert into [工作人员操作权限] ([操作人员],[系统功能类别],[系统功能名称],[操作权限]) "
+                                 "values(:czry,:gnlb,:gnmc,:czqx)"),
+                  {{QStringLiteral(":czry"), op}, gnlb, gnmc, {QStringLiteral(":czqx"), false}});
+}
+
 } // namespace
 
 QStringList tableNames()
@@ -364,6 +389,7 @@ bool upgradeSchema(Connection& c)
         // Files made before the journal: it begins with what every card holds now.
         createJournal(c);
         journal::writeOpeningRows(c, QStringLiteral("资金流水开始记录时卡内的余额、积分和剩余次数"));
+        addProtectedFunction(c, u"资金流水");
     }
     setSchemaVersion(c, kSchemaVersion);
     tx.commit();

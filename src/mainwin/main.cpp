@@ -16,6 +16,7 @@
 #include "maintenance/datarestore.h"
 #include "maintenance/sjql.h"
 #include "maintenance/sjys.h"
+#include "journal/zjls.h"
 #include "members/hygl.h"
 #include "visits/gkjz.h"
 #include "visits/gkxf.h"
@@ -153,6 +154,8 @@ void TmainForm::buildMenu()
     N19 = action(N3, "N19", QStringLiteral("数据恢复"), &TmainForm::N19Click);
     N20 = action(N3, "N20", QStringLiteral("数据压缩"), &TmainForm::N20Click);
     N21 = action(N3, "N21", QStringLiteral("数据清理"), &TmainForm::N21Click);
+    N3->addSeparator();
+    N26 = action(N3, "N26", QStringLiteral("资金流水"), &TmainForm::N26Click);
 
     N4 = menuBar()->addMenu(QStringLiteral("关于本软件"));
     N4->setObjectName(QStringLiteral("N4"));
@@ -719,6 +722,12 @@ void TmainForm::N21Click()
 {
     if (!requireRight(this, QStringLiteral("数据清理"))) return;
     sjqlForm->Open();
+}
+
+void TmainForm::N26Click()
+{
+    if (!requireRight(this, QStringLiteral("资金流水"))) return;
+    zjlsForm->Open();
 }
 
 void TmainForm::N22Click() { bqxxForm->exec(); }

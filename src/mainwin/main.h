@@ -75,6 +75,7 @@ public:
     QAction* N19;  // 数据恢复
     QAction* N20;  // 数据压缩
     QAction* N21;  // 数据清理
+    QAction* N26;  // 资金流水
     QMenu* N4;     // product information
     QAction* N22;  // 版权信息
     QAction* N24;  // 系统介绍
@@ -142,6 +143,7 @@ public slots:
     void N19Click();
     void N20Click();
     void N21Click();
+    void N26Click();
     void N22Click();
     void N24Click();
     void N5Click();

@@ -1,5 +1,5 @@
 #pragma once
-// The rights check of the 25 protected functions.
+// The rights check of the 26 protected functions.
 #include <QString>
 
 class QWidget;

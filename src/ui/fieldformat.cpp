@@ -14,12 +14,13 @@ FieldKind fieldKind(const QString& fieldName)
         for (const char16_t* n : {u"预售单价", u"进货单价", u"单价", u"原价", u"折后单价", u"售价", u"进价",
                                   u"合计", u"合计金额", u"折后金额", u"总金额", u"消费金额", u"消费总额",
                                   u"交费金额", u"优惠金额", u"续费金额", u"初始金额", u"转换现金", u"服务金额",
-                                  u"余额提醒金额", u"提成金额", u"进货总价", u"库存总价", u"消费积分", u"累计积分"})
+                                  u"余额提醒金额", u"提成金额", u"进货总价", u"库存总价", u"消费积分", u"累计积分",
+                                  u"金额变动", u"余额", u"收款金额"})
             k.insert(QString::fromUtf16(n), FieldKind::Money);
-        for (const char16_t* n : {u"服务次数", u"剩余次数", u"消费次数"})
+        for (const char16_t* n : {u"服务次数", u"剩余次数", u"消费次数", u"次数变动"})
             k.insert(QString::fromUtf16(n), FieldKind::Uses);
         for (const char16_t* n : {u"会员积分", u"所得积分", u"兑换积分", u"剩余积分", u"推荐分数", u"积分区间（上）",
-                                  u"积分区间（下）"})
+                                  u"积分区间（下）", u"积分变动", u"积分"})
             k.insert(QString::fromUtf16(n), FieldKind::Points);
         for (const char16_t* n : {u"服务折扣", u"产品折扣", u"折扣率", u"最低折扣", u"优惠量", u"提成比例",
                                   u"提成比例/金额", u"提成比例(%)"})

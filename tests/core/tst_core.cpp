@@ -189,10 +189,11 @@ private slots:
 
     void everyProtectedFunctionHasItsRefusalText()
     {
-        QCOMPARE(int(kProtectedFunctions.size()), 25);
+        QCOMPARE(int(kProtectedFunctions.size()), 26);
         QCOMPARE(refusalText(QString("其它操作")), QString("对不起，您无权进行会员其它操作！"));
         QCOMPARE(refusalText(QString("综合统计")), QString("对不起，您无权进行综合统计！"));
         QCOMPARE(refusalText(QString("顾客消费")), QString("对不起，您无权进行顾客消费操作！"));
+        QCOMPARE(refusalText(QString("资金流水")), QString("对不起，您无权进行资金流水操作！"));
         QVERIFY(refusalText(QString("顾客消费 ")).isEmpty());
     }
 

@@ -153,7 +153,8 @@ private slots:
     {
         TestInstall t(false);
         for (const char* table : {"用户信息", "提醒项目", "积分设置"}) QCOMPARE(fx::count(QString::fromUtf8(table)), 1);
-        QCOMPARE(fx::count(QString("操作权限集合表")), 25);
+        QCOMPARE(fx::count(QString("操作权限集合表")), 26);
+        QCOMPARE(fx::count(QString("操作权限集合表"), QString("[系统功能名称]='资金流水' and [系统功能类别]='系统维护'")), 1);
         QCOMPARE(fx::count(QString("操作权限集合表"), QString("[系统功能名称]='员工提成统计'")), 1);
         const QString hash = fx::scalar(QString("select [操作密码] from [操作人员] where [操作人员]='超级用户'")).toString();
         QVERIFY(password::verify(TestInstall::kSuperPassword, hash));
@@ -167,7 +168,7 @@ private slots:
     {
         TestInstall t(false);
         const auto all = zelvoraDMForm->datasets();
-        QCOMPARE(all.size(), 66);
+        QCOMPARE(all.size(), 67);
         for (db::Dataset* d : all) {
             if (d->commandText().isEmpty()) continue;
             for (const QString& p : {"czry", "gnmc", "hykh", "hykmc", "hykbh", "xfbh", "spbh", "jckmc", "ygxm"})

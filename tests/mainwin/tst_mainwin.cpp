@@ -162,7 +162,7 @@ private slots:
         const QList<QPair<QString, QString>> items{
             {"N7", "顾客消费"}, {"N8", "顾客结帐"}, {"N9", "顾客退单"}, {"N10", "会员管理"}, {"N11", "事件提醒"},
             {"N25", "统计报表"}, {"N17", "操作权限"}, {"N18", "数据备份"}, {"N19", "数据恢复"}, {"N20", "数据压缩"},
-            {"N21", "数据清理"}, {"N22", "版权信息"}, {"N24", "系统介绍"}, {"N5", "设置输入法"}, {"N2", "操作手册"},
+            {"N21", "数据清理"}, {"N26", "资金流水"}, {"N22", "版权信息"}, {"N24", "系统介绍"}, {"N5", "设置输入法"}, {"N2", "操作手册"},
             {"N6", "退出系统"}};
         for (const auto& [name, text] : items) {
             auto* a = mainForm->findChild<QAction*>(name);
@@ -176,7 +176,7 @@ private slots:
         QStringList upkeep;
         for (QAction* a : mainForm->N3->actions())
             if (!a->isSeparator()) upkeep << a->objectName();
-        QCOMPARE(upkeep, (QStringList{"N17", "N18", "N19", "N20", "N21"}));
+        QCOMPARE(upkeep, (QStringList{"N17", "N18", "N19", "N20", "N21", "N26"}));
 
         QCOMPARE(mainForm->StatusPanel1->width(), 400);
         QCOMPARE(mainForm->StatusPanel2->width(), 160);
@@ -436,7 +436,7 @@ private slots:
             {"ToolButton6", "系统设置", "对不起，您无权进行系统设置操作！"},
             {"N17", "操作权限", "对不起，您无权进行操作权限操作！"}, {"N18", "数据备份", "对不起，您无权进行数据备份操作！"},
             {"N19", "数据恢复", "对不起，您无权进行数据恢复操作！"}, {"N20", "数据压缩", "对不起，您无权进行数据压缩操作！"},
-            {"N21", "数据清理", "对不起，您无权进行数据清理操作！"}};
+            {"N21", "数据清理", "对不起，您无权进行数据清理操作！"}, {"N26", "资金流水", "对不起，您无权进行资金流水操作！"}};
         for (const QStringList& r : rows) QTest::newRow(qPrintable(r[0])) << r[0] << r[1] << r[2];
     }
     void eachProtectedCommandAsksForItsOwnRight()
@@ -489,6 +489,7 @@ private slots:
         QTest::newRow("数据恢复") << "N19" << "数据恢复" << "restoreForm";
         QTest::newRow("数据压缩") << "N20" << "数据压缩" << "sjysForm";
         QTest::newRow("数据清理") << "N21" << "数据清理" << "sjqlForm";
+        QTest::newRow("资金流水") << "N26" << "资金流水" << "zjlsForm";
     }
     void aGrantedCommandOpensItsWindow()
     {

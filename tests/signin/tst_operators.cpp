@@ -221,7 +221,7 @@ private slots:
         QVERIFY(operators::deleteOperator(conn(), QStringLiteral("小王")));
         QCOMPARE(operatorRows(QStringLiteral("小王")), 0);
         QCOMPARE(rightsRowsOf(QStringLiteral("小王")), 0);
-        QCOMPARE(rightsRowsOf(QStringLiteral("小李")), 25);
+        QCOMPARE(rightsRowsOf(QStringLiteral("小李")), 26);
         QCOMPARE(storedRight(QStringLiteral("小李"), QStringLiteral("顾客消费")).toInt(), 1);
     }
 
@@ -292,7 +292,7 @@ private slots:
         QVERIFY(!operators::deleteOperator(conn(), name));
         QCOMPARE(fx::count(QStringLiteral("操作人员")), 2);
         QCOMPARE(rightsRowsOf(name), 1);
-        QCOMPARE(rightsRowsOf(QStringLiteral("小王")), 25);
+        QCOMPARE(rightsRowsOf(QStringLiteral("小王")), 26);
     }
 
     void deleteThatFailsKeepsTheRights()
@@ -302,7 +302,7 @@ private slots:
         conn().executeScript(QStringLiteral(
             "create trigger [keep_ops] before delete on [操作人员] begin select raise(abort, 'locked'); end"));
         QVERIFY_THROWS_EXCEPTION(db::DbError, operators::deleteOperator(conn(), QStringLiteral("小王")));
-        QCOMPARE(rightsRowsOf(QStringLiteral("小王")), 25);
+        QCOMPARE(rightsRowsOf(QStringLiteral("小王")), 26);
         QCOMPARE(storedRight(QStringLiteral("小王"), QStringLiteral("会员管理")).toInt(), 1);
     }
 
@@ -537,8 +537,8 @@ private slots:
         QCOMPARE(gridColumn(ops, 0), (QStringList{QStringLiteral("小王"), QStringLiteral("小赵")}));
         QCOMPARE(ops->columnWidth(0), 80);
 
-        QCOMPARE(rights->model()->rowCount(), 25);
-        for (int r = 0; r < 25; ++r) QCOMPARE(zelvoraDMForm->ADOQ_czqx.valueAt(r, 0).toString(), QStringLiteral("小王"));
+        QCOMPARE(rights->model()->rowCount(), 26);
+        for (int r = 0; r < 26; ++r) QCOMPARE(zelvoraDMForm->ADOQ_czqx.valueAt(r, 0).toString(), QStringLiteral("小王"));
         QVERIFY(rights->isColumnHidden(0));
         QCOMPARE(rights->columnWidth(1), 120);
         QCOMPARE(rights->columnWidth(2), 150);
@@ -549,6 +549,11 @@ private slots:
         QCOMPARE(rights->model()->index(refund, 3).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         QCOMPARE(rights->model()->index(checkout, 3).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
         QCOMPARE(rights->model()->index(checkout, 3).data(Qt::DisplayRole), QVariant());
+        // The journal's right is listed like the others, in its group, not granted.
+        const int journal = rightsRowOf(QStringLiteral("资金流水"));
+        QVERIFY(journal >= 0);
+        QCOMPARE(rights->model()->index(journal, 1).data().toString(), QStringLiteral("系统维护"));
+        QCOMPARE(rights->model()->index(journal, 3).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
         czszForm->done(QDialog::Rejected);
         QVERIFY(!zelvoraDMForm->ADODS_gzry.isOpen());
         QVERIFY(!zelvoraDMForm->ADOQ_czqx.isOpen());
@@ -591,7 +596,7 @@ private slots:
         });
         czszForm->Open();
         QCOMPARE(shownFor, QStringLiteral("小赵"));
-        QCOMPARE(rows, 25);
+        QCOMPARE(rows, 26);
         QCOMPARE(backup, Qt::Checked);
     }
 
@@ -696,7 +701,7 @@ private slots:
         QCOMPARE(edits, editsAfter);
         QCOMPARE(focused, focus);
         QCOMPARE(fx::count(QStringLiteral("操作人员")), 2);
-        QCOMPARE(fx::count(QStringLiteral("工作人员操作权限")), 25);
+        QCOMPARE(fx::count(QStringLiteral("工作人员操作权限")), 26);
     }
 
     void newOperatorIsStoredTrimmedAndShownWithEveryRightOff()
@@ -740,13 +745,13 @@ private slots:
         QCOMPARE(w.count(), 0);
         QCOMPARE(dialogRuns, 2);
         QCOMPARE(listed, QStringList{QStringLiteral("小张")});
-        QCOMPARE(rightRows, 25);
+        QCOMPARE(rightRows, 26);
         QCOMPARE(ticked, 0);
         QCOMPARE(editsOnReopen, (QStringList{QString(), QString(), QString()}));
         QCOMPARE(cancelled, int(QDialog::Rejected));
         QVERIFY(operators::passwordMatches(conn(), QStringLiteral("小张"), QStringLiteral("pw1")));
         QCOMPARE(operatorRows(QStringLiteral("小赵")), 0);
-        QCOMPARE(rightsRowsOf(QStringLiteral("小张")), 25);
+        QCOMPARE(rightsRowsOf(QStringLiteral("小张")), 26);
         QCOMPARE(czszRuns, 1);
 
         LoginSession::CurrentOperator = QStringLiteral("小张");
@@ -786,7 +791,7 @@ private slots:
         QCOMPARE(w.last().caption, QStringLiteral("删除"));
         QCOMPARE(w.last().icon, QMessageBox::Question);
         QCOMPARE(operatorRows(QStringLiteral("小王")), 1);
-        QCOMPARE(rightsRowsOf(QStringLiteral("小王")), 25);
+        QCOMPARE(rightsRowsOf(QStringLiteral("小王")), 26);
     }
 
     void deleteRemovesTheSelectedOperatorWithHisRights()
@@ -811,8 +816,8 @@ private slots:
         QVERIFY(stillOpen);
         QCOMPARE(operatorRows(QStringLiteral("小王")), 0);
         QCOMPARE(rightsRowsOf(QStringLiteral("小王")), 0);
-        QCOMPARE(rightsRowsOf(QStringLiteral("小李")), 25);
-        QCOMPARE(rightsRowsOf(QStringLiteral("小赵")), 25);
+        QCOMPARE(rightsRowsOf(QStringLiteral("小李")), 26);
+        QCOMPARE(rightsRowsOf(QStringLiteral("小赵")), 26);
         // The row after the deleted one becomes current.
         QCOMPARE(listed, (QStringList{QStringLiteral("小李"), QStringLiteral("小赵")}));
         QCOMPARE(rightsFor, QStringLiteral("小赵"));

@@ -118,7 +118,7 @@ struct Member {
 };
 void addMember(const Member& m);
 
-// An operator with its 25 rights rows; `granted` names the rights set to yes.
+// An operator with its 26 rights rows; `granted` names the rights set to yes.
 // The journal begins here: opening rows for what every card holds now (members and uses added
 // with the builders above have none of their own).
 void startJournal();
