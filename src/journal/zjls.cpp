@@ -37,7 +37,7 @@ QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignRight
 
 TzjlsForm::TzjlsForm(QWidget* parent) : QDialog(parent)
 {
-    stats::setUpWindow(this, "zjlsForm", QStringLiteral("资金流水"), {1000, 640});
+    stats::setUpWindow(this, "zjlsForm", QStringLiteral("资金流水"), {1000, 690});
 
     Panel1 = ui::panel(this, "Panel1", {0, 0, 1000, 62});
     Label1 = ui::label(Panel1, "Label1", QStringLiteral("日期："), {8, 21, 40, 20});
@@ -55,11 +55,11 @@ TzjlsForm::TzjlsForm(QWidget* parent) : QDialog(parent)
     SpeedButton3 = ui::flatButton(Panel1, "SpeedButton3", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, 878, 4);
     SpeedButton4 = ui::flatButton(Panel1, "SpeedButton4", QStringLiteral("校验"), QStyle::SP_DialogApplyButton, 938, 4);
 
-    DBGrid1 = ui::place(new ui::DBGrid(this), "DBGrid1", {0, 62, 1000, 360});
+    DBGrid1 = ui::place(new ui::DBGrid(this), "DBGrid1", {0, 62, 1000, 330});
     DBGrid1->setDataset(&zelvoraDMForm->ADOQ_zjls);
 
-    Label6 = ui::label(this, "Label6", QStringLiteral("所列记录合计（按类别、按收款方式）："), {8, 428, 400, 18});
-    StringGrid1 = ui::place(new QTableWidget(this), "StringGrid1", {0, 448, 1000, 148});
+    Label6 = ui::label(this, "Label6", QStringLiteral("所列记录合计（按类别、按收款方式）："), {8, 398, 400, 18});
+    StringGrid1 = ui::place(new QTableWidget(this), "StringGrid1", {0, 418, 1000, 226});
     StringGrid1->setColumnCount(6);
     StringGrid1->setHorizontalHeaderLabels({QStringLiteral("类别/收款方式"), QStringLiteral("笔数"), QStringLiteral("卡内金额变动"),
                                             QStringLiteral("积分变动"), QStringLiteral("次数变动"), QStringLiteral("收款金额")});
@@ -68,8 +68,8 @@ TzjlsForm::TzjlsForm(QWidget* parent) : QDialog(parent)
     StringGrid1->setSelectionMode(QAbstractItemView::NoSelection);
     StringGrid1->verticalHeader()->setDefaultSectionSize(20);
     for (int c = 0; c < 6; ++c) StringGrid1->setColumnWidth(c, c == 0 ? 160 : 120);
-    Label7 = ui::label(this, "Label7", QString(), {8, 598, 984, 18});
-    Label8 = ui::label(this, "Label8", QString(), {8, 618, 984, 18});
+    Label7 = ui::label(this, "Label7", QString(), {8, 648, 984, 18});
+    Label8 = ui::label(this, "Label8", QString(), {8, 668, 984, 18});
     Label8->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     ui::onEvent(SpeedButton1, &QToolButton::clicked, this, &TzjlsForm::SpeedButton1Click);
