@@ -44,8 +44,8 @@ const QStringList& creationOrder()
         QStringLiteral("ThycztjreportForm"), QStringLiteral("TdhsptjreportForm"), QStringLiteral("TspkcreportForm"),
         QStringLiteral("TspjthreportForm"), QStringLiteral("TspxfhzreportForm"), QStringLiteral("TspxfmxreportForm"),
         QStringLiteral("TygtctjreportForm"), QStringLiteral("TjzdreportForm"), QStringLiteral("ThyxfreportForm"),
-        QStringLiteral("TphotoForm"), QStringLiteral("TsrfForm"), QStringLiteral("TzjlsForm"),
-        QStringLiteral("TzjlsreportForm"),
+        QStringLiteral("TphotoForm"), QStringLiteral("TzjlsForm"), QStringLiteral("TzjlsreportForm"),
+        QStringLiteral("TsrfForm"),
     };
     return order;
 }

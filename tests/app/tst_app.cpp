@@ -403,7 +403,8 @@ private slots:
         const QStringList& order = forms::creationOrder();
         QCOMPARE(order.first(), QString("TLoginForm"));
         QCOMPARE(order.last(), QString("TsrfForm"));
-        QCOMPARE(order.size(), 71);
+        QCOMPARE(order.size(), 73);
+        QVERIFY(order.contains("TzjlsForm") && order.contains("TzjlsreportForm"));
         QWidget* srf = forms::byClass("TsrfForm");
         forms::createAll();
         QCOMPARE(forms::byClass("TsrfForm"), srf);
