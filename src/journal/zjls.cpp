@@ -37,9 +37,9 @@ QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignRight
 
 TzjlsForm::TzjlsForm(QWidget* parent) : QDialog(parent)
 {
-    stats::setUpWindow(this, "zjlsForm", QStringLiteral("资金流水"), {1000, 690});
+    stats::setUpWindow(this, "zjlsForm", QStringLiteral("资金流水"), {1240, 690});
 
-    Panel1 = ui::panel(this, "Panel1", {0, 0, 1000, 62});
+    Panel1 = ui::panel(this, "Panel1", {0, 0, 1240, 62});
     Label1 = ui::label(Panel1, "Label1", QStringLiteral("日期："), {8, 21, 40, 20});
     DateEdit1 = ui::place(new ui::DateEdit(Panel1), "DateEdit1", {46, 19, 104, 22});
     Label2 = ui::label(Panel1, "Label2", QStringLiteral("至"), {154, 21, 14, 20});
@@ -50,16 +50,16 @@ TzjlsForm::TzjlsForm(QWidget* parent) : QDialog(parent)
     Edit1 = ui::edit(Panel1, "Edit1", {518, 19, 100, 22});
     Label5 = ui::label(Panel1, "Label5", QStringLiteral("类别："), {630, 21, 40, 20});
     ComboBox2 = ui::dropDown(Panel1, "ComboBox2", {668, 19, 84, 22});
-    SpeedButton1 = ui::flatButton(Panel1, "SpeedButton1", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView, 758, 4);
-    SpeedButton2 = ui::flatButton(Panel1, "SpeedButton2", QStringLiteral("打印"), QStyle::SP_FileIcon, 818, 4);
-    SpeedButton3 = ui::flatButton(Panel1, "SpeedButton3", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, 878, 4);
-    SpeedButton4 = ui::flatButton(Panel1, "SpeedButton4", QStringLiteral("校验"), QStyle::SP_DialogApplyButton, 938, 4);
+    SpeedButton1 = ui::flatButton(Panel1, "SpeedButton1", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView, 998, 4);
+    SpeedButton2 = ui::flatButton(Panel1, "SpeedButton2", QStringLiteral("打印"), QStyle::SP_FileIcon, 1058, 4);
+    SpeedButton3 = ui::flatButton(Panel1, "SpeedButton3", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, 1118, 4);
+    SpeedButton4 = ui::flatButton(Panel1, "SpeedButton4", QStringLiteral("校验"), QStyle::SP_DialogApplyButton, 1178, 4);
 
-    DBGrid1 = ui::place(new ui::DBGrid(this), "DBGrid1", {0, 62, 1000, 330});
+    DBGrid1 = ui::place(new ui::DBGrid(this), "DBGrid1", {0, 62, 1240, 330});
     DBGrid1->setDataset(&zelvoraDMForm->ADOQ_zjls);
 
     Label6 = ui::label(this, "Label6", QStringLiteral("所列记录合计（按类别、按收款方式）："), {8, 398, 400, 18});
-    StringGrid1 = ui::place(new QTableWidget(this), "StringGrid1", {0, 418, 1000, 226});
+    StringGrid1 = ui::place(new QTableWidget(this), "StringGrid1", {0, 418, 1240, 226});
     StringGrid1->setColumnCount(6);
     StringGrid1->setHorizontalHeaderLabels({QStringLiteral("类别/收款方式"), QStringLiteral("笔数"), QStringLiteral("卡内金额变动"),
                                             QStringLiteral("积分变动"), QStringLiteral("次数变动"), QStringLiteral("收款金额")});
@@ -68,8 +68,8 @@ TzjlsForm::TzjlsForm(QWidget* parent) : QDialog(parent)
     StringGrid1->setSelectionMode(QAbstractItemView::NoSelection);
     StringGrid1->verticalHeader()->setDefaultSectionSize(20);
     for (int c = 0; c < 6; ++c) StringGrid1->setColumnWidth(c, c == 0 ? 160 : 120);
-    Label7 = ui::label(this, "Label7", QString(), {8, 648, 984, 18});
-    Label8 = ui::label(this, "Label8", QString(), {8, 668, 984, 18});
+    Label7 = ui::label(this, "Label7", QString(), {8, 648, 1224, 18});
+    Label8 = ui::label(this, "Label8", QString(), {8, 668, 1224, 18});
     Label8->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     ui::onEvent(SpeedButton1, &QToolButton::clicked, this, &TzjlsForm::SpeedButton1Click);
@@ -82,7 +82,8 @@ TzjlsForm::TzjlsForm(QWidget* parent) : QDialog(parent)
 void TzjlsForm::layOutGrid()
 {
     DBGrid1->resetColumns();
-    DBGrid1->setColumnWidths({50, 130, 70, 70, 70, 70, 90, 80, 60, 60, 80, 80, 50, 60, 80, 60, 200});
+    // Each column as narrow as its title and values allow, so that all of them stay in sight.
+    DBGrid1->setColumnWidths(QList<int>(zelvoraDMForm->ADOQ_zjls.fieldCount(), 36));
 }
 
 void TzjlsForm::Prepare()

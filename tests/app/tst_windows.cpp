@@ -98,6 +98,8 @@ const Caption kWindows[] = {
         {"TjzdreportForm", "顾客消费单"},
         {"ThyxfreportForm", "会员充值"},
         {"TphotoForm", "会员照片"},
+        {"TzjlsForm", "资金流水"},
+        {"TzjlsreportForm", "资金流水表"},
         {"TsrfForm", "设置输入法"},
 };
 
