@@ -344,6 +344,41 @@ private slots:
         QCOMPARE(rows(), 6);
     }
 
+    // The file of the program before the journal, as a salon has it: opening it upgrades it.
+    void aFileOfTheProgramBeforeTheJournalIsUpgradedWhenOpened()
+    {
+        if (fx::onServer()) QSKIP("the SQLCipher file only");
+        TestInstall t(false);
+        zelvoraDMForm->disconnect();
+        const QString file = paths::databaseFile();
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::copy(QStringLiteral(LANXING_TEST_DATA "/before-journal.mvd"), file));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        QString why;
+        QVERIFY2(install::writeDatabasePassword(QStringLiteral("old-file-test-key"), &why), qPrintable(why));
+
+        zelvoraDMForm->connect();
+        QCOMPARE(db::schemaVersion(t.db()), db::kSchemaVersion);
+        QStringList opening;
+        db::Statement st(t.db(), s("select [类别],[会员卡号],[会员姓名],[服务项目],[金额变动],[积分变动],[次数变动] "
+                                   "from [资金流水] order by [编号]"), {});
+        while (st.next())
+            opening << QString("%1 %2 %3 %4 %5 %6 %7").arg(st.value(0).toString(), st.value(1).toString(), st.value(2).toString(),
+                                                         st.value(3).toString(), Decimal::fromVariant(st.value(4)).toString(2),
+                                                         st.value(5).toString(), st.value(6).toString());
+        QCOMPARE(opening, QStringList({s("期初 0001 张三  1234.56 120 0"), s("期初 0002 李四  7.00 0 0"),
+                                       s("期初 0002 李四 洗剪吹 0.00 0 7"), s("期初 0003 王五  0.00 0 0"),
+                                       s("期初 0009  洗剪吹 0.00 0 2")}));
+        // The visits settled before the journal began are not asked for rows.
+        const journal::Report r = journal::verify(t.db());
+        QVERIFY2(r.ok(), qPrintable(problemsOf(r)));
+        QCOMPARE(r.visits, 0);
+        // What the cards hold is left as it was.
+        QCOMPARE(Decimal::fromVariant(fx::scalar(s("select [卡内金额] from [会员信息] where [会员卡号]='0001'"))), Decimal::parse(s("1234.56")));
+        QCOMPARE(fx::count(s("顾客消费")), 2);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, t.db().execute(s("update [资金流水] set [备注]=''")));
+    }
+
     // A disk failing anywhere in the upgrade leaves the file as it was: a later opening upgrades
     // it from the start.
     void anUpgradeThatFailsLeavesTheFileAsItWas_data()
