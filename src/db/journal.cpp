@@ -186,6 +186,8 @@ void writeOpeningRows(db::Connection& c, const QString& remark)
 
 Report verify(db::Connection& c)
 {
+    // A movement another desk commits halfway through would otherwise show as a difference.
+    db::ReadSnapshot snapshot(c);
     Report rep;
     auto problem = [&rep](const QString& text) {
         // A thoroughly damaged journal would list every row; the first hundred say enough.

@@ -132,6 +132,7 @@ struct Report {
 
 // Verifies the chain of hashes, that every card's balance, points and uses equal the sums of
 // its journal rows, and that every visit settled while the journal was kept matches its rows.
+// Reads everything as of one moment, while other desks go on writing.
 Report verify(db::Connection& c);
 
 } // namespace journal

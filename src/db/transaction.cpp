@@ -36,4 +36,23 @@ Transaction::~Transaction()
     m_conn.setTransactionDepth(m_level);
 }
 
+ReadSnapshot::ReadSnapshot(Connection& c) : m_conn(c), m_own(c.transactionDepth() == 0)
+{
+    if (!m_own) return;
+    c.executeScript(c.isServer() ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                                 : QStringLiteral("BEGIN DEFERRED"));
+    c.setTransactionDepth(1);
+}
+
+ReadSnapshot::~ReadSnapshot()
+{
+    if (!m_own || !m_conn.isOpen()) return;
+    try {
+        m_conn.executeScript(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+        // Nothing was written; the engine has ended it already.
+    }
+    m_conn.setTransactionDepth(0);
+}
+
 } // namespace db

@@ -23,4 +23,20 @@ private:
     bool m_done = false;
 };
 
+// A consistent view for a long read (a check over several tables): every statement inside sees
+// the database as the first one saw it, whatever another desk commits meanwhile. The file holds
+// off other writers until it ends; the server gives a snapshot and holds off no one. Inside a
+// transaction already, that transaction's view is kept. Nothing may be written through it.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Connection& c);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    Connection& m_conn;
+    bool m_own;
+};
+
 } // namespace db

@@ -244,6 +244,33 @@ private slots:
         QCOMPARE(journal::head(t.db()).number, 7);
     }
 
+    // The check reads one moment: a member registered at another desk meanwhile is not half seen.
+    void theCheckReadsOneMomentWhileAnotherDeskWrites()
+    {
+        TestInstall t(false);
+        buildSalon();
+        db::Connection desk;
+        if (fx::onServer()) desk.openServer(db::installedServer());
+        else desk.open(paths::databaseFile(), install::databasePassword());
+        bool committed = true;
+        {
+            db::ReadSnapshot snapshot(t.db());
+            QCOMPARE(fx::count(s("会员信息")), 2);
+            try {
+                desk.execute(s("insert into [会员信息] ([会员卡号],[会员姓名],[当前状态],[优惠方式],[会员等级],[卡内金额],[会员密码],"
+                               "[会员积分],[自动升级],[会员性别],[单位职业],[证件类型],[累计消费],[消费次数]) "
+                               "values('0003','王五','可用','不优惠','普通会员',100,'',0,0,'女','未填','身份证',0,0)"));
+            } catch (const db::DbError&) {
+                committed = false;
+            }
+            QCOMPARE(fx::count(s("会员信息")), 2);
+            // The file holds the other writer off; the server lets it through and keeps the view.
+            QCOMPARE(committed, fx::onServer());
+        }
+        QCOMPARE(fx::count(s("会员信息")), committed ? 3 : 2);
+        QCOMPARE(t.db().transactionDepth(), 0);
+    }
+
     void theEngineRefusesToChangeOrDeleteAJournalRow_data()
     {
         QTest::addColumn<QString>("statement");
