@@ -5,6 +5,7 @@
 #include "history.h"
 
 #include "core/paths.h"
+#include "db/journal.h"
 #include "db/schema.h"
 #include "maintenance/dbkey.h"
 
@@ -35,7 +36,7 @@ int main(int argc, char** argv)
     const auto inShop = opt("in-shop", "customers still in the shop on the last day", QByteArray::number(d.inShop).constData());
     const auto lastDay = opt("last-day", "last day of the history (today by default)");
     const auto password = opt("password", "initial password of 超级用户", "1234");
-    const QCommandLineOption check(QStringLiteral("check"), QStringLiteral("only check balances against history"));
+    const QCommandLineOption check(QStringLiteral("check"), QStringLiteral("only check balances against history and the journal"));
     p.addOption(check);
     p.process(app);
     QTextStream out(stdout), err(stderr);
@@ -76,9 +77,10 @@ int main(int argc, char** argv)
             return 0;
         }
         c.open(paths::databaseFile(), install::databasePassword());
-        const QStringList diffs = history::checkBalances(c);
+        QStringList diffs = history::checkBalances(c);
+        diffs << journal::verify(c).problems;
         for (const QString& line : diffs.mid(0, 50)) out << line << '\n';
-        out << (diffs.isEmpty() ? "balances equal their history\n" : QStringLiteral("%1 differences\n").arg(diffs.size()));
+        out << (diffs.isEmpty() ? "balances equal their history and the journal\n" : QStringLiteral("%1 differences\n").arg(diffs.size()));
         return diffs.isEmpty() ? 0 : 1;
     } catch (const db::DbError& e) {
         err << e.message() << '\n';
