@@ -62,6 +62,20 @@ private slots:
                  Decimal::fromVariant(fx::scalar("select sum([交费金额]) from [会员充值]")).roundedToCents());
     }
 
+    // The generator builds the indexes at the end: the database has every one a new one has.
+    void theGeneratedDatabaseHasTheIndexesOfANewOne()
+    {
+        TestInstall t(false);
+        const auto indexes = [&] {
+            return t.db().scalar("select group_concat([sql], ';') from (select [sql] from sqlite_master where [type]='index' "
+                                 "and [sql] is not null order by [name])").toString();
+        };
+        const QString fresh = indexes();
+        QVERIFY(fresh.contains("[资金流水]"));
+        history::generate(t.db(), small());
+        QCOMPARE(indexes(), fresh);
+    }
+
     void theSameSeedGivesTheSameHistory()
     {
         const auto digest = [] {

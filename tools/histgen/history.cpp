@@ -201,6 +201,11 @@ public:
             catalogue();
             tx.commit();
         }
+        // The indexes of the tables written row by row are built once at the end, from all their
+        // rows: the same indexes in a fraction of the time of keeping them up at every row.
+        const QStringList indexes = dropIndexes({q("顾客消费"), q("消费商品"), q("员工提成"), q("会员充值"), q("挂帐"),
+                                                 q("兑换商品记录"), q("商品进退单"), q("事件提醒"), q("资金流水"),
+                                                 q("会员信息"), q("计次卡消费")});
         Sink visits(m_c, q("顾客消费")), lines(m_c, q("消费商品")), shares(m_c, q("员工提成")),
             recharges(m_c, q("会员充值")), accounts(m_c, q("挂帐")), exchanges(m_c, q("兑换商品记录")),
             purchases(m_c, q("商品进退单")), reminders(m_c, q("事件提醒"));
@@ -221,6 +226,7 @@ public:
         {
             db::Transaction tx(m_c);
             finish();
+            for (const QString& sql : indexes) m_c.execute(sql);
             tx.commit();
         }
         m_c.executeScript(q("PRAGMA synchronous=FULL;"));
@@ -239,6 +245,24 @@ public:
     }
 
 private:
+    // Drops the indexes of `tables` and answers the statements that make them again.
+    QStringList dropIndexes(const QStringList& tables)
+    {
+        QStringList names, made;
+        {
+            db::Statement st(m_c, q("select [name],[sql],[tbl_name] from sqlite_master where [type]='index' and [sql] is not null"), {});
+            while (st.next())
+                if (tables.contains(st.value(2).toString())) {
+                    names << st.value(0).toString();
+                    made << st.value(1).toString();
+                }
+        }
+        db::Transaction tx(m_c);
+        for (const QString& name : names) m_c.execute(q("drop index [%1]").arg(name));
+        tx.commit();
+        return made;
+    }
+
     int pick(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(m_rng)); }
     int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(m_rng) < p; }
