@@ -19,8 +19,11 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
+# Raised whenever the generator writes something more (2: the journal 资金流水), so that a
+# history cached by an older generator is made again.
+generation=2
 if [ -z "$home" ]; then
-  home="$root/out/bench/$(echo "${sizes[*]}" | tr -c 'a-z0-9-' '_')"
+  home="$root/out/bench/g${generation}_$(echo "${sizes[*]}" | tr -c 'a-z0-9-' '_')"
 fi
 if [ ! -f "$home/data/zelva.mvd" ]; then
   rm -rf "$home.new"
