@@ -64,15 +64,27 @@ QString emptyChain() { return kGenesis; }
 
 QString rowHash(const StoredRow& r, const QString& previous)
 {
-    const QChar sep(0x1f);
-    const QString text = QStringList{QString::number(r.number), r.when, r.branch, r.op, r.kind, r.card, r.name, r.bill,
-                                     cents(r.balanceChange), QString::number(r.pointsChange), QString::number(r.usesChange),
-                                     r.service, cents(r.balance), QString::number(r.points), QString::number(r.uses),
-                                     cents(r.received), r.payment, r.remark, previous}
-                             .join(sep);
+    // The fields as UTF-8, one unit separator between them; built in place, as the check hashes
+    // every row of years.
+    QByteArray in;
+    in.reserve(256);
+    const auto add = [&in](const QByteArray& field) {
+        if (!in.isEmpty()) in += '\x1f';
+        in += field;
+    };
+    add(QByteArray::number(r.number));
+    for (const QString* t : {&r.when, &r.branch, &r.op, &r.kind, &r.card, &r.name, &r.bill}) add(t->toUtf8());
+    add(cents(r.balanceChange).toLatin1());
+    add(QByteArray::number(r.pointsChange));
+    add(QByteArray::number(r.usesChange));
+    add(r.service.toUtf8());
+    add(cents(r.balance).toLatin1());
+    add(QByteArray::number(r.points));
+    add(QByteArray::number(r.uses));
+    add(cents(r.received).toLatin1());
+    for (const QString* t : {&r.payment, &r.remark, &previous}) add(t->toUtf8());
     static const bool ready = sodium_init() >= 0;
     (void)ready;
-    const QByteArray in = text.toUtf8();
     unsigned char out[32];
     crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(in.constData()),
                        static_cast<unsigned long long>(in.size()), nullptr, 0);
@@ -281,10 +293,9 @@ Report verify(db::Connection& c)
         db::Statement v(c, s("select [消费编号],[消费时间],[消费金额/次数],[结帐方式] from [顾客消费] where [是否结帐]<>0"), {});
         while (v.next()) {
             const QString no = v.value(0).toString();
-            const QString when = fmt::dbDateTime(fmt::parseDbDateTime(v.value(1)));
             const auto it = bills.constFind(no);
-            const bool kept = it != bills.cend() || (!start.isEmpty() && when >= start);
-            if (!kept) continue;
+            // A visit without rows is asked for them only when settled since the journal began.
+            if (it == bills.cend() && (start.isEmpty() || fmt::dbDateTime(fmt::parseDbDateTime(v.value(1))) < start)) continue;
             ++rep.visits;
             const Paid p = it != bills.cend() ? *it : Paid{};
             const int wayCode = int(v.value(3).toLongLong());

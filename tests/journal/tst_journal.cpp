@@ -148,6 +148,32 @@ private slots:
         QCOMPARE(fx::count(s("资金流水"), s("[操作员]<>'收银员甲'")), 0);
     }
 
+    // The hash is part of every salon's file: the same row must hash the same in every version.
+    void aRowHashesAsItAlwaysHas()
+    {
+        journal::StoredRow r;
+        r.number = 42;
+        r.when = "2026-12-20 10:05:00";
+        r.branch = s("人民路店");
+        r.op = s("超级用户");
+        r.kind = journal::kind::Checkout;
+        r.card = "0001";
+        r.name = s("张三");
+        r.bill = "20261220001";
+        r.balanceChange = Decimal::parse(s("-88.5"));
+        r.pointsChange = 8;
+        r.usesChange = -2;
+        r.service = s("洗剪吹");
+        r.balance = Decimal::parse(s("411.5"));
+        r.points = 38;
+        r.uses = 8;
+        r.received = Decimal(88);
+        r.payment = journal::way::Card;
+        r.remark = s("含赠送0.50元");
+        QCOMPARE(journal::rowHash(r, journal::emptyChain()), QString("37423d9436995d69af31d20ad8acd4d8781e11c313b7fe3f6a9205d169a97993"));
+        QCOMPARE(journal::rowHash(r, QString(64, 'f')), QString("be48bb3e5729089495f38228447597090f0a1ee07b3ac537542d8e38e78d7b8f"));
+    }
+
     // Whatever is changed behind the program's back - a journal row, a card, a visit - the check
     // names it.
     void theCheckFindsWhatWasChangedBehindTheProgramsBack_data()
