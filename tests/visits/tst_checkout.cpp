@@ -669,6 +669,8 @@ private slots:
                                               << s("结帐|0001|50.00|8||0|250.00|8|0|80.50|现金") + op << s("消费返现 50.00元");
         QTest::newRow("count card, whatever the way") << "count" << int(checkout::ByCash) << "0"
                                                       << s("结帐|0001|-3.00|0||0|7.00|40|0|0.00|计次卡") + op << s("计次 3次");
+        QTest::newRow("card, the points lift the level") << "upgrade" << int(checkout::ByCard) << "30"
+                                                         << s("结帐|0001|-30.00|3||0|70.00|100|0|30.00|储值卡") + op << s("升级为金卡会员");
         QTest::newRow("walk-in in cash") << "walk-in" << int(checkout::ByCash) << "30"
                                          << s("结帐||0.00|0||0|0.00|0|0|30.00|现金") + op << "";
     }
@@ -683,6 +685,10 @@ private slots:
         pointsSettings(true, 1, 10, 0);
         if (customer == s("plain")) {
             memberVisit({.balance = 100, .points = 5});
+            fx::addLine({.price = 30});
+        } else if (customer == s("upgrade")) {
+            fx::addLevel({.code = "003", .name = "金卡会员", .low = 100, .high = 999});
+            memberVisit({.balance = 100, .points = 97, .autoUpgrade = true});
             fx::addLine({.price = 30});
         } else if (customer == s("conversion")) {
             fx::addScheme({.code = "005", .name = "消费返现", .kind = 2, .step = 1000, .cash = 50});
