@@ -2,7 +2,9 @@
 
 #include "core/passwordhash.h"
 #include "db/dataset.h"
+#include "db/journal.h"
 #include "db/transaction.h"
+#include "members/cardjournal.h"
 #include "members/recharge.h"
 #include "core/text.h"
 #include "members/memberfields.h"
@@ -15,13 +17,13 @@ using text::q;
 
 struct Card {
     bool found = false;
-    QString state, scheme, password;
+    QString state, scheme, password, name;
     Decimal balance;
 };
 
 Card readCard(db::Connection& c, const QString& card)
 {
-    db::Dataset ds(&c, q("card"), q("select [当前状态],[优惠方式],[会员密码],[卡内金额] from [会员信息] where [会员卡号]=:hykh"));
+    db::Dataset ds(&c, q("card"), q("select [当前状态],[优惠方式],[会员密码],[卡内金额],[会员姓名] from [会员信息] where [会员卡号]=:hykh"));
     ds.setParam(q(":hykh"), card);
     ds.open();
     Card out;
@@ -31,6 +33,7 @@ Card readCard(db::Connection& c, const QString& card)
     out.scheme = ds.value(1).toString();
     out.password = ds.value(2).toString();
     out.balance = Decimal::fromVariant(ds.value(3));
+    out.name = ds.value(4).toString();
     return out;
 }
 
@@ -115,11 +118,19 @@ QSet<QString> countCardSchemes(db::Connection& c)
 
 LossOutcome setCardLost(db::Connection& c, const QString& card, const QString& typedPassword, bool lost)
 {
+    db::Transaction tx(c);
     const Card m = readCard(c, card);
     if (!m.found) return LossOutcome::MemberMissing;
     if (!passwordMatches(typedPassword, m.password)) return LossOutcome::WrongPassword;
     c.execute(q("update [会员信息] set [当前状态]=:dqzt where [会员卡号]=:hykh"),
               {{q(":dqzt"), lost ? kLost : kUsable}, {q(":hykh"), card}});
+    journal::Entry e;
+    e.kind = lost ? journal::kind::Loss : journal::kind::LossCancel;
+    e.card = card;
+    e.name = m.name;
+    e.remark = lost ? q("会员卡挂失") : q("会员卡取消挂失");
+    journal::append(c, e);
+    tx.commit();
     return LossOutcome::Done;
 }
 
@@ -137,6 +148,7 @@ ChangeOutcome changeCard(db::Connection& c, const ChangeRequest& r)
     if (m.state != kUsable) return ChangeOutcome::CardUnusable;
     if (hasOpenVisit(c, r.oldCard)) return ChangeOutcome::OpenVisit;
 
+    const members::CardState held = members::readCardState(c, r.oldCard);
     const QString pw = r.newPassword.trimmed();
     c.execute(q("update [会员信息] set [会员密码]=:hymm where [会员卡号]=:hykh"),
               {{q(":hymm"), pw.isEmpty() ? QString(QLatin1String("")) : password::hash(pw)}, {q(":hykh"), r.oldCard}});
@@ -147,6 +159,19 @@ ChangeOutcome changeCard(db::Connection& c, const ChangeRequest& r)
     for (const char* t : kTables)
         c.execute(q("update [%1] set [会员卡号]=:xkh where [会员卡号]=:hykh").arg(q(t)),
                   {{q(":xkh"), newCard}, {q(":hykh"), r.oldCard}});
+
+    // Everything the old number held goes over to the new one.
+    journal::Entry out;
+    out.kind = journal::kind::ChangeOut;
+    out.card = r.oldCard;
+    out.name = held.name;
+    out.remark = q("换卡，新卡号 ") + newCard;
+    members::journalHoldings(c, out, held, -1);
+    journal::Entry in = out;
+    in.kind = journal::kind::ChangeIn;
+    in.card = newCard;
+    in.remark = q("换卡，原卡号 ") + r.oldCard;
+    members::journalHoldings(c, in, held);
     tx.commit();
     return ChangeOutcome::Done;
 }
@@ -197,6 +222,21 @@ TransferResult transfer(db::Connection& c, const TransferRequest& r)
               {{q(":knje"), QVariant::fromValue(res.toBalance)}, {q(":hykh"), r.to}});
     c.execute(q("update [会员信息] set [卡内金额]=:knje where [会员卡号]=:hykh"),
               {{q(":knje"), QVariant::fromValue(res.fromBalance)}, {q(":hykh"), r.from}});
+    const Card from = readCard(c, r.from);
+    journal::Entry out;
+    out.kind = journal::kind::TransferOut;
+    out.card = r.from;
+    out.name = from.name;
+    out.balanceChange = -res.moved;
+    out.remark = q("转帐到会员卡 %1（%2）").arg(r.to, to.name);
+    journal::append(c, out);
+    journal::Entry in;
+    in.kind = journal::kind::TransferIn;
+    in.card = r.to;
+    in.name = to.name;
+    in.balanceChange = res.moved;
+    in.remark = q("由会员卡 %1（%2）转入").arg(r.from, from.name);
+    journal::append(c, in);
     tx.commit();
     return res;
 }

@@ -2,7 +2,9 @@
 
 #include "core/formats.h"
 #include "db/dataset.h"
+#include "db/journal.h"
 #include "db/transaction.h"
+#include "members/cardjournal.h"
 #include "settings/cards.h"
 #include "core/text.h"
 #include "members/memberfields.h"
@@ -12,6 +14,24 @@ namespace recharge {
 
 namespace {
 using text::q;
+
+// The recharge's journal rows: what the card got, with the payment taken in cash.
+void journalRecharge(db::Connection& c, const Request& r, const Result& res, const members::CardState& credited)
+{
+    journal::Entry e;
+    e.kind = journal::kind::Recharge;
+    e.card = r.card;
+    e.name = res.name;
+    e.operatorName = r.operatorName;
+    e.received = res.paid;
+    e.payment = journal::way::Cash;
+    e.remark = q("交费") + fmt::yuan(res.paid);
+    const Decimal bonus = (res.credited - res.paid).roundedToCents();
+    if (!res.countCard && !bonus.isZero()) e.remark += q("，优惠金额") + fmt::yuan(bonus);
+    if (res.countCard) e.remark += q("，增加%1次").arg(res.usesAdded);
+    if (!res.newLevel.isEmpty()) e.remark += q("，升级为") + res.newLevel;
+    members::journalHoldings(c, e, credited);
+}
 } // namespace
 
 Decimal creditedAmount(int kind, const Decimal& factor, const Decimal& paid)
@@ -98,6 +118,7 @@ Result rechargeCard(db::Connection& c, const Request& r)
                {q(":jfrq"), fmt::dbDateTime(r.when)}, {q(":jfje"), QVariant::fromValue(res.paid)},
                {q(":yhje"), QVariant::fromValue((res.credited - res.paid).roundedToCents())}, {q(":czy"), r.operatorName}});
 
+    members::CardState credited;
     if (res.countCard) {
         db::Dataset services(&c, q("services"), q("select [服务项目],[服务次数] from [计次卡明细] where [计次卡名称]=:jckmc order by rowid"));
         services.setParam(q(":jckmc"), scheme);
@@ -117,10 +138,13 @@ Result rechargeCard(db::Connection& c, const Request& r)
                           {key[0], key[1], {q(":sycs"), added}});
             }
             res.usesAdded += added;
+            credited.uses.append({service, added});
         }
         res.newBalance = balance + Decimal(res.usesAdded);
         c.execute(q("update [会员信息] set [卡内金额]=:knje where [会员卡号]=:hykh"),
                   {{q(":knje"), QVariant::fromValue(res.newBalance)}, {q(":hykh"), r.card}});
+        credited.balance = Decimal(res.usesAdded);
+        journalRecharge(c, r, res, credited);
         tx.commit();
         res.outcome = Outcome::Done;
         return res;
@@ -148,6 +172,9 @@ Result rechargeCard(db::Connection& c, const Request& r)
                           {{q(":hydj"), res.newLevel}, {q(":hykh"), r.card}});
         }
     }
+    credited.balance = res.credited;
+    credited.points = res.pointsAdded;
+    journalRecharge(c, r, res, credited);
     tx.commit();
     res.outcome = Outcome::Done;
     return res;

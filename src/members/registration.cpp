@@ -3,7 +3,9 @@
 #include "core/formats.h"
 #include "core/passwordhash.h"
 #include "db/dataset.h"
+#include "db/journal.h"
 #include "db/transaction.h"
+#include "members/cardjournal.h"
 #include "settings/cards.h"
 
 #include <QDate>
@@ -114,7 +116,8 @@ bool cardExists(db::Connection& c, const QString& card)
     return c.scalar(QStringLiteral("select count(*) from [会员信息] where [会员卡号]=:hykh"), {{k(":hykh"), card}}).toLongLong() > 0;
 }
 
-void rewardIntroducer(db::Connection& c, const QString& introducerCard)
+// The introducer's reward, journalled on the introducer's card; nothing for a card that is gone.
+void rewardIntroducer(db::Connection& c, const QString& introducerCard, const Registration& r)
 {
     db::Dataset settings(&c, k("jfsz"), QStringLiteral("select [推荐奖励],[推荐分数] from [积分设置]"));
     settings.open();
@@ -122,19 +125,31 @@ void rewardIntroducer(db::Connection& c, const QString& introducerCard)
     const qint64 reward = settings.value(1).toLongLong();
 
     db::Dataset introducer(&c, k("jsr"),
-                           QStringLiteral("select [会员积分],[自动升级],[会员等级] from [会员信息] where [会员卡号]=:hykh"));
+                           QStringLiteral("select [会员积分],[自动升级],[会员等级],[会员姓名] from [会员信息] where [会员卡号]=:hykh"));
     introducer.setParam(k(":hykh"), introducerCard);
     introducer.open();
-    const qint64 points = (introducer.isEmpty() ? 0 : introducer.value(0).toLongLong()) + reward;
-    const bool autoUpgrade = !introducer.isEmpty() && introducer.value(1).toLongLong() != 0;
+    if (introducer.isEmpty()) return;
+    const qint64 points = introducer.value(0).toLongLong() + reward;
+    const bool autoUpgrade = introducer.value(1).toLongLong() != 0;
     c.execute(QStringLiteral("update [会员信息] set [会员积分]=:hyjf where [会员卡号]=:hykh"),
               {{k(":hyjf"), points}, {k(":hykh"), introducerCard}});
-    if (!autoUpgrade) return;
+    QString remark = QStringLiteral("介绍新会员 %1 %2").arg(r.member.card, r.member.name);
     const QString current = introducer.value(2).toString();
-    const QString level = cards::upgradedLevel(cards::levelsInStoredOrder(c), points, current);
-    if (level != current)
+    const QString level = autoUpgrade ? cards::upgradedLevel(cards::levelsInStoredOrder(c), points, current) : current;
+    if (level != current) {
         c.execute(QStringLiteral("update [会员信息] set [会员等级]=:hydj where [会员卡号]=:hykh"),
                   {{k(":hydj"), level}, {k(":hykh"), introducerCard}});
+        remark += QStringLiteral("，升级为") + level;
+    }
+    if (reward == 0 && level == current) return;
+    journal::Entry e;
+    e.kind = journal::kind::Referral;
+    e.card = introducerCard;
+    e.name = introducer.value(3).toString();
+    e.pointsChange = reward;
+    e.remark = remark;
+    e.operatorName = r.operatorName;
+    journal::append(c, e);
 }
 
 } // namespace
@@ -198,16 +213,57 @@ RegistrationResult registerMember(db::Connection& c, const Registration& r)
          {k(":txsj"), QStringLiteral("生日前%1天").arg(days)}, {k(":txnr"), QStringLiteral("生日提醒")},
          {k(":lxjg"), QString()}});
 
+    // The new card's opening: balance (uses for a count card), points and each service's uses.
+    journal::Entry e;
+    e.kind = journal::kind::Registration;
+    e.card = r.member.card;
+    e.name = r.member.name;
+    e.operatorName = r.operatorName;
+    e.received = paid;
+    if (!paid.isZero()) e.payment = journal::way::Cash;
+    e.remark = QStringLiteral("开户交费%1，优惠方式%2").arg(fmt::yuan(paid), r.scheme);
+    if (!o.bonus.isZero()) e.remark += QStringLiteral("，优惠金额") + fmt::yuan(o.bonus);
+    CardState opened;
+    opened.balance = o.balance;
+    opened.points = r.points;
+    for (const auto& u : o.uses) opened.uses.append({u.service, u.uses});
+    journalHoldings(c, e, opened);
+
     if (!r.member.introducer.isEmpty() && !r.introducerCard.isEmpty())
-        rewardIntroducer(c, r.introducerCard);
+        rewardIntroducer(c, r.introducerCard, r);
 
     tx.commit();
     return result;
 }
 
+namespace {
+// The personal columns an edit writes, with the names the journal's remark gives them.
+const QStringList kPersonalColumns = {
+    QStringLiteral("会员姓名"), QStringLiteral("当前状态"), QStringLiteral("自动升级"), QStringLiteral("是否永久"),
+    QStringLiteral("有效日期"), QStringLiteral("备注"), QStringLiteral("会员性别"), QStringLiteral("出生日期"),
+    QStringLiteral("单位职业"), QStringLiteral("移动电话"), QStringLiteral("固定电话"), QStringLiteral("电子邮件"),
+    QStringLiteral("证件类型"), QStringLiteral("证件号码"), QStringLiteral("联系地址"), QStringLiteral("其它信息"),
+    QStringLiteral("加入日期"), QStringLiteral("介绍人"), QStringLiteral("会员照片")};
+
+QStringList personalValues(db::Connection& c, const QString& card)
+{
+    QStringList cols;
+    for (const QString& col : kPersonalColumns) cols << u'[' + col + u']';
+    db::Dataset ds(&c, k("personal"), QStringLiteral("select %1 from [会员信息] where [会员卡号]=:hykh").arg(cols.join(u',')));
+    ds.setParam(k(":hykh"), card);
+    ds.open();
+    QStringList out;
+    if (ds.isEmpty()) return out;
+    for (int i = 0; i < kPersonalColumns.size(); ++i) out << ds.value(i).toString();
+    return out;
+}
+} // namespace
+
 void editMember(db::Connection& c, const MemberDetails& m, const QString& newPassword)
 {
     db::Transaction tx(c);
+    const CardState before = readCardState(c, m.card);
+    const QStringList personalBefore = personalValues(c, m.card);
     c.execute(QStringLiteral(
         "update [会员信息] set [会员姓名]=:hyxm,[当前状态]=:dqzt,[自动升级]=:zdsj,[是否永久]=:yjyx,[有效日期]=:yxrq,"
         "[备注]=:bz,[会员性别]=:hyxb,[出生日期]=:csrq,[单位职业]=:dwzy,[移动电话]=:yddh,[固定电话]=:gddh,"
@@ -219,6 +275,26 @@ void editMember(db::Connection& c, const MemberDetails& m, const QString& newPas
                   {{k(":hymm"), password::hash(newPassword)}, {k(":hykh"), m.card}});
     c.execute(QStringLiteral("update [事件提醒] set [提醒格式]=:txgs where [会员卡号]=:hykh and [提醒方式]=:txfs"),
               {{k(":txgs"), birthdayFormat(m.birthday)}, {k(":hykh"), m.card}, {k(":txfs"), QStringLiteral("5:生日提醒")}});
+
+    if (before.found) {
+        const CardState after = readCardState(c, m.card);
+        const QStringList personalAfter = personalValues(c, m.card);
+        QStringList changed;
+        for (int i = 0; i < kPersonalColumns.size(); ++i)
+            if (personalBefore.value(i) != personalAfter.value(i)) changed << kPersonalColumns[i];
+        if (!newPassword.isEmpty()) changed << QStringLiteral("会员密码");
+        journal::Entry e;
+        e.kind = journal::kind::MemberEdited;
+        e.card = m.card;
+        e.name = after.name;
+        e.remark = changed.isEmpty() ? QStringLiteral("修改会员资料：没有改动")
+                                     : QStringLiteral("修改会员资料：") + changed.join(QStringLiteral("、"));
+        // An edit never moves money; should the card's holdings differ all the same, the
+        // difference is journalled and said, so the journal still adds up to the card.
+        const CardState moved = difference(after, before);
+        if (!isEmpty(moved)) e.remark += QStringLiteral("；修改时卡内金额、积分或剩余次数发生了变化，已按差额记入");
+        journalHoldings(c, e, moved);
+    }
     tx.commit();
 }
 
@@ -256,8 +332,21 @@ Deletion deleteMember(db::Connection& c, const QString& card)
     open.setParam(k(":hykh"), card);
     open.open();
     for (open.first(); !open.eof(); open.next()) d.openVisits << open.value(0).toString();
+    const CardState held = readCardState(c, card);
+    const QString notice = holdingsNotice(holdingsOf(c, card));
     for (const char16_t* table : {u"兑换商品记录", u"顾客消费", u"挂帐", u"会员充值", u"计次卡消费", u"消费商品", u"员工提成", u"会员信息"})
         c.execute(QStringLiteral("delete from [%1] where [会员卡号]=:hykh").arg(QString::fromUtf16(table)), p);
+
+    // What the card held leaves with it, so the card's rows come to nothing.
+    if (held.found || !held.uses.isEmpty()) {
+        journal::Entry e;
+        e.kind = journal::kind::MemberDeleted;
+        e.card = card;
+        e.name = held.name;
+        e.remark = QStringLiteral("删除会员及其相关资料。") + notice;
+        if (!d.openVisits.isEmpty()) e.remark += QStringLiteral("在店的消费单%1一并删除。").arg(d.openVisits.join(QStringLiteral("、")));
+        journalHoldings(c, e, held, -1);
+    }
     tx.commit();
     return d;
 }
