@@ -209,10 +209,20 @@ bool wantsStoredOrder(const QVector<Token>& t, int* selectAt)
     static const QStringList aggregates = {QStringLiteral("count"), QStringLiteral("sum"), QStringLiteral("min"),
                                            QStringLiteral("max"), QStringLiteral("avg"), QStringLiteral("total"),
                                            QStringLiteral("group_concat"), QStringLiteral("string_agg")};
-    for (int i = 0; i < t.size(); ++i) {
-        if (t[i].depth != 0 || t[i].kind != Kind::Word) continue;
-        if (stops.contains(t[i].name)) return false;
-        if (i > sel && aggregates.contains(t[i].name)) {
+    for (int i = 0; i < t.size(); ++i)
+        if (t[i].depth == 0 && t[i].kind == Kind::Word && stops.contains(t[i].name)) return false;
+    // An aggregate of the outer select gives one row, also inside a call (coalesce(sum(x),0));
+    // one inside a subquery does not.
+    QVector<bool> subquery;   // per open parenthesis: whether it holds a select
+    for (int i = sel + 1; i < t.size(); ++i) {
+        const Token& tk = t[i];
+        if (tk.kind == Kind::Other && tk.text == QStringLiteral("(")) {
+            subquery.append(false);
+        } else if (tk.kind == Kind::Other && tk.text == QStringLiteral(")")) {
+            if (!subquery.isEmpty()) subquery.removeLast();
+        } else if (tk.kind == Kind::Word && tk.name == QStringLiteral("select")) {
+            if (!subquery.isEmpty()) subquery.last() = true;
+        } else if (tk.kind == Kind::Word && aggregates.contains(tk.name) && !subquery.contains(true)) {
             const int k = nextSolid(t, i + 1);
             if (k >= 0 && t[k].text == QStringLiteral("(")) return false;
         }

@@ -38,6 +38,12 @@ private slots:
                                                        << "insert into \"所有项目\" select \"服务项目\" from \"选中项目\" order by rowid" << none;
         QTest::newRow("an aggregate has no order") << "select count(*) from [会员信息] where [会员卡号]<>''"
                                                    << "select count(*) from \"会员信息\" where \"会员卡号\"<>''" << none;
+        QTest::newRow("an aggregate inside a call has no order")
+            << "select coalesce(sum([剩余次数]),0) from [计次卡消费] where [会员卡号]=:hykh"
+            << "select coalesce(sum(\"剩余次数\"),0) from \"计次卡消费\" where \"会员卡号\"=$1" << QStringList{":hykh"};
+        QTest::newRow("an aggregate of a subquery keeps the order")
+            << "select [a], (select count(*) from [t] where [b]=[a]) from [所有项目]"
+            << "select \"a\", (select count(*) from \"t\" where \"b\"=\"a\") from \"所有项目\" order by rowid" << none;
         QTest::newRow("a join keeps the engine's order") << "select a.[服务项目] from [所有项目] a, [选中项目] b"
                                                          << "select a.\"服务项目\" from \"所有项目\" a, \"选中项目\" b" << none;
         QTest::newRow("star of one table") << "select * from [每日提醒] order by rowid"

@@ -1,5 +1,6 @@
 #include "app/zelvoraDM.h"
 #include "core/passwordhash.h"
+#include "db/journal.h"
 #include "fixture.h"
 #include "mainwin/main.h"
 #include "members/hygl.h"
@@ -201,10 +202,22 @@ private slots:
         QTest::addColumn<QString>("balance");
         QTest::addColumn<QString>("bonus");
         QTest::addColumn<Uses>("uses");
-        QTest::newRow("deposit bonus") << 1 << "100" << "120" << "20" << Uses{};
-        QTest::newRow("spending to cash") << 2 << "88.8" << "88.8" << "0" << Uses{};
-        QTest::newRow("count card") << 3 << "200" << "10" << "0" << Uses{{"A", 6}, {"B", 4}};
-        QTest::newRow("nothing paid is booked too") << 1 << "" << "0" << "0" << Uses{};
+        QTest::addColumn<QString>("points");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("remark");
+        QTest::newRow("deposit bonus") << 1 << "100" << "120" << "20" << Uses{} << ""
+                                       << QStringList{"1001|120.00|0||0|120.00|0|0|100.00|现金|小李"}
+                                       << "开户交费100.00元，优惠方式充值优惠，优惠金额20.00元";
+        QTest::newRow("spending to cash, opening points") << 2 << "88.8" << "88.8" << "0" << Uses{} << "30"
+                                                          << QStringList{"1001|88.80|30||0|88.80|30|0|88.80|现金|小李"}
+                                                          << "开户交费88.80元，优惠方式消费返现";
+        QTest::newRow("count card") << 3 << "200" << "10" << "0" << Uses{{"A", 6}, {"B", 4}} << ""
+                                    << QStringList{"1001|10.00|0||0|10.00|0|0|200.00|现金|小李", "1001|0.00|0|A|6|10.00|0|6|0.00||小李",
+                                                   "1001|0.00|0|B|4|10.00|0|4|0.00||小李"}
+                                    << "开户交费200.00元，优惠方式美发次卡";
+        QTest::newRow("nothing paid is booked too") << 1 << "" << "0" << "0" << Uses{} << ""
+                                                    << QStringList{"1001|0.00|0||0|0.00|0|0|0.00||小李"}
+                                                    << "开户交费0.00元，优惠方式充值优惠";
     }
     void registrationWritesTheRowsOfEachSchemeKind()
     {
@@ -213,15 +226,24 @@ private slots:
         QFETCH(QString, balance);
         QFETCH(QString, bonus);
         QFETCH(Uses, uses);
+        QFETCH(QString, points);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, remark);
         TestInstall t;
         fx::addScheme({.code = "002", .name = "充值优惠", .kind = 1, .factor = 1.2});
         fx::addScheme({.code = "003", .name = "消费返现", .kind = 2, .step = 1000, .cash = 50});
         addCountCard("美发次卡", 100);
+        fx::addMember({.card = "0001", .balance = 50});
+        fx::startJournal();
         const QString scheme = kind == 1 ? "充值优惠" : kind == 2 ? "消费返现" : "美发次卡";
         LoginSession::CurrentOperator = "小李";
         ModalWatcher w;
-        registerThroughDialog(w, " 1001 ", scheme, typed);
+        registerThroughDialog(w, " 1001 ", scheme, typed, [&](QWidget* d) { setText(d, "Edit6", points); });
         QCOMPARE(w.count(), 0);
+        QCOMPARE(fx::journalLines(journal::kind::Registration), rows);
+        QCOMPARE(fx::journalRemarks(journal::kind::Registration).value(0), remark);
+        const QString problems = fx::journalProblems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
 
         const db::Params p{{":k", "1001"}};
         QCOMPARE(fx::count("会员信息", "[会员卡号]=:k and [会员姓名]='王芳' and [优惠方式]=:s and [会员等级]='普通会员' "
@@ -299,7 +321,7 @@ private slots:
         QVERIFY(stayedOpen);
         QCOMPARE(focused, focus);
         QCOMPARE(fx::count("会员信息"), 1);
-        for (const char* table : {"会员充值", "计次卡消费", "事件提醒"}) QCOMPARE(fx::count(table), 0);
+        for (const char* table : {"会员充值", "计次卡消费", "事件提醒", "资金流水"}) QCOMPARE(fx::count(table), 0);
     }
 
     void aFailedRegistrationLeavesNoUsesAndARetryDoesNotDoubleThem()
@@ -433,9 +455,12 @@ private slots:
         QTest::addColumn<bool>("autoUpgrade");
         QTest::addColumn<int>("points");
         QTest::addColumn<QString>("level");
-        QTest::newRow("reward and upgrade") << true << true << 130 << "银卡会员";
-        QTest::newRow("reward, no upgrade") << true << false << 130 << "普通会员";
-        QTest::newRow("reward switched off") << false << true << 80 << "普通会员";
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("remark");
+        const QStringList reward{"0007|0.00|50||0|0.00|130|0|0.00||超级用户"};
+        QTest::newRow("reward and upgrade") << true << true << 130 << "银卡会员" << reward << "介绍新会员 6001 王芳，升级为银卡会员";
+        QTest::newRow("reward, no upgrade") << true << false << 130 << "普通会员" << reward << "介绍新会员 6001 王芳";
+        QTest::newRow("reward switched off") << false << true << 80 << "普通会员" << QStringList{} << "";
     }
     void introducerEarnsTheRewardOnce()
     {
@@ -443,12 +468,15 @@ private slots:
         QFETCH(bool, autoUpgrade);
         QFETCH(int, points);
         QFETCH(QString, level);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, remark);
         TestInstall t;
         fx::addLevel({.code = "002", .name = "银卡会员", .low = 100, .high = 499});
         fx::addLevel({.code = "003", .name = "金卡会员", .low = 120, .high = 999});
         fx::conn().execute("update [积分设置] set [推荐奖励]=:on,[推荐分数]=50", {{":on", rewardOn}});
         fx::addMember({.card = "0007", .name = "老会员", .points = 80, .autoUpgrade = autoUpgrade});
         fx::addMember({.card = "0008", .name = "别人", .points = 80, .autoUpgrade = true});
+        fx::startJournal();
         QString introducerShown;
         {
             ModalWatcher w;
@@ -473,6 +501,10 @@ private slots:
         hyxxForm->openForEdit("6001");
         QCOMPARE(edit.windowsSeen(), QStringList{"hyxxForm"});
         QCOMPARE(fx::scalar("select [会员积分] from [会员信息] where [会员卡号]='0007'").toInt(), points);
+        QCOMPARE(fx::journalLines(journal::kind::Referral), rows);
+        QCOMPARE(fx::journalRemarks(journal::kind::Referral).join(""), remark);
+        const QString problems = fx::journalProblems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     // ---- editing
@@ -504,6 +536,56 @@ private slots:
                                        "and [会员积分]=30 and [优惠方式]='美发次卡' and [会员等级]='普通会员' and [单位职业]='未填'"),
                  1);
         QCOMPARE(fx::scalar("select [提醒格式] from [事件提醒] where [会员卡号]='0009'").toString(), QString("1224"));
+    }
+
+    void editingJournalsWhatChangedAndNeverMovesMoney_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("behindTheBack");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("remark");
+        const QStringList nothing{"0009|0.00|0||0|7.00|30|0|0.00||小李"};
+        QTest::newRow("saved unchanged") << "赵敏" << "" << false << nothing << "修改会员资料：没有改动";
+        QTest::newRow("name and password") << "赵敏敏" << "123" << false << nothing << "修改会员资料：会员姓名、会员密码";
+        // Something outside the program moves the holdings while the edit is written: the edit
+        // says so and journals the difference, so the journal still adds up to the card.
+        QTest::newRow("holdings moved during the edit")
+            << "赵敏敏" << "" << true
+            << QStringList{"0009|5.00|-3||0|12.00|27|0|0.00||小李", "0009|0.00|0|A|1|12.00|27|4|0.00||小李"}
+            << "修改会员资料：会员姓名；修改时卡内金额、积分或剩余次数发生了变化，已按差额记入";
+    }
+    void editingJournalsWhatChangedAndNeverMovesMoney()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(bool, behindTheBack);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, remark);
+        TestInstall t;
+        addCountCard("美发次卡", 100);
+        fx::addMember({.card = "0009", .name = "赵敏", .scheme = "美发次卡", .balance = 7, .points = 30, .birthday = QDate(1988, 1, 2)});
+        fx::conn().execute("insert into [计次卡消费] values('0009','A',3)");
+        fx::conn().execute("update [会员信息] set [移动电话]='13800000000',[备注]='老顾客' where [会员卡号]='0009'");
+        fx::startJournal();
+        if (behindTheBack)
+            fx::conn().execute("create trigger moved after update of [会员姓名] on [会员信息] begin "
+                               "update [会员信息] set [卡内金额]=[卡内金额]+5,[会员积分]=[会员积分]-3 where [会员卡号]=new.[会员卡号]; "
+                               "update [计次卡消费] set [剩余次数]=[剩余次数]+1 where [会员卡号]=new.[会员卡号]; end");
+        LoginSession::CurrentOperator = "小李";
+        ModalWatcher w;
+        w.onWindow("hyxxForm", [&](QWidget* d) {
+            setText(d, "Edit2", name);
+            setText(d, "Edit4", password);
+            setText(d, "Edit5", password);
+            click(d, "BitBtn5");
+        });
+        hyxxForm->openForEdit("0009");
+        QCOMPARE(w.count(), 0);
+        QCOMPARE(fx::journalLines(journal::kind::MemberEdited), rows);
+        QCOMPARE(fx::journalRemarks(journal::kind::MemberEdited).value(0), remark);
+        const QString problems = fx::journalProblems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void editingStopsWhenTheMembersSchemeLeftTheCatalogue()
@@ -649,17 +731,28 @@ private slots:
         QCOMPARE(currentAfter, QString("0003"));
     }
 
+    // Cancelled, the deletion writes nothing; confirmed, the journal takes off what the card held.
     void deletingAMemberWhoStillHoldsSomethingSaysWhat_data()
     {
         QTest::addColumn<QString>("scheme");
         QTest::addColumn<double>("balance");
         QTest::addColumn<int>("points");
         QTest::addColumn<double>("bill");
+        QTest::addColumn<bool>("inTheShop");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("nothing left") << "不优惠" << 0.0 << 0 << -1.0 << "";
-        QTest::newRow("balance and points") << "不优惠" << 12.5 << 30 << -1.0 << "该会员还有卡内余额12.50元，积分30分。\n";
-        QTest::newRow("a debt") << "不优惠" << -20.0 << 0 << 80.0 << "该会员还有卡内余额-20.00元，挂帐单1张共80.00元。\n";
-        QTest::newRow("count card") << "十次卡" << 7.0 << 0 << -1.0 << "该会员还有卡内余额7次。\n";
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("nothing left") << "不优惠" << 0.0 << 0 << -1.0 << false << ""
+                                      << QStringList{"0001|0.00|0||0|0.00|0|0|0.00||超级用户"};
+        QTest::newRow("balance and points") << "不优惠" << 12.5 << 30 << -1.0 << false << "该会员还有卡内余额12.50元，积分30分。"
+                                            << QStringList{"0001|-12.50|-30||0|0.00|0|0|0.00||超级用户"};
+        QTest::newRow("a debt") << "不优惠" << -20.0 << 0 << 80.0 << false << "该会员还有卡内余额-20.00元，挂帐单1张共80.00元。"
+                                << QStringList{"0001|20.00|0||0|0.00|0|0|0.00||超级用户"};
+        QTest::newRow("count card with its uses") << "十次卡" << 7.0 << 0 << -1.0 << false << "该会员还有卡内余额7次，服务剩余次数7次。"
+                                                  << QStringList{"0001|-7.00|0||0|0.00|0|0|0.00||超级用户",
+                                                                 "0001|0.00|0|A|-4|0.00|0|0|0.00||超级用户",
+                                                                 "0001|0.00|0|B|-3|0.00|0|0|0.00||超级用户"};
+        QTest::newRow("in the shop") << "不优惠" << 5.0 << 0 << -1.0 << true << "该会员还有卡内余额5.00元。"
+                                     << QStringList{"0001|-5.00|0||0|0.00|0|0|0.00||超级用户"};
     }
     void deletingAMemberWhoStillHoldsSomethingSaysWhat()
     {
@@ -667,18 +760,38 @@ private slots:
         QFETCH(double, balance);
         QFETCH(int, points);
         QFETCH(double, bill);
+        QFETCH(bool, inTheShop);
         QFETCH(QString, notice);
+        QFETCH(QStringList, rows);
         TestInstall t;
         fx::addScheme({.code = "003", .name = "十次卡", .kind = 3, .unitPrice = 10});
         fx::addMember({.card = "0001", .scheme = scheme, .balance = balance, .points = points});
+        fx::addMember({.card = "0002", .name = "李四", .balance = 9, .points = 1});
         if (bill >= 0) fx::conn().execute("insert into [挂帐] ([单号],[会员卡号],[总金额]) values('20261220001','0001',:m)", {{":m", bill}});
+        if (scheme == "十次卡")
+            fx::conn().execute("insert into [计次卡消费] values('0001','A',4),('0001','B',3),('0002','A',1)");
+        if (inTheShop) fx::openVisit({.no = "20261221001", .card = "0001", .name = "张三", .time = "2026-12-21 10:00:00"});
+        fx::startJournal();
+        const int opening = fx::count(journal::kTable);
+        {
+            ModalWatcher w;
+            w.answer(QMessageBox::Cancel);
+            w.onWindow("hyglForm", [&](QWidget* g) { click(g, "SpeedButton4"); });
+            hyglForm->ShowMemberManagement();
+            QCOMPARE(w.count(), 1);
+            QCOMPARE(w.last().text, (notice.isEmpty() ? "" : notice + "\n") + "删除该会员其相关资料将一并删除，确定删除该会员吗？");
+            QCOMPARE(fx::count("会员信息"), 2);
+            QCOMPARE(fx::count(journal::kTable), opening);
+        }
         ModalWatcher w;
-        w.answer(QMessageBox::Cancel);
         w.onWindow("hyglForm", [&](QWidget* g) { click(g, "SpeedButton4"); });
         hyglForm->ShowMemberManagement();
-        QCOMPARE(w.count(), 1);
-        QCOMPARE(w.last().text, notice + "删除该会员其相关资料将一并删除，确定删除该会员吗？");
-        QCOMPARE(fx::count("会员信息"), 1);
+        QCOMPARE(fx::count("会员信息", "[会员卡号]='0001'"), 0);
+        QCOMPARE(fx::journalLines(journal::kind::MemberDeleted), rows);
+        QCOMPARE(fx::journalRemarks(journal::kind::MemberDeleted).value(0),
+                 "删除会员及其相关资料。" + notice + (inTheShop ? "在店的消费单20261221001一并删除。" : ""));
+        const QString problems = fx::journalProblems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void deletingAnInStoreMemberLeavesNoTraceOnTheMainWindow_data()

@@ -305,6 +305,13 @@ QStringList journalLines(const QString& kind)
     return out;
 }
 
+QStringList journalRemarks(const QString& kind)
+{
+    QStringList out;
+    for (const journal::StoredRow& r : journalRows(kind)) out << r.remark;
+    return out;
+}
+
 void addOperator(const QString& name, const QString& pw, const QStringList& granted)
 {
     conn().execute(QStringLiteral("insert into [操作人员] values(:a,:b)"), P{{k(":a"), name}, {k(":b"), password::hash(pw)}});

@@ -152,6 +152,8 @@ void addLine(const Line& l);
 // The same rows as text, "card|balance change|points change|service|uses change|balance|points|
 // uses|received|way|operator" (money to the cent), for comparing with what a test expects.
 QStringList journalLines(const QString& kind = {});
+// The remarks of the rows of one kind (every row when empty), in their order.
+QStringList journalRemarks(const QString& kind = {});
 
 // Runs the application's event loop until the code under test ends it, and answers its exit
 // code; a loop nobody ends is left after limitMs with 7. The limit ends with the call, so it
