@@ -440,7 +440,7 @@ private:
         r.balanceChange = m.card_.balance - before;
         r.received = paid;
         r.payment = journal::way::Cash;
-        if (!bonus.isZero()) r.remark = q("含赠送%1元").arg(bonus.toString(2));
+        if (!bonus.isZero()) r.remark = q("含赠送 %1").arg(fmt::yuan(bonus));
         m_journal->row(r);
         for (const auto& [service, n] : added) {
             journal::StoredRow u = entry(kind, &m, when);
@@ -516,6 +516,7 @@ private:
             journal::StoredRow r = entry(journal::kind::Cancel, m, when);
             r.name = name;
             r.bill = visitNo;
+            r.remark = q("顾客退单：没有消费项目");
             m_journal->row(r);
             return;
         }
@@ -584,6 +585,7 @@ private:
 
         qint64 points = 0;
         Decimal stored, reward;
+        QString newLevel;
         const checkout::Card before = m ? m->card_ : checkout::Card{};
         if (end == Settled) {
             const bool pointsOn = m && m_rule.on;
@@ -592,7 +594,11 @@ private:
             if (m) {
                 reward = !countCard && s->kind == 2 ? checkout::cashReward(m->card_.total, amount, s->step, s->cash) : Decimal();
                 m->card_ = checkout::cardAfter(m->card_, countCard, way == checkout::ByCard, amount, uses, reward, points);
-                if (m->autoUpgrade && pointsOn && !countCard) m->level = cards::upgradedLevel(m_ranges, m->card_.points, m->level);
+                if (m->autoUpgrade && pointsOn && !countCard) {
+                    const QString level = cards::upgradedLevel(m_ranges, m->card_.points, m->level);
+                    if (level != m->level) newLevel = level;
+                    m->level = level;
+                }
             }
         }
         m_visits->row({visitNo, m ? m->card : QString(), name, sex, level, scheme, whenText, cents(stored), points, kOperator,
@@ -607,13 +613,17 @@ private:
             r.payment = countCard ? journal::way::CountCard
                         : way == checkout::ByCard ? journal::way::Card
                         : way == checkout::ByCash ? journal::way::Cash : journal::way::CreditCard;
-            if (!reward.isZero()) r.remark = q("消费返现%1元").arg(reward.toString(2));
+            QStringList notes;
+            if (countCard) notes << q("计次 %1次").arg(uses);
+            if (!reward.isZero()) notes << q("消费返现 %1").arg(fmt::yuan(reward));
+            if (!newLevel.isEmpty()) notes << q("升级为%1").arg(newLevel);
+            r.remark = notes.join(q("；"));
             m_journal->row(r);
         } else if (end == Owed) {
             journal::StoredRow r = entry(journal::kind::OnAccount, m, when);
             r.bill = visitNo;
             r.payment = journal::way::Account;
-            r.remark = q("挂帐金额%1元").arg(amount.toString(2));
+            r.remark = q("挂帐 %1").arg(fmt::yuan(amount));
             m_journal->row(r);
         }
 
@@ -658,7 +668,7 @@ private:
                               m_gifts[gi].first, qint64(1), m_gifts[gi].second, m->card_.points});
             journal::StoredRow r = entry(journal::kind::Exchange, m, when.addSecs(30 * 60));
             r.pointsChange = -m_gifts[gi].second;
-            r.remark = m_gifts[gi].first;
+            r.remark = q("兑换：%1×1 %2分").arg(m_gifts[gi].first).arg(m_gifts[gi].second);
             m_journal->row(r);
         }
     }
