@@ -287,6 +287,9 @@ int runLanxing(int argc, char** argv)
     // 2. The splash.
     TsplashForm::showSplash();
 
+    // The branch this desk books its visits, recharges and journal rows under.
+    journal::Desk::branch = install::deskBranch();
+
     // 3. The data module and its connection.
     zelvoraDMForm = new TzelvoraDMForm(&app);
     try {

@@ -148,4 +148,6 @@ QString exitBackupFolder()
     return value(QStringLiteral("backup"), QStringLiteral("exit_folder"), fallback);
 }
 
+QString deskBranch() { return value(QStringLiteral("desk"), QStringLiteral("branch"), QString()); }
+
 } // namespace install

@@ -27,6 +27,8 @@ QString manualFile();      // share/readme.htm when installed, else home/readme.
 //   password=...          the database password; must equal the one the file was created with
 //   [backup]
 //   exit_folder=...       the folder of the dated copies made at every exit
+//   [desk]
+//   branch=...            the branch (门店) this desk belongs to; empty for a salon of one shop
 namespace install {
 QString value(const QString& section, const QString& key, const QString& fallback);
 QString databasePassword();
@@ -35,4 +37,5 @@ bool setsDatabasePassword();
 // Sets the database key in lanxing.conf, keeping the rest of the file; written whole, 0600.
 bool writeDatabasePassword(const QString& key, QString* error = nullptr);
 QString exitBackupFolder();
+QString deskBranch();
 } // namespace install

@@ -52,7 +52,7 @@ const std::vector<Table>& tables()
                        {u"联系地址", 'T'}, {u"其它信息", 'T'}, {u"加入日期", 'D'}, {u"介绍人", 'T'}, {u"会员照片", 'T'},
                        {u"累计消费", 'N'}, {u"消费次数", 'I'}}},
         {u"会员充值", {{u"会员卡号", 'T'}, {u"会员姓名", 'T'}, {u"会员等级", 'T'}, {u"优惠方式", 'T'}, {u"交费日期", 'D'},
-                       {u"交费金额", 'M'}, {u"优惠金额", 'M'}, {u"操作员", 'T'}}},
+                       {u"交费金额", 'M'}, {u"优惠金额", 'M'}, {u"操作员", 'T'}, {u"门店", 'T'}}},
         {u"计次卡消费", {{u"会员卡号", 'T'}, {u"服务项目", 'T'}, {u"剩余次数", 'I'}}},
         {u"挂帐", {{u"单号", 'T'}, {u"挂单日期", 'D'}, {u"会员卡号", 'T'}, {u"会员姓名", 'T'}, {u"总金额", 'M'}, {u"备注", 'T'}}},
         {u"兑换商品记录", {{u"会员卡号", 'T'}, {u"会员姓名", 'T'}, {u"兑换日期", 'D'}, {u"商品编号", 'T'}, {u"商品名称", 'T'},
@@ -60,7 +60,7 @@ const std::vector<Table>& tables()
         // visits and consumption
         {u"顾客消费", {{u"消费编号", 'T'}, {u"会员卡号", 'T'}, {u"顾客名称", 'T'}, {u"顾客性别", 'T'}, {u"会员等级", 'T'},
                        {u"优惠方式", 'T'}, {u"消费时间", 'D'}, {u"消费金额/次数", 'N'}, {u"所得积分", 'I'}, {u"操作员", 'T'},
-                       {u"消费备注", 'T'}, {u"是否结帐", 'B'}, {u"结帐方式", 'I'}}},
+                       {u"消费备注", 'T'}, {u"是否结帐", 'B'}, {u"结帐方式", 'I'}, {u"门店", 'T'}}},
         {u"消费商品", {{u"消费编号", 'T'}, {u"会员卡号", 'T'}, {u"顾客名称", 'T'}, {u"会员等级", 'T'}, {u"优惠方式", 'T'},
                        {u"消费时间", 'D'}, {u"商品编号", 'T'}, {u"商品名称", 'T'}, {u"所属类别", 'T'}, {u"单价", 'M'},
                        {u"数量", 'N'}, {u"合计金额", 'M'}, {u"折扣率", 'N'}, {u"折后金额", 'M'}, {u"所得积分", 'I'},
@@ -228,6 +228,12 @@ void setSchemaVersion(Connection& c, int version)
     c.execute(QStringLiteral("insert into [数据库版本] ([版本]) values(:v)"), {{QStringLiteral(":v"), version}});
 }
 
+QString branchColumnDdl(const Connection& c)
+{
+    const Field f{u"门店", 'T'};
+    return c.isServer() ? serverColumnDdl(f) : columnDdl(f);
+}
+
 void createJournal(Connection& c)
 {
     c.execute(createTableSql(c, tableNamed(u"资金流水")));
@@ -390,6 +396,11 @@ bool upgradeSchema(Connection& c)
         createJournal(c);
         journal::writeOpeningRows(c, QStringLiteral("资金流水开始记录时卡内的余额、积分和剩余次数"));
         addProtectedFunction(c, u"资金流水");
+    }
+    if (version < 2) {
+        // The branch of each visit and recharge; the rows of before were all of the one shop.
+        for (const char16_t* t : {u"顾客消费", u"会员充值"})
+            c.execute(QStringLiteral("alter table [%1] add column %2").arg(QString::fromUtf16(t), branchColumnDdl(c)));
     }
     setSchemaVersion(c, kSchemaVersion);
     tx.commit();

@@ -112,11 +112,12 @@ Result rechargeCard(db::Connection& c, const Request& r)
         if (!units.ok) { res.outcome = Outcome::NotMultiple; return res; }
     }
 
-    c.execute(q("insert into [会员充值] ([会员卡号],[会员姓名],[会员等级],[优惠方式],[交费日期],[交费金额],[优惠金额],[操作员]) "
-                "values(:hykh,:hyxm,:hydj,:yhfs,:jfrq,:jfje,:yhje,:czy)"),
+    c.execute(q("insert into [会员充值] ([会员卡号],[会员姓名],[会员等级],[优惠方式],[交费日期],[交费金额],[优惠金额],[操作员],[门店]) "
+                "values(:hykh,:hyxm,:hydj,:yhfs,:jfrq,:jfje,:yhje,:czy,:md)"),
               {{q(":hykh"), r.card}, {q(":hyxm"), res.name}, {q(":hydj"), level}, {q(":yhfs"), scheme},
                {q(":jfrq"), fmt::dbDateTime(r.when)}, {q(":jfje"), QVariant::fromValue(res.paid)},
-               {q(":yhje"), QVariant::fromValue((res.credited - res.paid).roundedToCents())}, {q(":czy"), r.operatorName}});
+               {q(":yhje"), QVariant::fromValue((res.credited - res.paid).roundedToCents())}, {q(":czy"), r.operatorName},
+               {q(":md"), journal::Desk::branch}});
 
     members::CardState credited;
     if (res.countCard) {

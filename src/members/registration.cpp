@@ -199,10 +199,11 @@ RegistrationResult registerMember(db::Connection& c, const Registration& r)
 
     // The opening payment is booked as a recharge, also when it is 0.
     c.execute(QStringLiteral(
-        "insert into [会员充值] ([会员卡号],[会员姓名],[会员等级],[优惠方式],[交费日期],[交费金额],[优惠金额],[操作员]) "
-        "values(:hykh,:hyxm,:hydj,:yhfs,:jfrq,:jfje,:yhje,:czy)"),
+        "insert into [会员充值] ([会员卡号],[会员姓名],[会员等级],[优惠方式],[交费日期],[交费金额],[优惠金额],[操作员],[门店]) "
+        "values(:hykh,:hyxm,:hydj,:yhfs,:jfrq,:jfje,:yhje,:czy,:md)"),
         {{k(":hykh"), r.member.card}, {k(":hyxm"), r.member.name}, {k(":hydj"), r.level}, {k(":yhfs"), r.scheme},
-         {k(":jfrq"), fmt::nowText()}, {k(":jfje"), dec(paid)}, {k(":yhje"), dec(o.bonus)}, {k(":czy"), r.operatorName}});
+         {k(":jfrq"), fmt::nowText()}, {k(":jfje"), dec(paid)}, {k(":yhje"), dec(o.bonus)}, {k(":czy"), r.operatorName},
+         {k(":md"), journal::Desk::branch}});
 
     const qint64 days = c.scalar(QStringLiteral("select [生日提醒天数] from [提醒项目]")).toLongLong();
     c.execute(QStringLiteral(

@@ -154,7 +154,8 @@ void TgkxfForm::clearCustomer()
 {
     const std::optional<QString> name = visits::nextWalkInName(zelvoraDMForm->mainADOC, QDate::currentDate());
     m_walkInNamesUsedUp = !name;
-    Edit3->setText(name.value_or(QString()));
+    m_proposedName = name.value_or(QString());
+    Edit3->setText(m_proposedName);
     for (QLabel* l : details()) l->clear();
     showPhoto({});
 }
@@ -288,7 +289,6 @@ void TgkxfForm::BitBtn5Click()
     }
     hideChooser();
 
-    const QString caption = member ? q("会员") + Label18->text() : typedName;
     visits::NewVisit v;
     v.card = Label18->text();
     v.customerName = member ? Label19->text() : typedName;
@@ -297,6 +297,7 @@ void TgkxfForm::BitBtn5Click()
     v.scheme = Label21->text();
     v.operatorName = LoginSession::CurrentOperator;
     v.when = QDateTime::currentDateTime();
+    v.walkInNameProposed = !member && typedName == m_proposedName;
     const visits::Opened opened = visits::openVisit(zelvoraDMForm->mainADOC, v);
     switch (opened.outcome) {
     case visits::OpenOutcome::Opened:
@@ -307,7 +308,14 @@ void TgkxfForm::BitBtn5Click()
     case visits::OpenOutcome::NumbersUsedUp:
         ui::showError(this, kUsedUpVisits);
         return;
+    case visits::OpenOutcome::WalkInNamesUsedUp:
+        ui::showError(this, kUsedUpWalkIns);
+        return;
     }
+    // Another desk may have given the proposed name meanwhile.
+    v.customerName = opened.customerName;
+    const QString caption = member ? q("会员") + Label18->text() : v.customerName;
+    if (!member) Edit3->setText(v.customerName);
 
     showInMainWindow(caption, opened.visitNo, v.when);
     accept();

@@ -92,6 +92,7 @@ private:
     void showPhoto(const QString& path);
     void showInMainWindow(const QString& caption, const QString& visitNo, const QDateTime& when);
     bool m_walkInNamesUsedUp = false;
+    QString m_proposedName;   // the walk-in name shown when the window was prepared
 };
 
 extern TgkxfForm* gkxfForm;

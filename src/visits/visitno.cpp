@@ -2,6 +2,7 @@
 
 #include "core/formats.h"
 #include "db/dataset.h"
+#include "db/journal.h"
 #include "db/transaction.h"
 #include "core/text.h"
 
@@ -86,12 +87,18 @@ Opened openVisit(db::Connection& c, const NewVisit& v)
     if (!v.card.isEmpty() && openVisitOfCard(c, v.card)) return {OpenOutcome::AlreadyInShop, {}};
     const std::optional<QString> no = nextVisitNo(c, v.when.date());
     if (!no) return {OpenOutcome::NumbersUsedUp, {}};
+    QString name = v.customerName;
+    if (v.card.isEmpty() && v.walkInNameProposed) {
+        const std::optional<QString> next = nextWalkInName(c, v.when.date());
+        if (!next) return {OpenOutcome::WalkInNamesUsedUp, {}};
+        name = *next;
+    }
     c.execute(q("insert into [顾客消费] ([消费编号],[会员卡号],[顾客名称],[顾客性别],[会员等级],[优惠方式],[消费时间],"
-                "[消费金额/次数],[所得积分],[操作员],[消费备注],[是否结帐],[结帐方式]) "
-                "values(:xfbh,:hykh,:gkmc,:gkxb,:hydj,:yhfs,:xfsj,:xfje,:sdjf,:czy,:xfbz,:sfjz,:jzfs)"),
+                "[消费金额/次数],[所得积分],[操作员],[消费备注],[是否结帐],[结帐方式],[门店]) "
+                "values(:xfbh,:hykh,:gkmc,:gkxb,:hydj,:yhfs,:xfsj,:xfje,:sdjf,:czy,:xfbz,:sfjz,:jzfs,:md)"),
               {{QStringLiteral(":xfbh"), *no},
                {QStringLiteral(":hykh"), v.card},
-               {QStringLiteral(":gkmc"), v.customerName},
+               {QStringLiteral(":gkmc"), name},
                {QStringLiteral(":gkxb"), v.sex},
                {QStringLiteral(":hydj"), v.level},
                {QStringLiteral(":yhfs"), v.scheme},
@@ -101,9 +108,10 @@ Opened openVisit(db::Connection& c, const NewVisit& v)
                {QStringLiteral(":czy"), v.operatorName},
                {QStringLiteral(":xfbz"), QString()},
                {QStringLiteral(":sfjz"), false},
-               {QStringLiteral(":jzfs"), 0}});
+               {QStringLiteral(":jzfs"), 0},
+               {QStringLiteral(":md"), journal::Desk::branch}});
     tx.commit();
-    return {OpenOutcome::Opened, *no};
+    return {OpenOutcome::Opened, *no, name};
 }
 
 QString customerOfVisit(db::Connection& c, const QString& visitNo)

@@ -31,24 +31,30 @@ struct NewVisit {
     QString level, scheme; // the member's, '' for a walk-in
     QString operatorName;
     QDateTime when;
+    // A walk-in who keeps the name the window proposed is given the day's next name as the
+    // visit is written, so that two desks never give the same one.
+    bool walkInNameProposed = false;
 };
 
 enum class OpenOutcome {
     Opened,
     AlreadyInShop,     // "该会员卡正在消费，不能再次录入！"
     NumbersUsedUp,     // the day's visit numbers are used up
+    WalkInNamesUsedUp, // the day's walk-in names are used up
 };
 
 struct Opened {
     OpenOutcome outcome = OpenOutcome::Opened;
     QString visitNo;
+    QString customerName;  // as written: the walk-in name given, or the name passed in
 };
 
 // The open visit of a card, if it has one.
 std::optional<QString> openVisitOfCard(db::Connection& c, const QString& card);
 
-// Numbers the visit and inserts its 顾客消费 row (open, nothing consumed yet) in one
-// transaction; a member who meanwhile has an open visit is refused.
+// Numbers the visit (and names a walk-in who kept the proposed name) and inserts its 顾客消费
+// row (open, nothing consumed yet) in one transaction; a member who meanwhile has an open
+// visit is refused.
 Opened openVisit(db::Connection& c, const NewVisit& v);
 
 // The customer name the visit was opened for (the member's or the walk-in's); '' when it is gone.

@@ -149,6 +149,40 @@ private slots:
         QCOMPARE(db::fieldNames(QString("临时消费商品")).value(0), QString("编号"));
     }
 
+    // A database of the version before branches gets the column 门店 on its visits and
+    // recharges when opened; the rows it held are of the one shop.
+    void anOlderDatabaseGetsTheBranchColumnsKeepingItsRows()
+    {
+        TestInstall t(false);
+        db::Connection& c = t.db();
+        const QStringList tables{"顾客消费", "会员充值"};
+        for (const QString& table : tables) {
+            if (c.isServer()) {
+                c.execute(QString("alter table [%1] drop column [门店]").arg(table));
+                continue;
+            }
+            QStringList old = db::fieldNames(table);
+            old.removeAll("门店");
+            c.execute(QString("drop table [%1]").arg(table));
+            c.execute(QString("create table [%1] ([%2])").arg(table, old.join("],[")));
+        }
+        if (c.isServer()) c.execute(QString("update [数据库版本] set [版本]=1"));
+        else c.executeScript(QString("PRAGMA user_version=1"));
+        c.execute(QString("insert into [顾客消费] ([消费编号],[会员卡号],[顾客名称]) values('20261220001','','顾客20001')"));
+        c.execute(QString("insert into [会员充值] ([会员卡号],[交费金额]) values('0001',100)"));
+
+        QVERIFY(db::upgradeSchema(c));
+        QCOMPARE(db::schemaVersion(c), db::kSchemaVersion);
+        for (const QString& table : tables) {
+            db::Dataset d(&c, table, QString("select * from [%1]").arg(table));
+            d.open();
+            QCOMPARE(d.fieldNames(), db::fieldNames(table));
+            QCOMPARE(d.recordCount(), 1);
+            QCOMPARE(d.value("门店").toString(), QString());
+        }
+        QVERIFY(!db::upgradeSchema(c));
+    }
+
     void theBuiltInRowsExist()
     {
         TestInstall t(false);

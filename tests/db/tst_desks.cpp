@@ -10,6 +10,7 @@
 
 #include <QtTest>
 #include <atomic>
+#include <barrier>
 #include <functional>
 #include <thread>
 
@@ -124,6 +125,32 @@ private slots:
         QCOMPARE(fx::count(s("顾客消费")), 3 * rounds);
         QCOMPARE(fx::scalar(s("select count(distinct [消费编号]) from [顾客消费]")).toInt(), 3 * rounds);
         QCOMPARE(fx::scalar(s("select [消费次数] from [会员信息] where [会员卡号]='A001'")).toInt(), rounds);
+    }
+
+    // Each desk's window proposes the day's next walk-in name when it opens; two windows open at
+    // once propose the same name, and the two visits still get two names.
+    void twoDesksNeverGiveTheSameWalkInName()
+    {
+        TestInstall t(false);
+        const int rounds = 20;
+        const QDateTime when(QDate(2026, 12, 21), QTime(11, 0));
+        std::barrier proposed(2);
+        auto desk = [&](db::Connection& c) {
+            for (int i = 0; i < rounds; ++i) {
+                visits::NewVisit v{QString(), visits::nextWalkInName(c, when.date()).value_or(QString()), s("女"), QString(),
+                                   QString(), s("甲"), when};
+                v.walkInNameProposed = true;
+                proposed.arrive_and_wait();
+                const bool opened = visits::openVisit(c, v).outcome == visits::OpenOutcome::Opened;
+                proposed.arrive_and_wait();
+                if (!opened) throw std::runtime_error("visit not opened");
+            }
+        };
+        const QStringList errors = runDesks({desk, desk});
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(fx::count(s("顾客消费")), 2 * rounds);
+        QCOMPARE(fx::scalar(s("select count(distinct [顾客名称]) from [顾客消费]")).toInt(), 2 * rounds);
+        QCOMPARE(fx::scalar(s("select max([顾客名称]) from [顾客消费]")).toString(), s("顾客21040"));
     }
 };
 

@@ -11,6 +11,8 @@
 #include "members/hymm.h"
 #include "members/hyxf.h"
 #include "members/recharge.h"
+#include "members/registration.h"
+#include "db/journal.h"
 #include "modalwatcher.h"
 #include "settings/cards.h"
 #include "report/mypreview.h"
@@ -362,6 +364,28 @@ private slots:
         QCOMPARE(memberValue("0001", "卡内金额"), Decimal(110));
         QCOMPARE(Decimal::fromVariant(fx::scalar(s("select [优惠金额] from [会员充值]"))), Decimal(10));
         QCOMPARE(fx::scalar(s("select [交费日期] from [会员充值]")).toString(), s("2026-12-20 15:30:00"));
+    }
+
+    // A recharge, and the opening payment of a new member, are booked under the desk's branch.
+    void rechargesRecordTheBranchOfTheirDesk()
+    {
+        TestInstall t(false);
+        fx::addMember({.card = "0001", .balance = 0});
+        journal::Desk::branch = s("西门店");
+        QCOMPARE(pay("0001", "100", "100").outcome, recharge::Outcome::Done);
+        members::Registration r;
+        r.member.card = s("0002");
+        r.member.name = s("李四");
+        r.member.state = s("可用");
+        r.scheme = s("不优惠");
+        r.level = s("普通会员");
+        r.paid = Decimal(50);
+        r.operatorName = s("超级用户");
+        const auto registered = members::registerMember(fx::conn(), r);
+        journal::Desk::branch.clear();
+        QCOMPARE(int(registered.refusal), int(members::RegistrationResult::None));
+        QCOMPARE(fx::count(s("会员充值"), s("[门店]='西门店'")), 2);
+        QCOMPARE(fx::count(s("会员充值")), 2);
     }
 
     void countCardRechargeAddsUsesToEveryServiceAndCreatesMissingRows()

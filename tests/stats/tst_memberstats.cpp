@@ -48,10 +48,11 @@ void item(const char* visitNo, const char* goods, const char* time, double price
                  .mark = mark, .time = s(time)});
 }
 
-void recharge(const char* card, const char* name, const char* time, double paid, double bonus)
+void recharge(const char* card, const char* name, const char* time, double paid, double bonus, const char* branch = "")
 {
-    fx::conn().execute(s("insert into [会员充值] values(:a,:b,'普通会员','不优惠',:c,:d,:e,'超级用户')"),
-                       {{s(":a"), s(card)}, {s(":b"), s(name)}, {s(":c"), s(time)}, {s(":d"), paid}, {s(":e"), bonus}});
+    fx::conn().execute(s("insert into [会员充值] values(:a,:b,'普通会员','不优惠',:c,:d,:e,'超级用户',:f)"),
+                       {{s(":a"), s(card)}, {s(":b"), s(name)}, {s(":c"), s(time)}, {s(":d"), paid}, {s(":e"), bonus},
+                        {s(":f"), s(branch)}});
 }
 
 QStringList column(const db::Dataset& ds, const char* field)

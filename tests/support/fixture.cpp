@@ -325,9 +325,9 @@ void addOperator(const QString& name, const QString& pw, const QStringList& gran
 void openVisit(const Visit& v)
 {
     conn().execute(QStringLiteral(
-        "insert into [顾客消费] values(:a,:b,:c,:d,:e,:f,:g,0,0,'超级用户','',:h,:i)"),
+        "insert into [顾客消费] values(:a,:b,:c,:d,:e,:f,:g,0,0,'超级用户','',:h,:i,:j)"),
         P{{k(":a"), v.no}, {k(":b"), v.card}, {k(":c"), v.name}, {k(":d"), v.sex}, {k(":e"), v.level},
-          {k(":f"), v.scheme}, {k(":g"), v.time}, {k(":h"), v.settled}, {k(":i"), v.way}});
+          {k(":f"), v.scheme}, {k(":g"), v.time}, {k(":h"), v.settled}, {k(":i"), v.way}, {k(":j"), v.branch}});
 }
 
 void addLine(const Line& l)

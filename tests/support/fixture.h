@@ -136,6 +136,7 @@ struct Visit {
     QString level, scheme;
     QString time = QStringLiteral("2026-12-20 10:00:00");
     int settled = 0, way = 0;
+    QString branch;     // 门店
 };
 void openVisit(const Visit& v);
 

@@ -1,5 +1,6 @@
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
+#include "db/journal.h"
 #include "fixture.h"
 #include "mainwin/main.h"
 #include "modalwatcher.h"
@@ -159,6 +160,59 @@ private slots:
         // A walk-in is stored with the empty card number, never null.
         visits::openVisit(t.db(), {"", "顾客20001", "男", "", "", "小李", when});
         QCOMPARE(fx::count("顾客消费", "[会员卡号]=''"), 1);
+    }
+
+    // The name proposed when the window opened may have been given by another desk meanwhile:
+    // the visit gets the day's next free one. A name the operator typed stays as typed.
+    void aWalkInNameIsGivenAsTheVisitIsWritten_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("proposed");
+        QTest::addColumn<QStringList>("given");      // walk-in names of the day already written
+        QTest::addColumn<QString>("expected");       // empty: refused
+        QTest::newRow("the proposal still free") << "顾客20001" << true << QStringList{} << "顾客20001";
+        QTest::newRow("the proposal given meanwhile") << "顾客20001" << true << QStringList{"顾客20001", "顾客20002"} << "顾客20003";
+        QTest::newRow("a typed name stays") << "张先生" << false << QStringList{"顾客20001"} << "张先生";
+        QTest::newRow("the day's names used up meanwhile") << "顾客20999" << true << QStringList{"顾客20999"} << "";
+    }
+    void aWalkInNameIsGivenAsTheVisitIsWritten()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, proposed);
+        QFETCH(QStringList, given);
+        QFETCH(QString, expected);
+        TestInstall t(false);
+        int n = 0;
+        for (const QString& g : given)
+            fx::openVisit({.no = QStringLiteral("20261220%1").arg(++n, 3, 10, QLatin1Char('0')), .name = g});
+        visits::NewVisit v{"", typed, "女", "", "", "小李", QDateTime(kDay, QTime(10, 30))};
+        v.walkInNameProposed = proposed;
+        const visits::Opened o = visits::openVisit(t.db(), v);
+        if (expected.isEmpty()) {
+            QCOMPARE(int(o.outcome), int(visits::OpenOutcome::WalkInNamesUsedUp));
+            QCOMPARE(fx::count("顾客消费"), given.size());
+            return;
+        }
+        QCOMPARE(int(o.outcome), int(visits::OpenOutcome::Opened));
+        QCOMPARE(o.customerName, expected);
+        QCOMPARE(fx::scalar("select [顾客名称] from [顾客消费] where [消费编号]=:n", {{":n", o.visitNo}}).toString(), expected);
+    }
+
+    // Each desk books its visits under its branch; a desk of a one-shop salon under none.
+    void aVisitRecordsTheBranchOfItsDesk_data()
+    {
+        QTest::addColumn<QString>("branch");
+        QTest::newRow("one shop") << "";
+        QTest::newRow("a branch") << "东门店";
+    }
+    void aVisitRecordsTheBranchOfItsDesk()
+    {
+        QFETCH(QString, branch);
+        TestInstall t(false);
+        journal::Desk::branch = branch;
+        const visits::Opened o = visits::openVisit(t.db(), {"", "顾客20001", "女", "", "", "小李", QDateTime(kDay, QTime(9, 0))});
+        journal::Desk::branch.clear();
+        QCOMPARE(fx::scalar("select [门店] from [顾客消费] where [消费编号]=:n", {{":n", o.visitNo}}).toString(), branch);
     }
 
     void openingRefusedOnceTheDayIsUsedUp()
@@ -598,6 +652,25 @@ private slots:
         QCOMPARE(money("select [折后金额] from [消费商品] where [消费编号]=:n", {{":n", no}}).toString(2), QStringLiteral("20.20"));
         QCOMPARE(mainForm->Label27->text(), QStringLiteral("20.20元"));
         QCOMPARE(zelvoraDMForm->ADOQ_xfsp.recordCount(), 1);
+    }
+
+    void aWalkInWhoseProposedNameWasGivenMeanwhileGetsTheNextOne()
+    {
+        TestInstall t;
+        mainForm->ClearCustomerPanel();
+        gkxfForm->PrepareNewVisit();
+        const QString proposed = gkxfForm->Edit3->text();
+        QCOMPARE(proposed, "顾客" + QDate::currentDate().toString("dd") + "001");
+        // Another desk opens a walk-in under that name while this window is open.
+        fx::openVisit({.no = QDate::currentDate().toString("yyyyMMdd") + "001", .name = proposed,
+                       .time = fmt::dbDateTime(QDateTime::currentDateTime())});
+        ModalWatcher w;
+        w.onWindow("xzxfspForm", [](QWidget*) { xzxfspForm->BitBtn3Click(); });
+        gkxfForm->BitBtn5Click();
+        const QString next = "顾客" + QDate::currentDate().toString("dd") + "002";
+        QCOMPARE(fx::count("顾客消费", "[顾客名称]=:g", {{":g", next}}), 1);
+        QCOMPARE(fx::count("顾客消费", "[顾客名称]=:g", {{":g", proposed}}), 1);
+        QCOMPARE(mainForm->Label15->text(), next);
     }
 
     void aCountCardMemberGoesOnToTheCountCardWindow()

@@ -435,7 +435,7 @@ private:
             bonus = (credited - paid).roundedToCents();
             m.card_.balance += credited;
         }
-        m_recharges->row({m.card, m.name, m.level, s.name, fmt::dbDateTime(when), cents(paid), cents(bonus), kOperator});
+        m_recharges->row({m.card, m.name, m.level, s.name, fmt::dbDateTime(when), cents(paid), cents(bonus), kOperator, QString()});
         journal::StoredRow r = entry(kind, &m, when);
         r.balanceChange = m.card_.balance - before;
         r.received = paid;
@@ -512,7 +512,7 @@ private:
 
         if (!stays && chance(0.003)) {   // the customer left again: cancelled, no lines
             m_visits->row({visitNo, m ? m->card : QString(), name, sex, level, scheme, whenText, 0, 0, kOperator,
-                           q("顾客退单"), true, 0});
+                           q("顾客退单"), true, 0, QString()});
             journal::StoredRow r = entry(journal::kind::Cancel, m, when);
             r.name = name;
             r.bill = visitNo;
@@ -602,7 +602,7 @@ private:
             }
         }
         m_visits->row({visitNo, m ? m->card : QString(), name, sex, level, scheme, whenText, cents(stored), points, kOperator,
-                       QString(), end != Open, end == Settled ? way : 0});
+                       QString(), end != Open, end == Settled ? way : 0, QString()});
         if (end == Settled) {
             journal::StoredRow r = entry(journal::kind::Checkout, m, when);
             r.name = name;

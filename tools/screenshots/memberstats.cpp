@@ -36,7 +36,7 @@ void fillHistory()
     c.execute(QStringLiteral("update [顾客消费] set [消费金额/次数]=163.4,[所得积分]=163 where [消费编号]=:a"), {{":a", day + "011"}});
     c.execute(QStringLiteral("update [顾客消费] set [消费金额/次数]=214.4,[所得积分]=214 where [消费编号]=:a"), {{":a", day + "012"}});
     c.execute(QStringLiteral("update [顾客消费] set [消费金额/次数]=1 where [消费编号]=:a"), {{":a", day + "013"}});
-    const char* recharge = "insert into [会员充值] values(:a,:b,:c,:d,:e,:f,:g,'超级用户')";
+    const char* recharge = "insert into [会员充值] values(:a,:b,:c,:d,:e,:f,:g,'超级用户','')";
     c.execute(QString::fromUtf8(recharge), {{":a", "0012"}, {":b", "李晓红"}, {":c", "银卡会员"}, {":d", "充一千送一百"},
                                             {":e", at("14:02:10")}, {":f", 1000}, {":g", 100}});
     c.execute(QString::fromUtf8(recharge), {{":a", "0020"}, {":b", "孙美玲"}, {":c", "普通会员"}, {":d", "护理十次卡"},
