@@ -12,6 +12,7 @@
 #include "core/paths.h"
 #include "maintenance/dbkey.h"
 #include "db/journal.h"
+#include "db/copy.h"
 #include "db/schema.h"
 #include "db/server.h"
 #include "ui/messages.h"
@@ -167,6 +168,43 @@ void say(const QString& text)
     std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
 }
 
+// The journal check's differences, one a line, and its summary.
+void sayCheck(const journal::Report& r)
+{
+    for (const QString& line : r.problems) say(line);
+    say(QStringLiteral("资金流水 %1 行，会员卡 %2 张，消费单 %3 张已核对：%4")
+            .arg(r.rows).arg(r.cards).arg(r.visits)
+            .arg(r.ok() ? QStringLiteral("全部相符。") : QStringLiteral("有差异，见上。")));
+}
+
+} // namespace
+
+int copyDatabaseCommand(const QString& fromSettings, const QString& toSettings)
+{
+    db::CopyReport r;
+    try {
+        r = db::copyInstallation(fromSettings, toSettings);
+    } catch (const db::DbError& e) {
+        fail(e.message() + QStringLiteral("\n数据库没有复制。"));
+        return 1;
+    }
+    say(QStringLiteral("数据表\t源\t目标"));
+    for (const auto& t : r.tables)
+        say(QStringLiteral("%1\t%2\t%3%4").arg(t.name).arg(t.from).arg(t.to).arg(t.from == t.to ? QString() : QStringLiteral("\t不同")));
+    say(QStringLiteral("源数据库："));
+    sayCheck(r.fromCheck);
+    say(QStringLiteral("目标数据库："));
+    sayCheck(r.toCheck);
+    if (!r.same()) {
+        fail(QStringLiteral("复制后两边不同，请不要使用目标数据库。"));
+        return 1;
+    }
+    say(QStringLiteral("数据库已复制。"));
+    return 0;
+}
+
+namespace {
+
 void printHelp()
 {
     say(QStringLiteral(
@@ -180,6 +218,8 @@ void printHelp()
         "  --check            核对资金流水：校验码的链条，每张会员卡的余额、积分、剩余次数\n"
         "                     与流水的合计，已结帐的消费单与流水的金额；列出每一处差异，\n"
         "                     全部相符时退出码为 0，有差异时为 1，数据库打不开时为 2\n"
+        "  --copy-database 源.conf 目标.conf  把一个安装的数据库复制到另一个安装的\n"
+        "                     空数据库中（加密文件与 PostgreSQL 之间；先让各前台退出系统）\n"
         "  --manual           用系统的浏览器打开操作手册\n"
         "  --version          显示版本\n"
         "  --help             显示本说明\n"
@@ -202,10 +242,7 @@ int checkJournalCommand()
         fail(e.message());
         return 2;
     }
-    for (const QString& line : r.problems) say(line);
-    say(QStringLiteral("资金流水 %1 行，会员卡 %2 张，消费单 %3 张已核对：%4")
-            .arg(r.rows).arg(r.cards).arg(r.visits)
-            .arg(r.ok() ? QStringLiteral("全部相符。") : QStringLiteral("有差异，见上。")));
+    sayCheck(r);
     return r.ok() ? 0 : 1;
 }
 
@@ -239,6 +276,14 @@ int runLanxing(int argc, char** argv)
         if (arg == "--check") {
             QCoreApplication core(argc, argv);
             return checkJournalCommand();
+        }
+        if (arg == "--copy-database") {
+            QCoreApplication core(argc, argv);
+            if (i + 2 >= argc) {
+                fail(QStringLiteral("用法：lanxing --copy-database 源.conf 目标.conf"));
+                return 1;
+            }
+            return copyDatabaseCommand(QString::fromLocal8Bit(argv[i + 1]), QString::fromLocal8Bit(argv[i + 2]));
         }
         if (arg == "--version") {
             QCoreApplication core(argc, argv);

@@ -56,7 +56,12 @@ namespace install {
 
 QString value(const QString& section, const QString& key, const QString& fallback)
 {
-    QFile f(paths::installFile());
+    return valueIn(paths::installFile(), section, key, fallback);
+}
+
+QString valueIn(const QString& file, const QString& section, const QString& key, const QString& fallback)
+{
+    QFile f(file);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return fallback;
     QTextStream in(&f);
     QString current;
@@ -74,10 +79,12 @@ QString value(const QString& section, const QString& key, const QString& fallbac
     return fallback;
 }
 
+QString builtInDatabaseKey() { return QStringLiteral("pq35mn92sdkx"); }
+
 QString databasePassword()
 {
     // The built-in key only opens databases made before each installation had a key of its own.
-    return value(QStringLiteral("database"), QStringLiteral("password"), QStringLiteral("pq35mn92sdkx"));
+    return value(QStringLiteral("database"), QStringLiteral("password"), builtInDatabaseKey());
 }
 
 bool setsDatabasePassword()

@@ -31,6 +31,10 @@ QString manualFile();      // share/readme.htm when installed, else home/readme.
 //   branch=...            the branch (门店) this desk belongs to; empty for a salon of one shop
 namespace install {
 QString value(const QString& section, const QString& key, const QString& fallback);
+// The same from another installation's settings file (lanxing --copy-database).
+QString valueIn(const QString& file, const QString& section, const QString& key, const QString& fallback);
+// The built-in key of databases made before each installation had a key of its own.
+QString builtInDatabaseKey();
 QString databasePassword();
 // Whether lanxing.conf names a database key (else the built-in one of older databases applies).
 bool setsDatabasePassword();

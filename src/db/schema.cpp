@@ -285,10 +285,17 @@ QStringList fieldNames(const QString& table)
     return {};
 }
 
-void createSchema(Connection& c, const QString& superUserPassword)
+QString autonumberField(const QString& table)
 {
-    if (superUserPassword.trimmed().isEmpty()) throw DbError(QStringLiteral("超级用户的初始密码不能为空"));
-    Transaction tx(c);
+    for (const auto& t : tables())
+        if (table == QString::fromUtf16(t.name))
+            for (const auto& f : t.fields)
+                if (f.kind == 'A') return QString::fromUtf16(f.name);
+    return {};
+}
+
+void createTables(Connection& c)
+{
     for (const auto& t : tables()) {
         if (QString::fromUtf16(t.name) == journal::kTable) continue;
         c.execute(createTableSql(c, t));
@@ -296,6 +303,13 @@ void createSchema(Connection& c, const QString& superUserPassword)
     for (const auto* ix : kIndexes) c.execute(QString::fromUtf16(ix));
     createJournal(c);
     setSchemaVersion(c, kSchemaVersion);
+}
+
+void createSchema(Connection& c, const QString& superUserPassword)
+{
+    if (superUserPassword.trimmed().isEmpty()) throw DbError(QStringLiteral("超级用户的初始密码不能为空"));
+    Transaction tx(c);
+    createTables(c);
 
     // The one row of each settings table.
     c.execute(QStringLiteral("insert into [用户信息] ([用户名称]) values('澜星美容美发')"));

@@ -15,6 +15,10 @@ QStringList fieldNames(const QString& table);
 
 // Creates every table, index and built-in row on an open, empty database, in one transaction.
 void createSchema(Connection& c, const QString& superUserPassword);
+// The tables, indexes and journal alone, no rows, in the caller's transaction.
+void createTables(Connection& c);
+// The autonumber field of a table ('' when it has none).
+QString autonumberField(const QString& table);
 
 // Creates data/zelva.mvd at `path` keyed with `key`; refuses to overwrite an existing file.
 // The file is written under a temporary name and moved into place only when complete.

@@ -4,35 +4,59 @@
 #include "db/schema.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace db {
 
 namespace {
-QString setting(const char* key, const QString& fallback = {})
+QString settingIn(const QString& file, const char* key, const QString& fallback = {})
 {
-    return install::value(QStringLiteral("database"), QString::fromLatin1(key), fallback);
+    return install::valueIn(file, QStringLiteral("database"), QString::fromLatin1(key), fallback);
+}
+
+Engine engineIn(const QString& file)
+{
+    const QString e = settingIn(file, "engine", QStringLiteral("sqlcipher")).toLower();
+    if (e == QLatin1String("sqlcipher") || e.isEmpty()) return Engine::SQLCipher;
+    if (e == QLatin1String("postgresql") || e == QLatin1String("postgres")) return Engine::PostgreSQL;
+    throw DbError(QStringLiteral("%1 中的数据库类型 engine=%2 不认识（sqlcipher 或 postgresql）。")
+                      .arg(QFileInfo(file).fileName(), e));
+}
+
+// A relative password_file is found beside the settings file.
+ServerAddress serverIn(const QString& file)
+{
+    ServerAddress a;
+    a.host = settingIn(file, "host");
+    a.port = settingIn(file, "port");
+    a.name = settingIn(file, "name", QStringLiteral("lanxing"));
+    a.user = settingIn(file, "user");
+    a.sslmode = settingIn(file, "sslmode");
+    a.passwordFile = settingIn(file, "password_file");
+    if (!a.passwordFile.isEmpty()) a.passwordFile = QFileInfo(file).absoluteDir().absoluteFilePath(a.passwordFile);
+    return a;
 }
 } // namespace
 
-Engine installedEngine()
-{
-    const QString e = setting("engine", QStringLiteral("sqlcipher")).toLower();
-    if (e == QLatin1String("sqlcipher") || e.isEmpty()) return Engine::SQLCipher;
-    if (e == QLatin1String("postgresql") || e == QLatin1String("postgres")) return Engine::PostgreSQL;
-    throw DbError(QStringLiteral("lanxing.conf 中的数据库类型 engine=%1 不认识（sqlcipher 或 postgresql）。").arg(e));
-}
+Engine installedEngine() { return engineIn(paths::installFile()); }
 
-ServerAddress installedServer()
+ServerAddress installedServer() { return serverIn(paths::installFile()); }
+
+Installation installationOf(const QString& settingsFile)
 {
-    ServerAddress a;
-    a.host = setting("host");
-    a.port = setting("port");
-    a.name = setting("name", QStringLiteral("lanxing"));
-    a.user = setting("user");
-    a.sslmode = setting("sslmode");
-    a.passwordFile = setting("password_file");
-    if (!a.passwordFile.isEmpty()) a.passwordFile = QDir(paths::home()).absoluteFilePath(a.passwordFile);
-    return a;
+    if (!QFileInfo(settingsFile).isFile()) throw DbError(QStringLiteral("设置文件不存在：") + settingsFile);
+    Installation i;
+    i.settingsFile = QFileInfo(settingsFile).absoluteFilePath();
+    i.engine = engineIn(i.settingsFile);
+    if (i.engine == Engine::PostgreSQL) {
+        i.server = serverIn(i.settingsFile);
+        i.name = i.server.host.isEmpty() ? i.server.name : i.server.name + u'@' + i.server.host;
+    } else {
+        i.file = QFileInfo(settingsFile).absoluteDir().absoluteFilePath(QStringLiteral("data/zelva.mvd"));
+        i.key = settingIn(i.settingsFile, "password");
+        i.name = i.file;
+    }
+    return i;
 }
 
 QString installedDatabaseName()

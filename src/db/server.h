@@ -19,4 +19,16 @@ void openInstalled(Connection& c);
 // How the operator would name the database in a message: the file, or name@host.
 QString installedDatabaseName();
 
+// Another installation, named by its settings file (lanxing.conf of that folder): the file
+// data/zelva.mvd beside it with the key it names, or the server it names.
+struct Installation {
+    QString settingsFile;
+    Engine engine = Engine::SQLCipher;
+    ServerAddress server;
+    QString file;
+    QString key;    // empty when the settings name none
+    QString name;   // the file, or name@host
+};
+Installation installationOf(const QString& settingsFile);
+
 } // namespace db
