@@ -156,16 +156,7 @@ private slots:
         TestInstall t(false);
         db::Connection& c = t.db();
         const QStringList tables{"顾客消费", "会员充值"};
-        for (const QString& table : tables) {
-            if (c.isServer()) {
-                c.execute(QString("alter table [%1] drop column [门店]").arg(table));
-                continue;
-            }
-            QStringList old = db::fieldNames(table);
-            old.removeAll("门店");
-            c.execute(QString("drop table [%1]").arg(table));
-            c.execute(QString("create table [%1] ([%2])").arg(table, old.join("],[")));
-        }
+        fx::removeBranchColumns();
         if (c.isServer()) c.execute(QString("update [数据库版本] set [版本]=1"));
         else c.executeScript(QString("PRAGMA user_version=1"));
         c.execute(QString("insert into [顾客消费] ([消费编号],[会员卡号],[顾客名称]) values('20261220001','','顾客20001')"));

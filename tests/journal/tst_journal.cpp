@@ -98,6 +98,7 @@ qint64 rows() { return fx::count(s("资金流水")); }
 // The installation's database as a program before the journal left it: no journal, version 0.
 void makeOld()
 {
+    fx::removeBranchColumns();
     fx::conn().execute(s("drop table [资金流水]"));
     if (fx::onServer()) fx::conn().execute(s("drop table [数据库版本]"));
     else fx::conn().executeScript(s("PRAGMA user_version=0"));
@@ -223,11 +224,11 @@ private slots:
                                                     << qint64(0) << s("消费单 20261220002 的消费金额/次数是 1.00，资金流水记录的是 2.00");
         QTest::newRow("a visit settled without rows")
             << "insert into [顾客消费] select '20261220003',[会员卡号],[顾客名称],[顾客性别],[会员等级],[优惠方式],"
-               "'2099-01-01 10:00:00',50,0,[操作员],'',1,2 from [顾客消费] where [消费编号]='20261220001'"
+               "'2099-01-01 10:00:00',50,0,[操作员],'',1,2,[门店] from [顾客消费] where [消费编号]='20261220001'"
             << qint64(0) << s("消费单 20261220003 已结帐，资金流水中却没有它的结帐记录");
         QTest::newRow("a bill on account without rows")
             << "insert into [顾客消费] select '20261220004',[会员卡号],[顾客名称],[顾客性别],[会员等级],[优惠方式],"
-               "'2099-01-01 10:00:00',50,0,[操作员],'',1,0 from [顾客消费] where [消费编号]='20261220001'"
+               "'2099-01-01 10:00:00',50,0,[操作员],'',1,0,[门店] from [顾客消费] where [消费编号]='20261220001'"
             << qint64(0) << s("消费单 20261220004 已挂帐，资金流水中却没有它的挂帐记录");
     }
     void theCheckFindsWhatWasChangedBehindTheProgramsBack()

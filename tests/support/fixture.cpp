@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <sqlcipher/sqlite3.h>
 #include <stdexcept>
@@ -105,16 +106,18 @@ void dropServerDatabase(const QString& name)
     }
 }
 
-void writeServerInstallation(const QString& name)
+void writeServerInstallation(const QString& name) { writeServerSettings(paths::installFile(), name); }
+
+void writeServerSettings(const QString& file, const QString& name)
 {
     const db::ServerAddress a = testServer(name);
-    QFile pw(paths::home() + QStringLiteral("/pg.pw"));
+    QFile pw(QFileInfo(file).absolutePath() + QStringLiteral("/pg.pw"));
     QFile from(a.passwordFile);
     if (!from.open(QIODevice::ReadOnly) || !pw.open(QIODevice::WriteOnly)) throw std::runtime_error("test server password file");
     pw.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     pw.write(from.readAll());
     pw.close();
-    QFile conf(paths::installFile());
+    QFile conf(file);
     if (!conf.open(QIODevice::WriteOnly)) throw std::runtime_error("lanxing.conf");
     conf.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     conf.write(QStringLiteral("[database]\nengine=postgresql\nhost=%1\nport=%2\nname=%3\nuser=%4\npassword_file=pg.pw\n")
@@ -144,6 +147,24 @@ void refuseWrites(const QString& name, const QString& whenGiven, const QString& 
                                         "$$begin raise exception '%2'; end$$").arg(name, text));
     conn().executeScript(QStringLiteral("create trigger [%1] before %2 for each row %3 execute function [%1]()")
                              .arg(name, when, condition.isEmpty() ? QString() : QStringLiteral("when (") + condition + u')'));
+}
+
+void removeBranchColumns()
+{
+    for (const QString table : {QStringLiteral("顾客消费"), QStringLiteral("会员充值")}) {
+        if (onServer()) {
+            conn().execute(QStringLiteral("alter table [%1] drop column [门店]").arg(table));
+            continue;
+        }
+        // The file's engine cannot drop a column: the table is made again with its rows.
+        QStringList old = db::fieldNames(table);
+        old.removeAll(QStringLiteral("门店"));
+        const QString columns = u'[' + old.join(QStringLiteral("],[")) + u']';
+        conn().execute(QStringLiteral("alter table [%1] rename to [%1_old]").arg(table));
+        conn().execute(QStringLiteral("create table [%1] (%2)").arg(table, columns));
+        conn().execute(QStringLiteral("insert into [%1] select %2 from [%1_old]").arg(table, columns));
+        conn().execute(QStringLiteral("drop table [%1_old]").arg(table));
+    }
 }
 
 QVariant scalar(const QString& sql, const db::Params& params) { return conn().scalar(sql, params); }

@@ -54,12 +54,17 @@ QString createServerDatabase();
 void dropServerDatabase(const QString& name);
 // Points the installation in LANXING_HOME at a server database (lanxing.conf, 0600 password file).
 void writeServerInstallation(const QString& name);
+// The same as the settings file `file` of another installation (its password file beside it).
+void writeServerSettings(const QString& file, const QString& name);
 
 // Makes the engine refuse one kind of write - `when` as "insert on [T]", "update on [T]" or
 // "delete on [T]", only where `condition` (new.[field] / old.[field]) holds if one is given -
 // to prove a half-done operation leaves nothing behind.
 void refuseWrites(const QString& name, const QString& when, const QString& condition = {},
                   const QString& message = QStringLiteral("disk full"));
+
+// The visits and recharges as a database before branches has them: without 门店.
+void removeBranchColumns();
 
 db::Connection& conn();
 QVariant scalar(const QString& sql, const db::Params& params = {});
