@@ -228,6 +228,19 @@ void setSchemaVersion(Connection& c, int version)
     c.execute(QStringLiteral("insert into [数据库版本] ([版本]) values(:v)"), {{QStringLiteral(":v"), version}});
 }
 
+bool hasColumn(Connection& c, const QString& table, const QString& column)
+{
+    if (c.isServer())
+        return c.scalar(QStringLiteral("select count(*) from information_schema.columns where table_schema=current_schema() "
+                                       "and table_name=:t and column_name=:c"),
+                        {{QStringLiteral(":t"), table}, {QStringLiteral(":c"), column}})
+                   .toLongLong() > 0;
+    Statement st(c, QStringLiteral("PRAGMA table_info([%1])").arg(table), {});
+    while (st.next())
+        if (st.value(1).toString() == column) return true;
+    return false;
+}
+
 QString branchColumnDdl(const Connection& c)
 {
     const Field f{u"门店", 'T'};
@@ -414,7 +427,8 @@ bool upgradeSchema(Connection& c)
     if (version < 2) {
         // The branch of each visit and recharge; the rows of before were all of the one shop.
         for (const char16_t* t : {u"顾客消费", u"会员充值"})
-            c.execute(QStringLiteral("alter table [%1] add column %2").arg(QString::fromUtf16(t), branchColumnDdl(c)));
+            if (!hasColumn(c, QString::fromUtf16(t), QStringLiteral("门店")))
+                c.execute(QStringLiteral("alter table [%1] add column %2").arg(QString::fromUtf16(t), branchColumnDdl(c)));
     }
     setSchemaVersion(c, kSchemaVersion);
     tx.commit();

@@ -4,6 +4,7 @@
 #include "stats/statswindow.h"
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
+#include "stats/branchchoice.h"
 #include "stats/hycztjreport.h"
 #include "stats/memberstats.h"
 #include "stats/rowfilter.h"
@@ -35,6 +36,7 @@ ThycztjForm::ThycztjForm(QWidget* parent) : QDialog(parent)
     SpeedButton1 = ui::flatButton(Panel1, "SpeedButton1", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView, 540, 4);
     SpeedButton2 = ui::flatButton(Panel1, "SpeedButton2", QStringLiteral("打印"), QStyle::SP_FileIcon, 600, 4);
     SpeedButton3 = ui::flatButton(Panel1, "SpeedButton3", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, 660, 4);
+    Branch = std::make_unique<stats::BranchChoice>(Panel1, QRect{8, 37, 64, 20}, QRect{72, 35, 110, 22});
     DBGrid1 = ui::place(new ui::DBGrid(this), "DBGrid1", {0, 62, 732, 444});
     DBGrid1->setDataset(&zelvoraDMForm->ADOQ_hycz);
 
@@ -44,10 +46,13 @@ ThycztjForm::ThycztjForm(QWidget* parent) : QDialog(parent)
     ui::onEvent(Edit1, &QLineEdit::returnPressed, this, &ThycztjForm::SpeedButton1Click);
 }
 
+ThycztjForm::~ThycztjForm() = default;
+
 void ThycztjForm::layOutGrid()
 {
     DBGrid1->resetColumns();
-    DBGrid1->setColumnWidths({80, 80, 80, 80, 120, 80, 80, 80});
+    DBGrid1->setColumnWidths({80, 80, 80, 80, 120, 80, 80, 80, 80});
+    Branch->showColumn(DBGrid1, zelvoraDMForm->ADOQ_hycz);
 }
 
 void ThycztjForm::Prepare()
@@ -56,9 +61,15 @@ void ThycztjForm::Prepare()
     DateEdit1->setDate(today);
     DateEdit2->setDate(today);
     Edit1->clear();
+    Branch->refill(zelvoraDMForm->mainADOC);
+    // With branches the search row moves up to make room for the branch row under it.
+    const int shift = (Branch->shown() ? 9 : 19) - Edit1->y();
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Edit1, Label2, DateEdit1, Label3, DateEdit2})
+        w->move(w->x(), w->y() + shift);
     auto& q = zelvoraDMForm->ADOQ_hycz;
     q.setFiltered(false);
     stats::openDayRange(q, today, today);
+    stats::RowConditions().inBranch(Branch->chosen()).applyTo(q);
     layOutGrid();
 }
 
@@ -74,7 +85,10 @@ void ThycztjForm::SpeedButton1Click()
     q.setFiltered(false);
     stats::openDayRange(q, DateEdit1->date(), DateEdit2->date());
     // One search box for both: a fragment of a card number or of a name.
-    stats::RowConditions().contains({QStringLiteral("会员卡号"), QStringLiteral("会员姓名")}, Edit1->text()).applyTo(q);
+    stats::RowConditions()
+        .contains({QStringLiteral("会员卡号"), QStringLiteral("会员姓名")}, Edit1->text())
+        .inBranch(Branch->chosen())
+        .applyTo(q);
     layOutGrid();
 }
 

@@ -1,17 +1,21 @@
 #pragma once
-// 会员充值统计: the recharge records of a date range, searched by card number or name.
+// 会员充值统计: the recharge records of a date range, searched by card number or name, of
+// one branch or all.
 #include <QDialog>
+#include <memory>
 
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QToolButton;
 namespace ui { class DBGrid; class DateEdit; }
+namespace stats { class BranchChoice; }
 
 class ThycztjForm : public QDialog {
     Q_OBJECT
 public:
     explicit ThycztjForm(QWidget* parent = nullptr);
+    ~ThycztjForm() override;
 
     // The launcher's opening steps (after its right): today's recharges, an empty search, the
     // grid laid out; Open() then shows the window modally.
@@ -29,6 +33,7 @@ public:
     QToolButton* SpeedButton2;   // 打印
     QToolButton* SpeedButton3;   // 导出
     ui::DBGrid* DBGrid1;
+    std::unique_ptr<stats::BranchChoice> Branch;   // shown once the salon has branches
 
 public slots:
     void SpeedButton1Click();

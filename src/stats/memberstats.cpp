@@ -80,4 +80,15 @@ QList<Bar> barsOf(const db::Dataset& ds, const QString& labelField, const QStrin
     return bars;
 }
 
+QStringList branches(db::Connection& c)
+{
+    db::Dataset ds(&c, QStringLiteral("branches"),
+                   QStringLiteral("select [门店] from [顾客消费] where [门店]<>'' union select [门店] from [会员充值] where [门店]<>'' "
+                                  "order by 1"));
+    ds.open();
+    QStringList out;
+    for (int r = 0; r < ds.recordCount(); ++r) out << ds.valueAt(r, 0).toString();
+    return out;
+}
+
 } // namespace stats

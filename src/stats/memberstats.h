@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace stats {
 
@@ -36,5 +37,9 @@ struct Bar {
 };
 // One bar per row of an opened dataset, in its order.
 QList<Bar> barsOf(const db::Dataset& ds, const QString& labelField, const QString& valueField);
+
+// The branches the salon's visits and recharges were booked under, in order; none for a salon
+// of one shop.
+QStringList branches(db::Connection& c);
 
 } // namespace stats

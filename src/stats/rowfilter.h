@@ -20,6 +20,8 @@ public:
     // One of the fields contains the trimmed text literally; no condition for an empty text.
     RowConditions& contains(const QStringList& fields, const QString& text);
     RowConditions& contains(const QString& field, const QString& text) { return contains(QStringList{field}, text); }
+    // The row was booked by a desk of that branch (门店); no condition for all branches ('').
+    RowConditions& inBranch(const QString& branch) { return equalsUnlessAll(QStringLiteral("门店"), branch, branch.isEmpty()); }
     // The date of the field is on or after / on or before the day; no condition for an
     // invalid day. A row without a date fails the condition.
     RowConditions& onOrAfter(const QString& field, const QDate& day);

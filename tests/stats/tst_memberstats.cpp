@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "modalwatcher.h"
 #include "signin/session.h"
+#include "stats/branchchoice.h"
 #include "stats/hycztj.h"
 #include "stats/hycztjreport.h"
 #include "stats/hyqktj.h"
@@ -663,6 +664,43 @@ private slots:
         hycztjForm->Edit1->setText(text);
         hycztjForm->SpeedButton1Click();
         QCOMPARE(column(zelvoraDMForm->ADOQ_hycz, "会员卡号"), rows);
+    }
+
+    // Recharges of all branches by default, of the one chosen, searched within it; a salon of
+    // one shop sees no choice and no branch column.
+    void rechargesOfOneBranchOrAll_data()
+    {
+        QTest::addColumn<QString>("branch");   // as chosen; '' = 全部门店
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("all branches") << "" << "" << QStringList{"0001", "0002", "0003"};
+        QTest::newRow("one branch") << "西门店" << "" << QStringList{"0002", "0003"};
+        QTest::newRow("one branch searched") << "西门店" << "0003" << QStringList{"0003"};
+        QTest::newRow("the other branch") << "东门店" << "" << QStringList{"0001"};
+    }
+    void rechargesOfOneBranchOrAll()
+    {
+        QFETCH(QString, branch);
+        QFETCH(QString, text);
+        QFETCH(QStringList, rows);
+        TestInstall t;
+        hycztjForm->Prepare();
+        QVERIFY(!hycztjForm->Branch->box->isVisibleTo(hycztjForm));
+        QVERIFY(hycztjForm->DBGrid1->isColumnHidden(zelvoraDMForm->ADOQ_hycz.fieldIndex(s("门店"))));
+
+        recharge("0001", "甲", "2026-12-10 09:00:00", 10, 0, "东门店");
+        recharge("0002", "乙", "2026-12-10 10:00:00", 20, 0, "西门店");
+        recharge("0003", "丙", "2026-12-10 11:00:00", 30, 0, "西门店");
+        hycztjForm->Prepare();
+        QVERIFY(hycztjForm->Branch->box->isVisibleTo(hycztjForm));
+        QCOMPARE(hycztjForm->Branch->box->currentText(), s("全部门店"));
+        QCOMPARE(hycztjForm->Branch->box->count(), 3);
+        if (!branch.isEmpty()) hycztjForm->Branch->box->setCurrentText(branch);
+        setRange(hycztjForm->DateEdit1, hycztjForm->DateEdit2, kDay, kDay);
+        hycztjForm->Edit1->setText(text);
+        hycztjForm->SpeedButton1Click();
+        QCOMPARE(column(zelvoraDMForm->ADOQ_hycz, "会员卡号"), rows);
+        QVERIFY(!hycztjForm->DBGrid1->isColumnHidden(zelvoraDMForm->ADOQ_hycz.fieldIndex(s("门店"))));
     }
 
     // ---- export
