@@ -14,27 +14,6 @@ namespace db {
 
 namespace {
 
-// The source is read as of one moment, even if a desk writes meanwhile.
-class ReadSnapshot {
-public:
-    explicit ReadSnapshot(Connection& c) : m_c(c)
-    {
-        m_c.executeScript(c.isServer() ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY") : QStringLiteral("BEGIN"));
-    }
-    ~ReadSnapshot()
-    {
-        try {
-            m_c.executeScript(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-        }
-    }
-    ReadSnapshot(const ReadSnapshot&) = delete;
-    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
-
-private:
-    Connection& m_c;
-};
-
 QString quotedName(QString name)
 {
     name.replace(u'"', QStringLiteral("\"\""));
@@ -111,6 +90,7 @@ CopyReport copyDatabase(Connection& from, Connection& to)
     CopyReport report;
     const QStringList scratch = workTableNames();
     {
+        // The source as of one moment, even if a desk writes meanwhile.
         ReadSnapshot snapshot(from);
         Transaction tx(to);
         createTables(to);
