@@ -439,11 +439,15 @@ private:
         journal::StoredRow r = entry(kind, &m, when);
         r.balanceChange = m.card_.balance - before;
         r.received = paid;
-        r.payment = journal::way::Cash;
-        if (!bonus.isZero()) r.remark = q("含赠送 %1").arg(fmt::yuan(bonus));
+        if (!paid.isZero()) r.payment = journal::way::Cash;
+        r.remark = kind == journal::kind::Registration ? q("开户交费%1，优惠方式%2").arg(fmt::yuan(paid), s.name)
+                                                       : q("交费") + fmt::yuan(paid);
+        if (!bonus.isZero()) r.remark += q("，优惠金额") + fmt::yuan(bonus);
+        if (s.kind == 3 && kind == journal::kind::Recharge) r.remark += q("，增加%1次").arg((m.card_.balance - before).truncatedToInt());
         m_journal->row(r);
         for (const auto& [service, n] : added) {
             journal::StoredRow u = entry(kind, &m, when);
+            u.remark = r.remark;
             u.service = service;
             u.usesChange = n;
             u.uses = m.uses.value(service);
