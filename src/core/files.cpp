@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
+#include <QStorageInfo>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <filesystem>
@@ -12,6 +14,23 @@
 #endif
 
 namespace files {
+
+namespace {
+
+// Why writing the copy failed, in words the operator can act on: a target disk without room
+// for the copy says so (the engine of the file only says "Unknown error" there).
+QString writeFailure(const QFileDevice& out, qint64 needed, const QString& target)
+{
+    const QStorageInfo disk(QFileInfo(target).absolutePath());
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed) {
+        const QLocale zh(QLocale::Chinese, QLocale::China);
+        return QStringLiteral("目标磁盘的空间不足：需要 %1，只剩 %2。")
+            .arg(zh.formattedDataSize(needed), zh.formattedDataSize(disk.bytesAvailable()));
+    }
+    return out.errorString();
+}
+
+} // namespace
 
 bool copyAtomically(const QString& source, const QString& target, QString* error,
                     const std::function<void(const QByteArray&)>& eachPiece)
@@ -31,8 +50,8 @@ bool copyAtomically(const QString& source, const QString& target, QString* error
     while (!(buf = in.read(1 << 20)).isEmpty()) {
         if (eachPiece) eachPiece(buf);
         if (out.write(buf) != buf.size()) {
-            if (error) *error = out.errorString();
             out.cancelWriting();
+            if (error) *error = writeFailure(out, in.size(), target);
             return false;
         }
     }
@@ -42,7 +61,7 @@ bool copyAtomically(const QString& source, const QString& target, QString* error
         return false;
     }
     if (!out.commit()) {  // flushes to disk, then renames over the target
-        if (error) *error = out.errorString();
+        if (error) *error = writeFailure(out, in.size(), target);
         return false;
     }
     return true;
