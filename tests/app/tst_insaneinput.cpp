@@ -7,15 +7,22 @@
 #include "mainwin/main.h"
 #include "members/cardops.h"
 #include "members/hykzz.h"
+#include "members/hygl.h"
 #include "members/hyxf.h"
 #include "members/hyxx.h"
 #include "members/memberlist.h"
 #include "modalwatcher.h"
+#include "settings/czkdj.h"
 #include "settings/xtsz.h"
+#include "settings/yhfs.h"
 #include "signin/session.h"
 #include "ui/moneyedit.h"
+#include "visits/commission.h"
 #include "visits/gkjz.h"
+#include "visits/gkxf.h"
+#include "visits/tcsz.h"
 #include "visits/xzxfsp.h"
+#include "visits/zdydj.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -65,7 +72,14 @@ struct Target {
     QStringList save;                                // pressed in turn while the window is open
     std::function<void(int)> open;
     std::function<QString(int)> stored;              // the saved value as text, empty when none
+    // A dialog that answers its value instead of writing it: "written" means it answered one.
+    bool answers = false;
+    // What the box shows when emptied (a rate box turns empty into "0"); nullptr: empty.
+    const char* emptyShows = nullptr;
 };
+
+// What the last answering dialog gave, as text; empty when it gave nothing.
+QString answered;
 
 void selectMember(const QString& card)
 {
@@ -173,6 +187,63 @@ const QList<Target>& targets()
              const QVariant v = fx::scalar("select [数量] from [商品信息] where [商品编号]=:k", {{":k", card(n)}});
              return v.isNull() ? QString() : Decimal::fromVariant(v).toString();
          }},
+        // The level catalogue: its initial amount and a rate.
+        {"czkdjForm", "CurrencyEdit1", Kind::Money, [](int) {},
+         [](QWidget* d, int n) {
+             d->findChild<QLineEdit*>("Edit1")->setText(card(n));
+             d->findChild<QLineEdit*>("Edit2")->setText(s("金卡") + card(n));
+             d->findChild<QLineEdit*>("Edit3")->setText(s("0.9"));
+             d->findChild<QLineEdit*>("Edit4")->setText(s("0.95"));
+         },
+         {"BitBtn1"}, [](int) { czkdjForm->openForAdd(); },
+         [](int n) { return money("select [初始金额] from [储值卡等级] where [会员卡编号]=:k", {{":k", card(n)}}); }},
+        {"czkdjForm", "Edit3", Kind::Quantity, [](int) {},
+         [](QWidget* d, int n) {
+             d->findChild<QLineEdit*>("Edit1")->setText(card(n));
+             d->findChild<QLineEdit*>("Edit2")->setText(s("金卡") + card(n));
+             d->findChild<QLineEdit*>("Edit4")->setText(s("0.95"));
+         },
+         {"BitBtn1"}, [](int) { czkdjForm->openForAdd(); },
+         [](int n) {
+             const QVariant v = fx::scalar("select [服务折扣] from [储值卡等级] where [会员卡编号]=:k", {{":k", card(n)}});
+             return v.isNull() ? QString() : Decimal::fromVariant(v).toString();
+         }},
+        // The schemes: the deposit factor.
+        {"yhfsForm", "Edit3", Kind::Quantity, [](int) {},
+         [](QWidget* d, int n) {
+             d->findChild<QLineEdit*>("Edit1")->setText(card(n));
+             d->findChild<QLineEdit*>("Edit2")->setText(s("存款") + card(n));
+         },
+         {"BitBtn1"}, [](int) { yhfsForm->openForAdd(); },
+         [](int n) {
+             const QVariant v = fx::scalar("select [优惠量] from [储值卡] where [会员卡编号]=:k", {{":k", card(n)}});
+             return v.isNull() ? QString() : Decimal::fromVariant(v).toString();
+         }},
+        // A custom rate and quantity of one line, answered to the item window.
+        {"zdydjForm", "Edit1", Kind::Quantity, [](int) { answered.clear(); },
+         [](QWidget* d, int) { d->findChild<QLineEdit*>("Edit2")->setText(s("1")); }, {"BitBtn1"},
+         [](int) {
+             if (const auto l = zdydjForm->AskLine(s("S001"), s("洗剪吹"), Decimal(30), Decimal(1))) answered = l->line.rate.toString();
+         },
+         [](int) { return answered; }, true, "0"},
+        {"zdydjForm", "Edit2", Kind::Quantity, [](int) { answered.clear(); }, [](QWidget*, int) {}, {"BitBtn1"},
+         [](int) {
+             if (const auto l = zdydjForm->AskLine(s("S001"), s("洗剪吹"), Decimal(30), Decimal(1))) answered = l->line.quantity.toString();
+         },
+         [](int) { return answered; }, true},
+        // One employee's commission share of a line.
+        {"tcszForm", "Edit1", Kind::Quantity,
+         [](int) {
+             answered.clear();
+             if (fx::count("员工信息", "[员工姓名]='王丽'") == 0) fx::addEmployee(s("王丽"));
+             commission::prepareShares(fx::conn());
+         },
+         [](QWidget*, int) {}, {"BitBtn1"},
+         [](int) {
+             const qint64 key = fx::scalar("select rowid from [所有员工] where [员工姓名]='王丽'").toLongLong();
+             if (const auto v = tcszForm->GiveShare({1, 0, Decimal(50), s("王丽"), key})) answered = v->toString();
+         },
+         [](int) { return answered; }, true},
         {"spszForm", "Edit2", Kind::Text, [](int) {},
          [](QWidget* d, int n) { d->findChild<QLineEdit*>("Edit1")->setText(card(n)); }, {"BitBtn1"},
          [](int) { xtszForm->BitBtn16Click(); },
@@ -279,9 +350,12 @@ private slots:
             QString kept;
             for (QChar c : input)
                 if (g.kind == Kind::Text || (c >= u'0' && c <= u'9') || c == u'.') kept += c;
+            if (kept.isEmpty() && g.emptyShows) kept = QString::fromLatin1(g.emptyShows);
             QCOMPARE(shown, kept);
         }
-        if (snapshot() == before) {
+        const bool wrote = g.answers ? !g.stored(n).isEmpty() : snapshot() != before;
+        if (g.answers && !wrote) QCOMPARE(snapshot(), before);
+        if (!wrote) {
             // Nothing written: the operator must have been told why.
             bool told = false;
             for (const SeenMessage& m : w.messages())
@@ -297,5 +371,110 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInsaneInput)
+// The member searches: whatever is typed, the list shows exactly the members whose searched
+// fields hold the text literally (no pattern characters, no SQL), and nothing is written.
+class TestInsaneSearch : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestInstall> m_install;
+
+    struct Search {
+        const char* window;
+        std::function<void()> open;      // shows the window; the watcher searches inside it
+        const char* edit;
+        const char* button;
+        db::Dataset* list;
+        QStringList fields;              // of 会员信息, searched
+    };
+    static QList<Search> searches()
+    {
+        return {
+            {"hyglForm", [] { hyglForm->ShowMemberManagement(); }, "Edit1", "SpeedButton7", &zelvoraDMForm->ADODS_hyxx,
+             {s("会员卡号"), s("会员姓名")}},
+            {"gkxfForm", [] { gkxfForm->ShowNewVisit(); }, "Edit1", "SpeedButton1", &zelvoraDMForm->ADODS_xfhy,
+             {s("会员卡号"), s("会员姓名")}},
+            {"hykzzForm", [] { selectMember(s("A%1")); hykzzForm->ShowFor(cardops::currentMemberCard()); }, "Edit1", "BitBtn1",
+             &zelvoraDMForm->ADODS_zrhy, {s("会员卡号")}},
+        };
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_install = std::make_unique<TestInstall>();
+        LoginSession::CurrentOperator = "超级用户";
+        // Names and cards that a pattern or a piece of SQL would match wrongly.
+        const QList<QPair<const char*, const char*>> members = {
+            {"A%1", "百分之百"}, {"A_1", "下划线"}, {"B001", "' or '1'='1"}, {"B002", "张三"}, {"B003", "张三丰"},
+            {"C'01", "O'Brien"}, {"C002", "100%"}, {"C003", "[会员信息]"}, {"C004", "一百元"},
+        };
+        for (const auto& [c, n] : members) fx::addMember({.card = s(c), .name = s(n), .balance = 10});
+    }
+    void cleanupTestCase() { m_install.reset(); }
+
+    void everySearchShowsExactlyTheMembersHoldingTheText_data()
+    {
+        QTest::addColumn<int>("search");
+        QTest::addColumn<QString>("input");
+        const QList<QPair<const char*, QString>> inputs = {
+            {"percent", "%"}, {"underscore", "_"}, {"percent one", "%1"}, {"quote", "'"},
+            {"sql or", "' or '1'='1"}, {"sql drop", "'; drop table [会员信息];--"}, {"bracket", "[会员信息]"},
+            {"star", "*"}, {"question mark", "?"}, {"backslash", "\\"}, {"regex", ".*"}, {"chinese", s("张三")},
+            {"chinese part", s("三丰")}, {"blanks around", s("  张三  ")}, {"long text", QString(10000, u'9')},
+            {"empty", ""}, {"whitespace", "   "}, {"newline", "B00\n1"},
+        };
+        for (int i = 0; i < searches().size(); ++i)
+            for (const auto& [name, text] : inputs)
+                QTest::addRow("%s %s", searches()[i].window, name) << i << text;
+    }
+    void everySearchShowsExactlyTheMembersHoldingTheText()
+    {
+        QFETCH(int, search);
+        QFETCH(QString, input);
+        const Search g = searches()[search];
+        const QString before = snapshot();
+        // Who holds the text, read from the table itself; an empty search shows everyone.
+        const QString text = input.trimmed();
+        QStringList want;
+        db::Dataset all(&fx::conn(), "all", "select * from [会员信息] order by [会员卡号]");
+        all.open();
+        for (int r = 0; r < all.recordCount(); ++r) {
+            bool holds = text.isEmpty();
+            for (const QString& f : g.fields) holds = holds || all.valueAt(r, f).toString().contains(text);
+            if (holds) want << all.valueAt(r, s("会员卡号")).toString();
+        }
+        QStringList shown;
+        bool opened = false;
+        ModalWatcher w;
+        w.onWindow(g.window, [&](QWidget* d) {
+            opened = true;
+            auto* edit = d->findChild<QLineEdit*>(g.edit);
+            QVERIFY(edit);
+            edit->setText(input);
+            auto* button = d->findChild<QAbstractButton*>(g.button);
+            QVERIFY(button);
+            button->click();
+            for (int r = 0; r < g.list->recordCount(); ++r) shown << g.list->valueAt(r, s("会员卡号")).toString();
+            static_cast<QDialog*>(d)->reject();
+        });
+        g.open();
+        QVERIFY(opened);
+        QCOMPARE(shown, want);
+        QCOMPARE(snapshot(), before);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    int failed = 0;
+    {
+        TestInsaneInput edits;
+        failed |= QTest::qExec(&edits, argc, argv);
+    }
+    {
+        TestInsaneSearch searches;
+        failed |= QTest::qExec(&searches, argc, argv);
+    }
+    return failed;
+}
 #include "tst_insaneinput.moc"
