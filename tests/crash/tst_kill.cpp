@@ -1,8 +1,10 @@
 // The workload of money operations, backups, restores and compactions killed with SIGKILL at random moments (seeded: a failure names
 // the seed and the kill that replay it). After every kill the database opens, its integrity is
-// ok, every card equals its history and no visit is half settled.
+// ok, the journal proves every card and settled visit, every card equals its history and no
+// visit is half settled.
 #include "app/zelvoraDM.h"
 #include "core/paths.h"
+#include "db/journal.h"
 #include "fixture.h"
 #include "history.h"
 #include "settings/goods.h"
@@ -41,6 +43,8 @@ QStringList faults(db::Connection& c)
     QStringList out;
     const QString integrity = c.scalar(s("PRAGMA integrity_check")).toString();
     if (integrity != s("ok")) out << s("integrity: ") + integrity;
+    // The journal: its chain whole, every card equal to its rows, every settled visit matched.
+    for (const QString& p : journal::verify(c).problems) out << s("journal: ") + p;
     // Every balance, total, visit count, points, uses and stock recomputed from its history. A
     // transfer leaves no history yet: the balances may differ card by card, never in their sum.
     Decimal transferred;
