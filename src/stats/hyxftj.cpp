@@ -10,6 +10,7 @@
 #include "stats/hyxfmxreport.h"
 #include "stats/hyxfphreport.h"
 #include "stats/memberstats.h"
+#include "stats/branchchoice.h"
 #include "stats/rowfilter.h"
 #include "ui/dateedit.h"
 #include "ui/dbgrid.h"
@@ -81,6 +82,7 @@ ThyxftjForm::ThyxftjForm(QWidget* parent) : QDialog(parent)
     SpeedButton1 = ui::flatButton(Panel1, "SpeedButton1", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView, 580, 4);
     SpeedButton2 = ui::flatButton(Panel1, "SpeedButton2", QStringLiteral("打印"), QStyle::SP_FileIcon, 640, 4);
     SpeedButton3 = ui::flatButton(Panel1, "SpeedButton3", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, 700, 4);
+    Branch = std::make_unique<stats::BranchChoice>(Panel1, QRect{366, 35, 40, 20}, QRect{406, 33, 130, 22});
     DBGrid1 = ui::place(new ui::DBGrid(TabSheet1), "DBGrid1", {0, 62, 766, 228});
     DBGrid1->setDataset(&dm.ADOQ_hyxfhz);
     Panel4 = ui::label(TabSheet1, "Panel4", QStringLiteral("会员消费详细记录"), {0, 290, 766, 22});
@@ -123,11 +125,14 @@ ThyxftjForm::ThyxftjForm(QWidget* parent) : QDialog(parent)
     ui::onEvent(SpeedButton9, &QToolButton::clicked, this, &ThyxftjForm::SpeedButton9Click);
 }
 
+ThyxftjForm::~ThyxftjForm() = default;
+
 void ThyxftjForm::layOutVisits()
 {
     DBGrid1->resetColumns();
-    DBGrid1->setColumnWidths({70, 70, 70, 70, 70, 120, 90, 70, 70, 120});
+    DBGrid1->setColumnWidths({70, 70, 70, 70, 70, 120, 90, 70, 70, 120, 70});
     DBGrid1->hideColumnAt(0);
+    Branch->showColumn(DBGrid1, zelvoraDMForm->ADOQ_hyxfhz);
 }
 
 void ThyxftjForm::layOutVisitItems()
@@ -178,8 +183,10 @@ void ThyxftjForm::Prepare()
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4}) e->clear();
 
     auto& dm = *zelvoraDMForm;
+    Branch->refill(dm.mainADOC);
     dm.ADOQ_hyxfhz.setFiltered(false);
     stats::openDayRange(dm.ADOQ_hyxfhz, today, today);
+    stats::RowConditions().inBranch(Branch->chosen()).applyTo(dm.ADOQ_hyxfhz);
     layOutVisits();
     openVisitItems();
     dm.ADOQ_hyxfmx.setFiltered(false);
@@ -205,6 +212,7 @@ void ThyxftjForm::SpeedButton1Click()
     stats::RowConditions()
         .equalsUnlessAll(QStringLiteral("会员等级"), ComboBox1->currentText(), allSelected(ComboBox1))
         .contains(QStringLiteral("会员卡号"), Edit1->text())
+        .inBranch(Branch->chosen())
         .applyTo(q);
     layOutVisits();
     openVisitItems();

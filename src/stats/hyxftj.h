@@ -2,6 +2,7 @@
 // 会员消费统计: settled member visits with their items, the consumed items, and the ranking of
 // members by consumption, each over a date range.
 #include <QDialog>
+#include <memory>
 
 class QComboBox;
 class QFrame;
@@ -10,11 +11,13 @@ class QLineEdit;
 class QTabWidget;
 class QToolButton;
 namespace ui { class DBGrid; class DateEdit; }
+namespace stats { class BranchChoice; }
 
 class ThyxftjForm : public QDialog {
     Q_OBJECT
 public:
     explicit ThyxftjForm(QWidget* parent = nullptr);
+    ~ThyxftjForm() override;
 
     // The launcher's opening steps (after its right): level lists, today on every page, the
     // three views queried for today and laid out; Open() then shows the first page modally.
@@ -40,6 +43,7 @@ public:
     QToolButton* SpeedButton2;   // 打印
     QToolButton* SpeedButton3;   // 导出
     ui::DBGrid* DBGrid1;
+    std::unique_ptr<stats::BranchChoice> Branch;   // of the visit summary, once the salon has branches
     QLabel* Panel4;              // caption strip "会员消费详细记录"
     ui::DBGrid* DBGrid2;
 

@@ -703,6 +703,38 @@ private slots:
         QVERIFY(!hycztjForm->DBGrid1->isColumnHidden(zelvoraDMForm->ADOQ_hycz.fieldIndex(s("门店"))));
     }
 
+    // The visit summary the same: all branches by default, or the one chosen.
+    void visitsOfOneBranchOrAll_data()
+    {
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<QStringList>("visits");
+        QTest::newRow("all branches") << "" << QStringList{"V1", "V2", "V3"};
+        QTest::newRow("one branch") << "西门店" << QStringList{"V2", "V3"};
+    }
+    void visitsOfOneBranchOrAll()
+    {
+        QFETCH(QString, branch);
+        QFETCH(QStringList, visits);
+        TestInstall t;
+        hyxftjForm->Prepare();
+        QVERIFY(!hyxftjForm->Branch->box->isVisibleTo(hyxftjForm));
+        QVERIFY(hyxftjForm->DBGrid1->isColumnHidden(zelvoraDMForm->ADOQ_hyxfhz.fieldIndex(s("门店"))));
+
+        const char* branches[] = {"东门店", "西门店", "西门店"};
+        for (int i = 0; i < 3; ++i) {
+            const QString no = QStringLiteral("V%1").arg(i + 1);
+            visit(no.toUtf8().constData(), "0001", "2026-12-10 10:00:00", 10);
+            fx::conn().execute(s("update [顾客消费] set [门店]=:b where [消费编号]=:n"), {{s(":b"), s(branches[i])}, {s(":n"), no}});
+        }
+        hyxftjForm->Prepare();
+        QVERIFY(hyxftjForm->Branch->box->isVisibleTo(hyxftjForm));
+        if (!branch.isEmpty()) hyxftjForm->Branch->box->setCurrentText(branch);
+        setRange(hyxftjForm->DateEdit1, hyxftjForm->DateEdit2, kDay, kDay);
+        hyxftjForm->SpeedButton1Click();
+        QCOMPARE(column(zelvoraDMForm->ADOQ_hyxfhz, "消费编号"), visits);
+        QVERIFY(!hyxftjForm->DBGrid1->isColumnHidden(zelvoraDMForm->ADOQ_hyxfhz.fieldIndex(s("门店"))));
+    }
+
     // ---- export
 
     void exportWritesTheShownRowsAndColumns()
