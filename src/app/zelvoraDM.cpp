@@ -103,8 +103,19 @@ void TzelvoraDMForm::connect()
     db::openInstalled(mainADOC);
 }
 
+db::Connection& TzelvoraDMForm::reader()
+{
+    if (!readerADOC.isOpen()) {
+        db::openInstalledReader(readerADOC);
+        emit readerOpened(&readerADOC);
+    }
+    return readerADOC;
+}
+
 void TzelvoraDMForm::disconnect()
 {
     for (auto* d : datasets()) d->close();
+    // The file may be copied or replaced next: nothing keeps it open.
+    readerADOC.close();
     mainADOC.close();
 }

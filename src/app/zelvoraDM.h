@@ -17,11 +17,21 @@ public:
     // Closes every dataset and the connection (before the file is copied or replaced).
     void disconnect();
     bool connected() const { return mainADOC.isOpen(); }
+    // A second connection to the same database, for long reads on another thread (one at a
+    // time); opened at its first use and kept, since opening it costs the key's derivation.
+    db::Connection& reader();
     // Every named dataset, in the order the module declares them.
     QList<db::Dataset*> datasets();
     db::Dataset* dataset(const QString& name);
 
+signals:
+    // A reader connection was opened (the benchmark follows its statements too).
+    void readerOpened(db::Connection* reader);
+
+public:
+
     db::Connection mainADOC;
+    db::Connection readerADOC;
     db::Dataset ADOQ_change;
     db::Dataset ADODS_list;
     db::Dataset ADODS_czkdj;

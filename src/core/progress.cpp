@@ -1,14 +1,18 @@
 #include "core/progress.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 namespace work {
 
 void runOffThread(Progress* progress, const std::function<void()>& job)
 {
-    std::atomic<bool> finished{false};
+    std::mutex lock;
+    std::condition_variable ended;
+    bool finished = false;
     std::exception_ptr failure;
     std::thread worker([&] {
         try {
@@ -16,11 +20,17 @@ void runOffThread(Progress* progress, const std::function<void()>& job)
         } catch (...) {
             failure = std::current_exception();
         }
+        std::lock_guard<std::mutex> g(lock);
         finished = true;
+        ended.notify_all();
     });
-    while (!finished) {
+    for (;;) {
+        {
+            // Woken at once when the job ends, else every few milliseconds to repaint.
+            std::unique_lock<std::mutex> g(lock);
+            if (ended.wait_for(g, std::chrono::milliseconds(10), [&] { return finished; })) break;
+        }
         if (progress && progress->whileWaiting) progress->whileWaiting(*progress);
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
     worker.join();
     // The last state is shown too: a short job may end before the first look.

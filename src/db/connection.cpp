@@ -173,7 +173,9 @@ void Connection::openFile(const QString& path, const QString& key, bool create)
 int Connection::tryOpen(const QString& path, const QByteArray& key, bool create, int pageSize)
 {
     const QByteArray file = path.toUtf8();
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
+    // A connection is used by one thread at a time (the interface's, or the worker of a long
+    // read on its own connection): the engine's lock around every call would only cost time.
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     sqlite3* handle = nullptr;
     if (sqlite3_open_v2(file.constData(), &handle, flags, nullptr) != SQLITE_OK) {
         QString msg = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");

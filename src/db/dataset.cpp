@@ -1,11 +1,13 @@
 #include "db/dataset.h"
 
 #include "core/formats.h"
+#include "core/progress.h"
 #include "db/schema.h"
 #include "db/statement.h"
 
 #include <QRegularExpression>
 #include <memory>
+#include <mutex>
 
 namespace db {
 
@@ -56,14 +58,21 @@ bool looksGrouped(const QString& sql)
 }
 } // namespace
 
-void Dataset::open()
+void Dataset::clearShape()
 {
-    if (m_open) return;
     m_fields.clear();
     m_origins.clear();
     m_table.clear();
     m_rows.clear();
     m_rowids.clear();
+    m_rowids.shrink_to_fit();
+    m_visible.clear();
+}
+
+void Dataset::open()
+{
+    if (m_open) return;
+    clearShape();
 
     auto st = std::make_unique<Statement>(*m_conn, m_sql, m_params);
     const int n = st->columnCount();
@@ -95,12 +104,11 @@ void Dataset::open()
     }
     const int first = withIds ? 1 : 0;
     st->setContext(objectName());
+    m_rows.setColumnCount(n);
     try {
         while (st->next()) {
-            Row r(n);
-            for (int c = 0; c < n; ++c) r[c] = st->value(c + first);
-            m_rows.append(r);
-            m_rowids.append(withIds ? st->value(0).toLongLong() : 0);
+            st->appendRowTo(m_rows, first);
+            if (withIds) m_rowids.append(st->value(0).toLongLong());
         }
     } catch (const DbError&) {
         m_rows.clear();
@@ -115,8 +123,108 @@ void Dataset::open()
     emit currentChanged(m_cur);
 }
 
+bool Dataset::openInBackground(Connection& reader, work::Progress& progress, const QString& positionField,
+                               const std::function<qint64(const QVariant&)>& position)
+{
+    close();
+    clearShape();
+    std::mutex lock;
+    RowStore arrived;
+    QStringList fields;
+    bool shaped = false;
+    m_loading = &progress;
+
+    // On this thread: the shape once known, then each batch of rows joins the end.
+    const auto takeArrived = [&] {
+        if (m_loading != &progress) return;  // closed meanwhile
+        RowStore batch;
+        {
+            std::lock_guard<std::mutex> g(lock);
+            if (!shaped) return;
+            if (!m_open) {
+                m_fields = fields;
+                for (int c = 0; c < fields.size(); ++c) m_origins << QString();
+                m_rows.setColumnCount(int(fields.size()));
+                m_open = true;
+                m_cur = -1;
+                m_eof = true;
+                emit reset();
+            }
+            batch = std::move(arrived);
+            arrived = RowStore(int(fields.size()));
+        }
+        if (batch.isEmpty()) return;
+        const int base = m_rows.size();
+        QVector<int> shown;
+        for (int i = 0; i < batch.size(); ++i)
+            if (!m_filtered || !m_filter || m_filter(batch.row(i))) shown.append(base + i);
+        if (!shown.isEmpty()) emit rowsAboutToBeAppended(int(m_visible.size()), int(shown.size()));
+        m_rows.take(batch);
+        m_visible += shown;
+        if (!shown.isEmpty()) emit rowsAppended();
+        if (m_cur < 0 && !m_visible.isEmpty()) {
+            m_cur = 0;
+            m_eof = false;
+            emit currentChanged(0);
+        }
+    };
+
+    const auto outer = progress.whileWaiting;
+    progress.whileWaiting = [&](work::Progress& p) {
+        takeArrived();
+        if (outer) outer(p);
+    };
+    const QString sql = m_sql;
+    const Params params = m_params;
+    const QString context = objectName();
+    try {
+        work::runOffThread(&progress, [&] {
+            Statement st(reader, sql, params);
+            st.setContext(context);
+            const int n = st.columnCount();
+            RowStore batch(n);
+            int positionColumn = -1;
+            {
+                std::lock_guard<std::mutex> g(lock);
+                for (int c = 0; c < n; ++c) {
+                    fields << st.columnName(c);
+                    if (fields.last().compare(positionField, Qt::CaseInsensitive) == 0) positionColumn = c;
+                }
+                arrived.setColumnCount(n);
+                shaped = true;
+            }
+            const auto handOver = [&] {
+                if (position && positionColumn >= 0 && !batch.isEmpty())
+                    progress.setDone(position(batch.value(batch.size() - 1, positionColumn)));
+                std::lock_guard<std::mutex> g(lock);
+                arrived.take(batch);
+            };
+            while (!progress.stopRequested() && st.next()) {
+                st.appendRowTo(batch);
+                if (batch.size() >= 4096) handOver();
+            }
+            handOver();
+        });
+    } catch (...) {
+        progress.whileWaiting = outer;
+        m_loading = nullptr;
+        close();
+        clearShape();
+        throw;
+    }
+    progress.whileWaiting = outer;
+    takeArrived();
+    m_loading = nullptr;
+    return !progress.stopRequested();
+}
+
 void Dataset::close()
 {
+    if (m_loading) {
+        // A reading in the background ends with the dataset.
+        m_loading->requestStop();
+        m_loading = nullptr;
+    }
     if (!m_open) return;
     m_open = false;
     m_rows.clear();
@@ -144,7 +252,7 @@ int Dataset::fieldIndex(const QString& field) const
 QVariant Dataset::valueAt(int row, int col) const
 {
     if (row < 0 || row >= m_visible.size() || col < 0 || col >= m_fields.size()) return {};
-    return m_rows.at(m_visible.at(row)).at(col);
+    return m_rows.value(m_visible.at(row), col);
 }
 
 QVariant Dataset::valueAt(int row, const QString& field) const
@@ -170,25 +278,25 @@ bool Dataset::next()
     return true;
 }
 
-const Dataset::Row& Dataset::currentRow() const
+int Dataset::currentRaw() const
 {
     if (!m_open) throw DbError(objectName() + QStringLiteral(": 数据集没有打开"));
     if (m_cur < 0 || m_cur >= m_visible.size()) throw DbError(objectName() + QStringLiteral(": 没有当前记录"));
-    return m_rows.at(m_visible.at(m_cur));
+    return m_visible.at(m_cur);
 }
 
 QVariant Dataset::value(const QString& field) const
 {
     const int c = fieldIndex(field);
     if (c < 0) throw DbError(QStringLiteral("%1: 字段 %2 不存在").arg(objectName(), field));
-    return currentRow().at(c);
+    return m_rows.value(currentRaw(), c);
 }
 
 QVariant Dataset::value(int col) const
 {
-    const Row& r = currentRow();
-    if (col < 0 || col >= r.size()) throw DbError(QStringLiteral("%1: 字段 %2 不存在").arg(objectName()).arg(col));
-    return r.at(col);
+    const int raw = currentRaw();
+    if (col < 0 || col >= m_fields.size()) throw DbError(QStringLiteral("%1: 字段 %2 不存在").arg(objectName()).arg(col));
+    return m_rows.value(raw, col);
 }
 
 void Dataset::setContainsFilter(const QStringList& fields, const QString& text)
@@ -226,7 +334,7 @@ void Dataset::rebuildVisible()
 {
     m_visible.clear();
     for (int i = 0; i < m_rows.size(); ++i)
-        if (!m_filtered || !m_filter || m_filter(m_rows.at(i))) m_visible.append(i);
+        if (!m_filtered || !m_filter || m_filter(m_rows.row(i))) m_visible.append(i);
 }
 
 QString Dataset::originOf(const QString& field) const
@@ -253,7 +361,7 @@ Dataset::Row Dataset::readRowById(qint64 rowid)
 void Dataset::updateCurrent(const Params& fieldValues)
 {
     if (!canModify()) throw DbError(objectName() + QStringLiteral(": 数据集不能修改"));
-    currentRow();
+    currentRaw();
     if (fieldValues.isEmpty()) return;
     QStringList sets;
     Params ps;
@@ -266,7 +374,7 @@ void Dataset::updateCurrent(const Params& fieldValues)
     const int raw = m_visible.at(m_cur);
     ps.append({QStringLiteral(":__rowid"), m_rowids.at(raw)});
     m_conn->execute(QStringLiteral("update [%1] set %2 where rowid=:__rowid").arg(m_table, sets.join(u',')), ps);
-    m_rows[raw] = readRowById(m_rowids.at(raw));
+    m_rows.replace(raw, readRowById(m_rowids.at(raw)));
     emit rowChanged(m_cur);
 }
 
@@ -309,7 +417,7 @@ void Dataset::append(const Params& fieldValues)
 void Dataset::deleteCurrent()
 {
     if (!canModify()) throw DbError(objectName() + QStringLiteral(": 数据集不能修改"));
-    currentRow();
+    currentRaw();
     const int raw = m_visible.at(m_cur);
     m_conn->execute(QStringLiteral("delete from [%1] where rowid=:__rowid").arg(m_table),
                     {{QStringLiteral(":__rowid"), m_rowids.at(raw)}});

@@ -6,12 +6,19 @@
 //
 // A query whose text is not a select is run with execSQL().
 #include "db/connection.h"
+#include "db/rowstore.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QVector>
 #include <functional>
 
+namespace db {
+
+} // namespace db
+namespace work {
+class Progress;
+}
 namespace db {
 
 class Dataset : public QObject {
@@ -35,6 +42,15 @@ public:
     const Params& params() const { return m_params; }
 
     void open();
+    // Opens the dataset read-only on `reader` (a connection of its own to the same database)
+    // from a thread of its own: the rows arrive while progress->whileWaiting lets the window
+    // paint, and are shown as they come, the first of them current. `position`, when given,
+    // turns the `positionField` of the last row arrived into progress->done (called on the
+    // reading thread). progress.requestStop() ends the reading; the rows read so far stay.
+    // Answers false when it was stopped.
+    bool openInBackground(Connection& reader, work::Progress& progress, const QString& positionField = {},
+                          const std::function<qint64(const QVariant&)>& position = {});
+    bool isLoading() const { return m_loading != nullptr; }
     void close();
     void reopen() { close(); open(); }
     bool isOpen() const { return m_open; }
@@ -82,12 +98,16 @@ public:
 
 signals:
     void reset();               // opened, closed, refiltered, rows added or removed
+    // Rows read in the background join the end: visible rows first..first+count-1.
+    void rowsAboutToBeAppended(int first, int count);
+    void rowsAppended();
     void rowChanged(int row);   // a visible row's values changed
     void currentChanged(int row);
 
 private:
     void rebuildVisible();
-    const Row& currentRow() const;
+    int currentRaw() const;   // the current row's index among all rows; throws when none
+    void clearShape();
     int rawIndex(int visibleRow) const { return m_visible.at(visibleRow); }
     Row readRowById(qint64 rowid);
     QString originOf(const QString& field) const;
@@ -99,13 +119,14 @@ private:
     QStringList m_fields;
     QStringList m_origins;   // table column behind each field (editable datasets)
     QString m_table;         // the one table of an editable select
-    QVector<Row> m_rows;
+    RowStore m_rows;
     QVector<qint64> m_rowids;
     QVector<int> m_visible;
     int m_cur = -1;
     bool m_eof = true;
     bool m_filtered = false;
     RowFilter m_filter;
+    work::Progress* m_loading = nullptr;   // the reading in the background, while it runs
 };
 
 } // namespace db

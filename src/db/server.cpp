@@ -86,4 +86,10 @@ void openInstalled(Connection& c)
     }
 }
 
+void openInstalledReader(Connection& c)
+{
+    if (installedEngine() == Engine::PostgreSQL) c.openServer(installedServer());
+    else c.open(paths::databaseFile(), install::databasePassword());
+}
+
 } // namespace db

@@ -16,6 +16,9 @@ ServerAddress installedServer();
 // Opens the installation's database (the file with its key, or the server) and checks that it
 // holds this system's tables. Throws DbError with a message for the operator.
 void openInstalled(Connection& c);
+// A second connection to the installation's database for reading on another thread (long
+// statistics): no schema upgrade, no work tables of its own.
+void openInstalledReader(Connection& c);
 // How the operator would name the database in a message: the file, or name@host.
 QString installedDatabaseName();
 

@@ -1,5 +1,6 @@
 #include "db/statement.h"
 
+#include "db/rowstore.h"
 #include "db/serverresult.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -143,6 +144,18 @@ QVariant Statement::value(int col) const
     if (d->st) return columnValue(d->st, col);
     if (!d->res || d->row < 0 || col < 0 || col >= PQnfields(d->res)) return {};
     return serverValue(d->res, d->row, col);
+}
+
+void Statement::appendRowTo(RowStore& store, int first) const
+{
+    const int n = store.columnCount();
+    if (d->st) {
+        store.appendFrom(d->st, first, n);
+        return;
+    }
+    RowStore::Row r(n);
+    for (int c = 0; c < n; ++c) r[c] = value(c + first);
+    store.append(r);
 }
 
 int Statement::run()

@@ -8,6 +8,8 @@
 
 namespace db {
 
+class RowStore;
+
 class Statement {
 public:
     // Prepared and bound; run at the first next() (or by run()).
@@ -28,6 +30,8 @@ public:
     // Steps to the next row; false at the end.
     bool next();
     QVariant value(int col) const;
+    // Appends the current row's columns from `first` on to `store` (of as many columns).
+    void appendRowTo(RowStore& store, int first = 0) const;
     // Runs to the end; answers the number of rows changed.
     int run();
     // Binds the named values (every parameter the statement names must be given), runs the

@@ -2,9 +2,13 @@
 
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
+#include "core/progress.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "core/text.h"
+
+#include <QHash>
+#include <cmath>
 
 namespace commission {
 
@@ -34,6 +38,46 @@ Decimal recordCommission(int kind, const Decimal& unitAmount, const Decimal& qua
     return (quantity * rate).roundedToCents();
 }
 
+namespace {
+// A double that holds a whole number of hundredths (as its shortest decimal form shows it).
+bool wholeHundredths(double v, qint64* hundredths)
+{
+    if (!(std::fabs(v) < 1e11)) return false;
+    const qint64 h = std::llround(v * 100);
+    if (double(h) / 100 != v) return false;
+    *hundredths = h;
+    return true;
+}
+
+// n / d to the nearest whole number, an exact half to the even one (d > 0).
+__int128 dividedHalfEven(__int128 n, __int128 d)
+{
+    __int128 q = n / d, r = n % d;
+    if (r < 0) {
+        r += d;
+        --q;
+    }
+    if (2 * r > d || (2 * r == d && (q & 1))) ++q;
+    return q;
+}
+} // namespace
+
+bool recordCommissionCents(int kind, double unitAmount, double quantity, double rate, qint64* cents)
+{
+    qint64 unit = 0, hundredthRate = 0;
+    if (!(std::fabs(quantity) < 1e9) || quantity != std::trunc(quantity) || !wholeHundredths(rate, &hundredthRate))
+        return false;
+    const qint64 qty = qint64(quantity);
+    if (!isPercent(kind)) {
+        *cents = qty * hundredthRate;   // quantity x an amount in cents: nothing to round
+        return true;
+    }
+    if (!wholeHundredths(unitAmount, &unit)) return false;
+    // unit/100 x qty x (rate/100)/100 yuan = unit x qty x rate / 10000 cents
+    *cents = qint64(dividedHalfEven(__int128(unit) * qty * hundredthRate, 10000));
+    return true;
+}
+
 Decimal shownRate(int kind, const Decimal& rate) { return isPercent(kind) ? rate : Decimal(0); }
 
 QList<Total> totalsOf(const QList<Record>& records)
@@ -59,25 +103,63 @@ void clearWorkTables(TzelvoraDMForm& dm)
     tx.commit();
 }
 
-int rebuildSummary(TzelvoraDMForm& dm, const QDate& from, const QDate& to)
+int rebuildSummary(TzelvoraDMForm& dm, const QDate& from, const QDate& to, db::Connection* reader, work::Progress* progress)
 {
-    dm.ADODS_ygtchz.setFiltered(false);
-    dm.ADODS_ygtchz.close();
-
     db::Dataset& src = dm.ADOQ_ygtchz;
     src.close();
     bindRange(src, from, to);
-    src.open();
-    QList<Record> records;
-    records.reserve(src.recordCount());
-    for (int row = 0; row < src.recordCount(); ++row)
-        records.append({src.valueAt(row, q("员工姓名")).toString(), src.valueAt(row, q("提成类别")).toInt(),
-                        Decimal::fromVariant(src.valueAt(row, q("消费金额"))),
-                        Decimal::fromVariant(src.valueAt(row, q("数量"))),
-                        Decimal::fromVariant(src.valueAt(row, q("提成比例")))});
-    src.close();
+    // Streamed into one total per employee: years of records are never held at once.
+    QList<Total> totals;
+    bool stopped = false;
+    const QString sql = src.commandText();
+    const db::Params params = src.params();
+    const auto sum = [&](db::Connection& c) {
+        db::Statement st(c, sql, params);
+        st.setContext(src.name());
+        int col[5];
+        const QStringList names = {q("员工姓名"), q("提成比例"), q("数量"), q("消费金额"), q("提成类别")};
+        for (int i = 0; i < 5; ++i) {
+            col[i] = -1;
+            for (int c = 0; c < st.columnCount(); ++c)
+                if (st.columnName(c) == names[i]) col[i] = c;
+            if (col[i] < 0) throw db::DbError(src.name() + q(": 字段 ") + names[i] + q(" 不存在"));
+        }
+        QHash<QString, int> at;
+        QList<qint64> cents;   // the records that sum in whole cents, beside the exact rest
+        int rows = 0;
+        while (st.next()) {
+            if ((++rows & 1023) == 0 && progress && progress->stopRequested()) {
+                stopped = true;
+                return;
+            }
+            const QString employee = st.value(col[0]).toString();
+            auto it = at.constFind(employee);
+            if (it == at.constEnd()) {
+                it = at.insert(employee, int(totals.size()));
+                totals.append({employee, Decimal(0)});
+                cents.append(0);
+            }
+            const QVariant rate = st.value(col[1]), qty = st.value(col[2]), unit = st.value(col[3]);
+            const int kind = st.value(col[4]).toInt();
+            qint64 c = 0;
+            const auto isNumber = [](const QVariant& v) {
+                return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong;
+            };
+            if (isNumber(rate) && isNumber(qty) && isNumber(unit) &&
+                recordCommissionCents(kind, unit.toDouble(), qty.toDouble(), rate.toDouble(), &c))
+                cents[*it] += c;
+            else
+                totals[*it].amount += recordCommission(kind, Decimal::fromVariant(unit), Decimal::fromVariant(qty),
+                                                       Decimal::fromVariant(rate));
+        }
+        for (int i = 0; i < totals.size(); ++i) totals[i].amount += Decimal(cents[i]).dividedBy(Decimal(100), 2);
+    };
+    if (reader) work::runOffThread(progress, [&] { sum(*reader); });
+    else sum(dm.mainADOC);
+    if (stopped) return -1;
 
-    const QList<Total> totals = totalsOf(records);
+    dm.ADODS_ygtchz.setFiltered(false);
+    dm.ADODS_ygtchz.close();
     db::Transaction tx(dm.mainADOC);
     dm.mainADOC.execute(q("delete from [员工提成汇总]"));
     db::Statement insert(dm.mainADOC, q("insert into [员工提成汇总] ([员工姓名],[提成金额]) values(:ygxm,:tcje)"));

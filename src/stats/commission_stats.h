@@ -10,6 +10,12 @@
 #include <QString>
 
 class TzelvoraDMForm;
+namespace db {
+class Connection;
+}
+namespace work {
+class Progress;
+}
 
 namespace commission {
 
@@ -22,6 +28,10 @@ Decimal lineAmount(const Decimal& unitAmount, const Decimal& quantity);
 // One record's commission, in cents (half to even): amount x quantity x percent / 100, or
 // quantity x the amount per unit.
 Decimal recordCommission(int kind, const Decimal& unitAmount, const Decimal& quantity, const Decimal& rate);
+// recordCommission for the stored doubles, in whole cents, without exact decimals when the
+// amount and rate hold whole cents and the quantity is whole (then the result is the same,
+// exactly); false when they do not, and the caller takes the exact decimals.
+bool recordCommissionCents(int kind, double unitAmount, double quantity, double rate, qint64* cents);
 // The percentage shown in the details: the rate for a percentage, 0 for a fixed amount.
 Decimal shownRate(int kind, const Decimal& rate);
 
@@ -41,8 +51,11 @@ QList<Total> totalsOf(const QList<Record>& records);
 // Empties both work tables (the window's opening).
 void clearWorkTables(TzelvoraDMForm& dm);
 // Rebuilds 员工提成汇总 from the records dated from `from` to `to`, both days included, in one
-// transaction. Answers the number of employees.
-int rebuildSummary(TzelvoraDMForm& dm, const QDate& from, const QDate& to);
+// transaction. Answers the number of employees. With a `reader` (a connection of its own) the
+// records are read and summed off the calling thread, followed by `progress`; when it is
+// stopped the summary stays as it was and the answer is -1.
+int rebuildSummary(TzelvoraDMForm& dm, const QDate& from, const QDate& to, db::Connection* reader = nullptr,
+                   work::Progress* progress = nullptr);
 // Rebuilds 员工提成明细 with the records of one employee in the range, in one transaction.
 // Answers the number of records.
 int rebuildDetails(TzelvoraDMForm& dm, const QString& employee, const QDate& from, const QDate& to);

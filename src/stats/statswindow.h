@@ -3,8 +3,17 @@
 // title bar with a maximise box, and the 9-point 宋体 of the statistics.
 #include "ui/fonts.h"
 
+#include <QDate>
 #include <QDialog>
+#include <QList>
 #include <QSize>
+
+namespace db {
+class Dataset;
+}
+namespace ui {
+class ProgressStrip;
+}
 
 namespace stats {
 
@@ -18,5 +27,16 @@ inline void setUpWindow(QDialog* d, const char* objectName, const QString& capti
                       Qt::WindowCloseButtonHint);
     d->setFont(fonts::pointFont({QStringLiteral("宋体"), QStringLiteral("SimSun")}, 9));
 }
+
+// A dataset of a day range (:time1, :time2) and the field of its rows' time.
+struct TimedDataset {
+    db::Dataset* dataset;
+    QString timeField;
+};
+// Opens the datasets one after another on a reader connection of their own, off the
+// interface's thread, the rows shown as they come; the strip's bar follows the time their rows
+// have reached within the range. False when the operator stopped it (the rows read stay).
+bool openDayRangeInBackground(ui::ProgressStrip& strip, const QList<QWidget*>& paused, const QList<TimedDataset>& datasets,
+                              const QDate& from, const QDate& to);
 
 } // namespace stats

@@ -14,9 +14,12 @@
 #include "ui/fonts.h"
 #include "ui/gridexport.h"
 #include "ui/guard.h"
+#include "ui/progressstrip.h"
+#include "core/progress.h"
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QScopeGuard>
 
 REGISTER_FORM(TygtctjForm, ygtctjForm);
 
@@ -60,6 +63,7 @@ TygtctjForm::TygtctjForm(QWidget* parent) : QDialog(parent)
     GroupBox2 = ui::group(this, "GroupBox2", QStringLiteral("员工提成明细"), {0, 266, 692, 240});
     DBGrid2 = ui::place(new ui::DBGrid(GroupBox2), "DBGrid2", {4, 18, 684, 218});
     DBGrid2->setDataset(&zelvoraDMForm->ADODS_ygtcmx);
+    Strip = new ui::ProgressStrip(this);
 
     ui::onEvent(SpeedButton1, &QToolButton::clicked, this, &TygtctjForm::SpeedButton1Click);
     ui::onEvent(SpeedButton2, &QToolButton::clicked, this, &TygtctjForm::SpeedButton2Click);
@@ -112,9 +116,19 @@ void TygtctjForm::Open()
 
 void TygtctjForm::SpeedButton1Click()
 {
-    BusyCursor busy;
     auto& summary = zelvoraDMForm->ADODS_ygtchz;
-    commission::rebuildSummary(*zelvoraDMForm, DateEdit1->date(), DateEdit2->date());
+    {
+        // Years of records take seconds: summed off the interface's thread.
+        work::Progress progress;
+        Strip->follow(progress, QStringLiteral("正在统计，请稍候......"), {Panel1, GroupBox1, GroupBox2});
+        const auto done = qScopeGuard([this] { Strip->finish(); });
+        if (commission::rebuildSummary(*zelvoraDMForm, DateEdit1->date(), DateEdit2->date(), &zelvoraDMForm->reader(),
+                                       &progress) < 0) {
+            summary.open();
+            return;
+        }
+    }
+    BusyCursor busy;
     summary.open();
     stats::RowConditions c;
     c.equalsUnlessAll(QStringLiteral("员工姓名"), ComboBox1->currentText(), ComboBox1->currentIndex() <= 0);
@@ -149,6 +163,10 @@ void TygtctjForm::FormClose()
 
 void TygtctjForm::done(int r)
 {
+    if (Strip->busy()) {
+        Strip->stopThen([this, r] { done(r); });
+        return;
+    }
     ui::guarded(this, [this] { FormClose(); });
     QDialog::done(r);
 }

@@ -8,7 +8,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QToolButton;
-namespace ui { class DBGrid; class DateEdit; }
+namespace ui { class DBGrid; class DateEdit; class ProgressStrip; }
 
 class TygtctjForm : public QDialog {
     Q_OBJECT
@@ -35,6 +35,7 @@ public:
     ui::DBGrid* DBGrid1;
     QGroupBox* GroupBox2;
     ui::DBGrid* DBGrid2;
+    ui::ProgressStrip* Strip;   // over the window while the records are summed
 
 public slots:
     void SpeedButton1Click();   // 查询

@@ -13,6 +13,7 @@
 #include "ui/fonts.h"
 #include "ui/gridexport.h"
 #include "ui/guard.h"
+#include "ui/progressstrip.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -51,6 +52,7 @@ TzhtjForm::TzhtjForm(QWidget* parent) : QDialog(parent)
     DBGrid1->setDataset(&zelvoraDMForm->ADOQ_spxfmx);
     DBGrid2 = ui::place(new ui::DBGrid(TabSheet2), "DBGrid2", {0, 0, 766, 418});
     DBGrid2->setDataset(&zelvoraDMForm->ADOQ_hycz);
+    Strip = new ui::ProgressStrip(this);
 
     ui::onEvent(RadioButton1, &QRadioButton::clicked, this, &TzhtjForm::RadioButton1Click);
     ui::onEvent(RadioButton2, &QRadioButton::clicked, this, &TzhtjForm::RadioButton2Click);
@@ -81,11 +83,14 @@ void TzhtjForm::layOutGrids()
 
 void TzhtjForm::openFor(const goodsstats::DayRange& range)
 {
-    for (db::Dataset* ds : {&zelvoraDMForm->ADOQ_spxfmx, &zelvoraDMForm->ADOQ_hycz}) {
-        // The views of the goods and recharge statistics may have left a filter on them.
-        ds->setFiltered(false);
-        stats::openDayRange(*ds, range.from, range.to);
-    }
+    // The views of the goods and recharge statistics may have left a filter on them.
+    zelvoraDMForm->ADOQ_spxfmx.setFiltered(false);
+    zelvoraDMForm->ADOQ_hycz.setFiltered(false);
+    // Years of lines take seconds: read off the interface's thread, shown as they come.
+    stats::openDayRangeInBackground(*Strip, {Panel1},
+                                    {{&zelvoraDMForm->ADOQ_spxfmx, QStringLiteral("消费时间")},
+                                     {&zelvoraDMForm->ADOQ_hycz, QStringLiteral("交费日期")}},
+                                    range.from, range.to);
     layOutGrids();
 }
 
@@ -159,6 +164,10 @@ void TzhtjForm::FormClose()
 
 void TzhtjForm::done(int r)
 {
+    if (Strip->busy()) {
+        Strip->stopThen([this, r] { done(r); });
+        return;
+    }
     ui::guarded(this, [this] { FormClose(); });
     QDialog::done(r);
 }

@@ -10,7 +10,7 @@ class QLabel;
 class QRadioButton;
 class QTabWidget;
 class QToolButton;
-namespace ui { class DBGrid; class DateEdit; }
+namespace ui { class DBGrid; class DateEdit; class ProgressStrip; }
 
 class TzhtjForm : public QDialog {
     Q_OBJECT
@@ -40,6 +40,7 @@ public:
     QWidget* TabSheet2;
     ui::DBGrid* DBGrid1;
     ui::DBGrid* DBGrid2;
+    ui::ProgressStrip* Strip;   // over the window while a statistic is read
 
 public slots:
     void RadioButton1Click();

@@ -24,6 +24,9 @@ void DatasetModel::setDataset(db::Dataset* ds)
         connect(ds, &db::Dataset::currentChanged, this, [this] {
             if (rowCount() > 0) emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
         });
+        connect(ds, &db::Dataset::rowsAboutToBeAppended, this,
+                [this](int first, int count) { beginInsertRows(QModelIndex(), first, first + count - 1); });
+        connect(ds, &db::Dataset::rowsAppended, this, [this] { endInsertRows(); });
         connect(ds, &db::Dataset::rowChanged, this, [this](int r) {
             emit dataChanged(index(r, 0), index(r, columnCount() - 1));
         });
@@ -192,9 +195,20 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_delegate(this)
         emit cellClicked(i.row(), i.column());
     });
     // New rows or texts may need wider columns.
-    connect(&m_model, &QAbstractItemModel::modelReset, this, &DBGrid::fitColumns);
+    // The widest text of a column is measured once until its texts change: a column set-up
+    // fits each column several times.
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_widest.clear();
+        fitColumns();
+    });
     connect(&m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
-        for (int c = from.column(); c <= to.column(); ++c) fitColumn(c);
+        for (int c = from.column(); c <= to.column(); ++c) {
+            if (from.row() < kFitRows) m_widest.remove(c);
+            fitColumn(c);
+        }
+    });
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int) {
+        if (first < kFitRows) m_widest.clear();
     });
     connect(&m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int first, int last) {
         if (o == Qt::Horizontal)
@@ -272,6 +286,7 @@ void DBGrid::resetColumns()
 {
     m_model.clearColumnSettings();
     m_widths.clear();
+    m_widest.clear();   // the formatters are gone
     for (int c = 0; c < m_model.columnCount(); ++c) {
         setColumnHidden(c, false);
         fitColumn(c);
@@ -289,9 +304,13 @@ void DBGrid::fitColumn(int col)
         const QFontMetrics fm(font());
         const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
         const int rows = std::min(m_model.rowCount(), kFitRows);
-        int widest = 0;
-        for (int r = 0; r < rows; ++r) widest = std::max(widest, fm.horizontalAdvance(m_model.displayText(r, col)));
-        if (rows > 0) width = std::max(width, widest + margin);
+        auto known = m_widest.constFind(col);
+        if (known == m_widest.constEnd()) {
+            int widest = 0;
+            for (int r = 0; r < rows; ++r) widest = std::max(widest, fm.horizontalAdvance(m_model.displayText(r, col)));
+            known = m_widest.insert(col, widest);
+        }
+        if (rows > 0) width = std::max(width, *known + margin);
     }
     if (columnWidth(col) != width) QTableView::setColumnWidth(col, width);
 }
@@ -304,7 +323,10 @@ void DBGrid::fitColumns()
 void DBGrid::changeEvent(QEvent* e)
 {
     QTableView::changeEvent(e);
-    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) fitColumns();
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        m_widest.clear();
+        fitColumns();
+    }
 }
 
 void DBGrid::setCellSelection(bool on)

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStyledItemDelegate>
+#include <QHash>
 #include <QTableView>
 #include <functional>
 
@@ -98,6 +99,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    QHash<int, int> m_widest;   // column -> widest text of its first kFitRows rows, while valid
     void syncFromDataset(int row);
     void fitColumn(int col);
     void fitColumns();

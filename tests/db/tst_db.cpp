@@ -4,7 +4,9 @@
 #include "maintenance/compact.h"
 #include "core/passwordhash.h"
 #include "core/paths.h"
+#include "core/progress.h"
 #include "db/dataset.h"
+#include "db/rowstore.h"
 #include "db/schema.h"
 #include "db/server.h"
 #include "db/transaction.h"
@@ -253,6 +255,104 @@ private slots:
         QStringList names;
         for (int r = 0; r < d.recordCount(); ++r) names << d.valueAt(r, "员工姓名").toString();
         QCOMPARE(names, QStringList({"甲", "乙", "丙"}));
+    }
+
+    // ---- rows held packed, read in the background ----
+
+    void packedRowsGiveBackTheirValuesAndTypes()
+    {
+        const db::RowStore::Row row = {QVariant(), QVariant(qlonglong(-9007199254740993LL)), QVariant(10.1),
+                                       QVariant(QString("")), QVariant(QString("张三 0012 ✓")),
+                                       QVariant(QByteArray("\0\1x", 3)), QVariant(QDate(2026, 12, 20)), QVariant(true)};
+        db::RowStore a(int(row.size())), b(int(row.size()));
+        a.append(row);
+        b.append(row);
+        b.append(row);
+        a.take(b);   // rows of another store join the end
+        QVERIFY(b.isEmpty());
+        QCOMPARE(a.size(), 3);
+        for (int i = 0; i < a.size(); ++i) {
+            const db::RowStore::Row back = a.row(i);
+            for (int c = 0; c < row.size(); ++c) {
+                QCOMPARE(back[c].typeId(), row[c].typeId());
+                QCOMPARE(back[c], row[c]);
+                QCOMPARE(a.value(i, c), row[c]);
+            }
+        }
+        QVERIFY(!a.value(0, 3).toString().isNull());   // empty text is not a null string
+        a.replace(1, {QVariant(), QVariant(qlonglong(7)), QVariant(2.5), QVariant(QString("x")), QVariant(), QVariant(),
+                      QVariant(), QVariant()});
+        a.removeAt(0);
+        QCOMPARE(a.size(), 2);
+        QCOMPARE(a.value(0, 1), QVariant(qlonglong(7)));
+        QCOMPARE(a.value(1, 4), row[4]);
+    }
+
+    void aDatasetReadInTheBackgroundHoldsTheRowsOfAnOrdinaryOpening()
+    {
+        TestInstall t(false);
+        db::Transaction tx(t.db());
+        for (int i = 0; i < 9000; ++i)
+            t.db().execute("insert into [员工信息] ([员工姓名],[备注]) values(:n,:b)",
+                           {{":n", QString("员工%1").arg(i)}, {":b", i % 3 ? QString("备注") : QString("")}});
+        tx.commit();
+        db::Dataset& d = zelvoraDMForm->ADODS_ygxx;
+        d.open();
+        QList<db::Dataset::Row> expected;
+        for (int r = 0; r < d.recordCount(); ++r) {
+            db::Dataset::Row row;
+            for (int c = 0; c < d.fieldCount(); ++c) row << d.valueAt(r, c);
+            expected << row;
+        }
+        d.close();
+
+        db::Connection& reader = zelvoraDMForm->reader();
+        work::Progress progress;
+        QList<int> seen;   // the row counts the window saw while it waited
+        progress.whileWaiting = [&](work::Progress&) { seen << d.recordCount(); };
+        QVERIFY(d.openInBackground(reader, progress));
+        QVERIFY(d.isOpen());
+        QVERIFY(!d.isLoading());
+        QCOMPARE(d.recordCount(), expected.size());
+        QCOMPARE(d.recNo(), 0);
+        for (int r = 0; r < d.recordCount(); ++r)
+            for (int c = 0; c < d.fieldCount(); ++c) QCOMPARE(d.valueAt(r, c), expected[r][c]);
+        QVERIFY(!seen.isEmpty());
+        QVERIFY(!d.canModify());   // read on another connection: not for edits
+        d.close();
+    }
+
+    void aStoppedBackgroundReadKeepsTheRowsReadSoFar()
+    {
+        TestInstall t(false);
+        db::Transaction tx(t.db());
+        for (int i = 0; i < 20000; ++i)
+            t.db().execute("insert into [员工信息] ([员工姓名]) values(:n)", {{":n", QString("员工%1").arg(i, 5, 10, QChar('0'))}});
+        tx.commit();
+        db::Dataset& d = zelvoraDMForm->ADODS_ygxx;
+        work::Progress progress;
+        // "停止" pressed once the first rows have arrived.
+        QVERIFY(!d.openInBackground(zelvoraDMForm->reader(), progress, "员工姓名", [&](const QVariant&) {
+            progress.requestStop();
+            return qint64(0);
+        }));
+        QVERIFY(d.isOpen());
+        QVERIFY(d.recordCount() > 0);
+        QVERIFY(d.recordCount() < 20000);
+        // A prefix of the rows in their order.
+        for (int r = 0; r < d.recordCount(); ++r)
+            QCOMPARE(d.valueAt(r, "员工姓名").toString(), QString("员工%1").arg(r, 5, 10, QChar('0')));
+        d.close();
+    }
+
+    void aFailedBackgroundReadLeavesTheDatasetClosed()
+    {
+        TestInstall t(false);
+        db::Dataset d(&zelvoraDMForm->mainADOC, "broken", "select [没有这个字段] from [员工信息]");
+        work::Progress progress;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, d.openInBackground(zelvoraDMForm->reader(), progress));
+        QVERIFY(!d.isOpen());
+        QVERIFY(!d.isLoading());
     }
 
     void moneyOnTheServerKeepsCentsExactly()

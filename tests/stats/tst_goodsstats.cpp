@@ -1,5 +1,6 @@
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
+#include "db/transaction.h"
 #include "fixture.h"
 #include "modalwatcher.h"
 #include "signin/session.h"
@@ -19,6 +20,7 @@
 #include "stats/ygtctj.h"
 #include "stats/ygtctjreport.h"
 #include "stats/zhtj.h"
+#include "ui/progressstrip.h"
 #include "ui/dateedit.h"
 #include "ui/dbgrid.h"
 
@@ -162,6 +164,39 @@ private slots:
         QFETCH(Decimal, rate);
         QFETCH(Decimal, expected);
         QCOMPARE(commission::recordCommission(kind, unit, qty, rate).toString(2), expected.toString(2));
+    }
+
+    void commissionInWholeCentsIsTheExactCommission_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("unit");
+        QTest::addColumn<double>("qty");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<bool>("inCents");
+        QTest::newRow("percentage") << 1 << 50.0 << 2.0 << 10.0 << true;
+        QTest::newRow("half cent up to the even cent") << 1 << 10.10 << 1.0 << 35.0 << true;
+        QTest::newRow("half cent down to the even cent") << 1 << 10.30 << 1.0 << 15.0 << true;
+        QTest::newRow("rate with cents") << 1 << 88.88 << 3.0 << 12.5 << true;
+        QTest::newRow("returned quantity, half cent") << 1 << 10.30 << -1.0 << 15.0 << true;
+        QTest::newRow("returned quantity, half cent up") << 1 << 10.10 << -1.0 << 35.0 << true;
+        QTest::newRow("fixed amount") << 2 << 0.0 << 3.0 << 3.33 << true;
+        QTest::newRow("fractional quantity: exact decimals") << 2 << 0.0 << 1.5 << 3.33 << false;
+        QTest::newRow("amount past cents: exact decimals") << 1 << 10.005 << 1.0 << 10.0 << false;
+        QTest::newRow("rate past hundredths: exact decimals") << 1 << 10.0 << 1.0 << 0.125 << false;
+    }
+    void commissionInWholeCentsIsTheExactCommission()
+    {
+        QFETCH(int, kind);
+        QFETCH(double, unit);
+        QFETCH(double, qty);
+        QFETCH(double, rate);
+        QFETCH(bool, inCents);
+        qint64 cents = 0;
+        QCOMPARE(commission::recordCommissionCents(kind, unit, qty, rate, &cents), inCents);
+        if (!inCents) return;
+        const Decimal exact = commission::recordCommission(kind, Decimal::fromDouble(unit), Decimal::fromDouble(qty),
+                                                           Decimal::fromDouble(rate));
+        QCOMPARE(Decimal(cents).dividedBy(Decimal(100), 2).toString(2), exact.toString(2));
     }
 
     void totalsFollowFirstMeetingAndAddRoundedRecords()
@@ -537,6 +572,44 @@ private slots:
         QCOMPARE(lines.rows.size(), 1);
         QVERIFY(lines.summary.contains("30.00"));
         zhtjForm->FormClose();
+    }
+
+    void comprehensiveStatisticShowsItsPanelAndClosesOnlyOnceTheReadingHasEnded()
+    {
+        TestInstall t;
+        fx::openVisit({.no = "V1", .time = day(kToday) + " 09:00:00"});
+        {
+            db::Transaction tx(zelvoraDMForm->mainADOC);
+            for (int i = 0; i < 6000; ++i) addLineAt("V1", kToday.addDays(-(i % 300)), "10:00:00", "S01", "洗剪吹", "服务类", 30, 1);
+            tx.commit();
+        }
+        zhtjForm->Prepare();
+        zhtjForm->RadioButton3->click();
+        zhtjForm->DateEdit1->setDate(kToday.addDays(-400));
+        zhtjForm->DateEdit2->setDate(kToday);
+        zhtjForm->SpeedButton1->click();
+        QCOMPARE(zhtjForm->DBGrid1->model()->rowCount(), 6000);
+        QVERIFY(zhtjForm->Strip->isHidden());
+
+        // While it reads: the panel with "停止" is up, the window's buttons wait, and closing
+        // the window stops the reading and closes it once the reading has ended.
+        bool panelShown = false, buttonsPaused = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (zhtjForm->Strip->isHidden() || panelShown) return;
+            panelShown = true;
+            buttonsPaused = !zhtjForm->Panel1->isEnabled() && zhtjForm->Strip->BitBtn1->text() == "停止";
+            zhtjForm->reject();
+        });
+        poll.start(0);
+        zhtjForm->SpeedButton1->click();
+        poll.stop();
+        QVERIFY(panelShown);
+        QVERIFY(buttonsPaused);
+        QVERIFY(zhtjForm->Panel1->isEnabled());
+        QTRY_VERIFY(!zelvoraDMForm->ADOQ_spxfmx.isOpen());   // FormClose ran, after the reading
+        QVERIFY(!zhtjForm->Strip->busy());
+        QVERIFY(zhtjForm->Strip->isHidden());
     }
 
     // ---- the launcher's buttons ----

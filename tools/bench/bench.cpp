@@ -31,20 +31,25 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
 
 // The statements the program ran during the measured part, with their values.
+// Statistics read on a connection of their own, on another thread, are followed too.
 QStringList g_statements;
-bool g_capture = false;
+std::atomic<bool> g_capture{false};
+std::mutex g_statementsLock;
 
 int trace(unsigned, void*, void* p, void*)
 {
     if (!g_capture) return 0;
     char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
     if (sql) {
+        std::lock_guard<std::mutex> g(g_statementsLock);
         g_statements << QString::fromUtf8(sql);
         sqlite3_free(sql);
     }
@@ -221,6 +226,9 @@ int main(int argc, char** argv)
         forms::createAll();
         LoginSession::CurrentOperator = QStringLiteral("超级用户");
         sqlite3_trace_v2(zelvoraDMForm->mainADOC.handle(), SQLITE_TRACE_STMT, trace, nullptr);
+        QObject::connect(zelvoraDMForm, &TzelvoraDMForm::readerOpened, [](db::Connection* reader) {
+            sqlite3_trace_v2(reader->handle(), SQLITE_TRACE_STMT, trace, nullptr);
+        });
         QList<double> program, raw;
         for (int i = 0; i < reps; ++i) {
             program << it->run();

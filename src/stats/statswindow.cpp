@@ -1,0 +1,40 @@
+#include "stats/statswindow.h"
+
+#include "app/zelvoraDM.h"
+#include "core/formats.h"
+#include "core/progress.h"
+#include "ui/progressstrip.h"
+
+#include <QScopeGuard>
+
+namespace stats {
+
+bool openDayRangeInBackground(ui::ProgressStrip& strip, const QList<QWidget*>& paused, const QList<TimedDataset>& datasets,
+                              const QDate& from, const QDate& to)
+{
+    if (!from.isValid() || !to.isValid()) throw db::DbError(QStringLiteral("日期无效"));
+    for (const TimedDataset& t : datasets) {
+        t.dataset->close();
+        t.dataset->setParam(QStringLiteral("time1"), fmt::dayStart(from));
+        t.dataset->setParam(QStringLiteral("time2"), fmt::dayEnd(to));
+    }
+    db::Connection& reader = zelvoraDMForm->reader();
+    work::Progress progress;
+    const QDateTime start(from, QTime(0, 0));
+    const qint64 span = qMax<qint64>(1, start.secsTo(QDateTime(to.addDays(1), QTime(0, 0))));
+    progress.setTotal(span * datasets.size());
+    strip.follow(progress, QStringLiteral("正在统计，请稍候......"), paused);
+    const auto done = qScopeGuard([&] { strip.finish(); });
+    for (int i = 0; i < datasets.size(); ++i) {
+        const qint64 before = span * i;
+        progress.setDone(before);
+        const bool whole = datasets[i].dataset->openInBackground(reader, progress, datasets[i].timeField, [&, before](const QVariant& v) {
+            const QDateTime t = fmt::parseDbDateTime(v);
+            return before + (t.isValid() ? qBound<qint64>(0, start.secsTo(t), span) : 0);
+        });
+        if (!whole) return false;
+    }
+    return true;
+}
+
+} // namespace stats
