@@ -381,9 +381,8 @@ void Dataset::updateCurrent(const Params& fieldValues)
 void Dataset::refreshCurrent()
 {
     if (!canModify()) throw DbError(objectName() + QStringLiteral(": 数据集不能修改"));
-    currentRow();
-    const int raw = m_visible.at(m_cur);
-    m_rows[raw] = readRowById(m_rowids.at(raw));
+    const int raw = currentRaw();
+    m_rows.replace(raw, readRowById(m_rowids.at(raw)));
     emit rowChanged(m_cur);
 }
 
