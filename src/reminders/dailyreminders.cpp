@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/dataset.h"
+#include "db/statement.h"
 #include "db/transaction.h"
 
 namespace reminders {
@@ -12,13 +13,6 @@ namespace {
 const QString kInsert = QStringLiteral(
     "insert into [每日提醒] ([会员卡号],[会员姓名],[提醒方式],[提醒内容]) values(:hykh,:hyxm,:txfs,:txnr)");
 
-void insertDaily(db::Connection& conn, const QVariant& card, const QVariant& name, const QVariant& way, const QVariant& content)
-{
-    conn.execute(kInsert, {{QStringLiteral(":hykh"), card.toString()},
-                             {QStringLiteral(":hyxm"), name.toString()},
-                             {QStringLiteral(":txfs"), way.toString()},
-                             {QStringLiteral(":txnr"), content.toString()}});
-}
 
 } // namespace
 
@@ -45,18 +39,23 @@ int generateDailyReminders(db::Connection& conn, const QDate& today)
     db::Transaction tx(conn);
     conn.execute(QStringLiteral("delete from [每日提醒]"));
 
-    db::Dataset events(&conn, QStringLiteral("events"), QStringLiteral("select * from [事件提醒]"));
-    events.open();
-    for (int r = 0; r < events.recordCount(); ++r) {
+    // Stepped once, in stored order, with one prepared insert: a salon keeps a reminder or two
+    // per member, tens of thousands of rows read at every login.
+    db::Statement events(conn, QStringLiteral("select [会员卡号],[会员姓名],[提醒方式],[提醒格式],[提醒内容] from [事件提醒] "
+                                              "order by [编号]"),
+                         {});
+    events.setContext(QStringLiteral("events"));
+    db::Statement insert(conn, kInsert);
+    while (events.next()) {
         // An unreadable rule is simply not due; the other rows go on.
-        if (!isDueOn(events.valueAt(r, QStringLiteral("提醒方式")).toString(),
-                     events.valueAt(r, QStringLiteral("提醒格式")).toString(), today, s.birthday))
-            continue;
-        insertDaily(conn, events.valueAt(r, QStringLiteral("会员卡号")), events.valueAt(r, QStringLiteral("会员姓名")),
-                    events.valueAt(r, QStringLiteral("提醒方式")), events.valueAt(r, QStringLiteral("提醒内容")));
+        const QString way = events.value(2).toString();
+        if (!isDueOn(way, events.value(3).toString(), today, s.birthday)) continue;
+        insert.run({{QStringLiteral(":hykh"), events.value(0).toString()},
+                    {QStringLiteral(":hyxm"), events.value(1).toString()},
+                    {QStringLiteral(":txfs"), way},
+                    {QStringLiteral(":txnr"), events.value(4).toString()}});
         ++written;
     }
-    events.close();
 
     if (s.lowBalance) {
         // One statement, not a scheme lookup per member: a count card holds uses, not money.

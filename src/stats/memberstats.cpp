@@ -1,6 +1,9 @@
 #include "stats/memberstats.h"
 
 #include "core/formats.h"
+#include "db/statement.h"
+
+#include <QHash>
 #include "db/transaction.h"
 
 #include <QMap>
@@ -55,19 +58,35 @@ QString birthYearKey(const QVariant& birthDate)
 int rebuildBirthYearCounts(db::Dataset& members)
 {
     db::Connection& c = *members.connection();
-    members.reopen();
-    // Counted in memory and written once per year: the same table as one statement per member,
-    // without thousands of round trips.
-    QMap<QString, int> counts;
-    const int total = members.recordCount();
-    for (int row = 0; row < total; ++row) ++counts[birthYearKey(members.valueAt(row, QStringLiteral("出生日期")))];
     members.close();
+    // The members' rows stepped once and counted per year, never held; written once per year:
+    // the same table as one statement per member, without thousands of round trips.
+    QMap<QString, int> counts;
+    int total = 0;
+    {
+        db::Statement st(c, members.commandText(), members.params());
+        st.setContext(members.name());
+        int birth = -1;
+        for (int col = 0; col < st.columnCount(); ++col)
+            if (st.columnName(col) == QStringLiteral("出生日期")) birth = col;
+        if (birth < 0) throw db::DbError(members.name() + QStringLiteral(": 字段 出生日期 不存在"));
+        // Most members share a few dozen years: the year of a repeated text is looked up once.
+        QHash<QString, QString> yearOf;
+        while (st.next()) {
+            const QVariant v = st.value(birth);
+            const QString text = v.toString();
+            auto it = yearOf.constFind(text);
+            if (it == yearOf.constEnd()) it = yearOf.insert(text, birthYearKey(v));
+            ++counts[*it];
+            ++total;
+        }
+    }
 
     db::Transaction tx(c);
     c.execute(QStringLiteral("delete from [出生日期统计]"));
+    db::Statement insert(c, QStringLiteral("insert into [出生日期统计] ([出生日期],[人数]) values(:csrq,:rs)"));
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        c.execute(QStringLiteral("insert into [出生日期统计] ([出生日期],[人数]) values(:csrq,:rs)"),
-                  {{QStringLiteral(":csrq"), it.key()}, {QStringLiteral(":rs"), it.value()}});
+        insert.run({{QStringLiteral(":csrq"), it.key()}, {QStringLiteral(":rs"), it.value()}});
     tx.commit();
     return total;
 }

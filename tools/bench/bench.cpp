@@ -8,7 +8,9 @@
 #include "core/formats.h"
 #include "core/paths.h"
 #include "db/journal.h"
+#include "app/startup.h"
 #include "maintenance/backup.h"
+#include "maintenance/compact.h"
 #include "members/hygl.h"
 #include "reminders/mrtx.h"
 #include "signin/session.h"
@@ -27,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
@@ -35,6 +38,7 @@
 #include <functional>
 #include <mutex>
 #include <sqlcipher/sqlite3.h>
+#include <string>
 
 namespace {
 
@@ -147,6 +151,21 @@ template <class W> std::function<double()> statistic(W** w, int days)
 
 struct Action { const char* name; std::function<double()> run; };
 
+// In the child of "start_to_login": the real start-up, ended as soon as the login shows.
+class LoginWatch : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->objectName() == QLatin1String("LoginForm")) {
+            printf("shown\n");
+            fflush(stdout);
+            _exit(0);
+        }
+        return false;
+    }
+};
+void watchForLogin() { qApp->installEventFilter(new LoginWatch); }
+
 QList<Action> actions()
 {
     QList<Action> a;
@@ -191,6 +210,30 @@ QList<Action> actions()
         if (!r.ok()) throw db::DbError(r.problems.join(u'\n'));
         return ms;
     }};
+    a << Action{"start_to_login", [] {
+        // From the start of the process to its login window, as a user starts it.
+        QProcess child;
+        child.setProgram(QCoreApplication::applicationFilePath());
+        child.setArguments({QStringLiteral("--start-child")});
+        QElapsedTimer t;
+        t.start();
+        child.start();
+        child.setReadChannel(QProcess::StandardOutput);
+        const bool shown = child.waitForReadyRead(60000) && child.readAllStandardOutput().contains("shown");
+        const double ms = t.nsecsElapsed() / 1e6;
+        child.waitForFinished(10000);
+        g_statements.clear();
+        if (!shown) throw db::DbError(QStringLiteral("the login window did not show"));
+        return ms;
+    }};
+    a << Action{"compaction", [] {
+        const double ms = timed([] {
+            const backup::Result r = compact::compactDatabase();
+            if (!r.ok) throw db::DbError(r.error);
+        });
+        g_statements.clear();   // written on a connection of its own
+        return ms;
+    }};
     a << Action{"backup", [] {
         const QString folder = QDir(paths::home()).filePath(QStringLiteral("bench_backup"));
         QDir().mkpath(folder);
@@ -207,6 +250,11 @@ QList<Action> actions()
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && std::string(argv[1]) == "--start-child") {
+        qAddPreRoutine(watchForLogin);
+        char* only[] = {argv[0], nullptr};
+        return runLanxing(1, only);
+    }
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const QList<Action> all = actions();
