@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QSet>
 
 namespace ui {
 
@@ -284,9 +285,10 @@ void DBGrid::setColumn(int col, int width, const QString& title)
 
 void DBGrid::resetColumns()
 {
+    // Only the texts of formatted columns change when their formatters go.
+    for (int c : m_model.formattedColumns()) m_widest.remove(c);
     m_model.clearColumnSettings();
     m_widths.clear();
-    m_widest.clear();   // the formatters are gone
     for (int c = 0; c < m_model.columnCount(); ++c) {
         setColumnHidden(c, false);
         fitColumn(c);
@@ -306,8 +308,15 @@ void DBGrid::fitColumn(int col)
         const int rows = std::min(m_model.rowCount(), kFitRows);
         auto known = m_widest.constFind(col);
         if (known == m_widest.constEnd()) {
+            // A text met before has been measured: levels, schemes, dates and amounts repeat.
             int widest = 0;
-            for (int r = 0; r < rows; ++r) widest = std::max(widest, fm.horizontalAdvance(m_model.displayText(r, col)));
+            QSet<QString> measured;
+            for (int r = 0; r < rows; ++r) {
+                const QString text = m_model.displayText(r, col);
+                if (measured.contains(text)) continue;
+                measured.insert(text);
+                widest = std::max(widest, fm.horizontalAdvance(text));
+            }
             known = m_widest.insert(col, widest);
         }
         if (rows > 0) width = std::max(width, *known + margin);

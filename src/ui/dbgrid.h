@@ -33,6 +33,8 @@ public:
     void setCheckColumn(int col) { m_checkCol = col; }
     int checkColumn() const { return m_checkCol; }
     void clearColumnSettings();
+    // The columns whose texts a formatter makes.
+    QList<int> formattedColumns() const { return m_formatters.keys(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
