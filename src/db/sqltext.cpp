@@ -300,6 +300,14 @@ Translated toPostgres(const QString& sql)
                 continue;
             }
         }
+        if (tk.kind == Kind::Word && tk.name == QStringLiteral("ifnull")) {
+            // The server knows only the standard spelling of the same function.
+            const int k = nextSolid(t, i + 1);
+            if (k >= 0 && t[k].text == QStringLiteral("(")) {
+                text += QStringLiteral("coalesce");
+                continue;
+            }
+        }
         text += tk.text;
     }
     int selectAt = -1;

@@ -44,6 +44,9 @@ private slots:
         QTest::newRow("an aggregate of a subquery keeps the order")
             << "select [a], (select count(*) from [t] where [b]=[a]) from [所有项目]"
             << "select \"a\", (select count(*) from \"t\" where \"b\"=\"a\") from \"所有项目\" order by rowid" << none;
+        QTest::newRow("ifnull is coalesce")
+            << "select ifnull([a],0), [ifnull] from [t] where 'ifnull(' <> ''"
+            << "select coalesce(\"a\",0), \"ifnull\" from \"t\" where 'ifnull(' <> ''" << none;
         QTest::newRow("a join keeps the engine's order") << "select a.[服务项目] from [所有项目] a, [选中项目] b"
                                                          << "select a.\"服务项目\" from \"所有项目\" a, \"选中项目\" b" << none;
         QTest::newRow("star of one table") << "select * from [每日提醒] order by rowid"

@@ -328,7 +328,7 @@ private slots:
     {
         TestInstall t;
         addCountCard("美发次卡", 100);
-        fx::conn().execute("create trigger stop_member before insert on [会员信息] begin select raise(abort, 'disk full'); end");
+        fx::refuseWrites("stop_member", "insert on [会员信息]");
         ModalWatcher w;
         bool listOpen = false;
         w.onWindow("hyglForm", [&](QWidget* g) {
@@ -340,7 +340,7 @@ private slots:
                 click(d, "BitBtn5");
                 QVERIFY(d->isVisible());
                 QCOMPARE(fx::count("计次卡消费"), 0);
-                fx::conn().execute("drop trigger stop_member");
+                fx::allowWrites("stop_member", "会员信息");
                 click(d, "BitBtn5");
             });
             click(g, "SpeedButton2");
@@ -824,7 +824,7 @@ private slots:
     {
         TestInstall t;
         addHistory("0001", "20261220001");
-        fx::conn().execute("create trigger stop_delete before delete on [员工提成] begin select raise(abort, 'locked'); end");
+        fx::refuseWrites("stop_delete", "delete on [员工提成]", {}, "locked");
         ModalWatcher w;
         int rows = -1;
         w.onWindow("hyglForm", [&](QWidget* g) {

@@ -294,8 +294,7 @@ private slots:
         fx::addMember({.card = "0001", .name = "张三", .balance = 0});
         fx::addMember({.card = "0002", .name = "李四", .balance = 0});
         fx::conn().execute("insert into [每日提醒] values('9999','旧的','1:一次性','昨天的')");
-        fx::conn().execute("create trigger [daily_broken] before insert on [每日提醒] when new.[会员卡号]='0002' "
-                           "begin select raise(abort, 'disk full'); end");
+        fx::refuseWrites("daily_broken", "insert on [每日提醒]", "new.[会员卡号]='0002'");
         QVERIFY_THROWS_EXCEPTION(db::DbError, generateDailyReminders(zelvoraDMForm->mainADOC, d("2026-03-16")));
         QCOMPARE(dailyRows(), QStringList({"9999|旧的|1:一次性|昨天的"}));
     }

@@ -34,13 +34,18 @@ QString text(QWidget* d, const char* edit) { return find<QLineEdit>(d, edit)->te
 void press(QWidget* d, const char* button) { find<QAbstractButton>(d, button)->click(); }
 void pressOnPage(const char* button) { press(xtszForm, button); }
 
+// Each row as its values joined by '/', read as the program reads them (both engines agree).
 QStringList column(const QString& sql, const db::Params& params = {})
 {
     db::Dataset d(&fx::conn(), u("probe"), sql);
     for (const auto& [k, v] : params) d.setParam(k, v);
     d.open();
     QStringList out;
-    for (int i = 0; i < d.recordCount(); ++i) out << d.valueAt(i, 0).toString();
+    for (int i = 0; i < d.recordCount(); ++i) {
+        QStringList values;
+        for (int f = 0; f < d.fieldCount(); ++f) values << d.valueAt(i, f).toString();
+        out << values.join(u'/');
+    }
     return out;
 }
 
@@ -328,9 +333,9 @@ private slots:
         QCOMPARE(w.messages().at(0).icon, QMessageBox::Critical);
         QCOMPARE(w.messages().at(1).text, u("积分下区间值不能小于上区间值！"));
         QCOMPARE(w.messages().at(1).icon, QMessageBox::Warning);
-        QCOMPARE(column(u("select [会员卡级别]||'/'||[服务折扣]||'/'||[产品折扣]||'/'||[积分区间（上）]||'/'||[积分区间（下）]||'/'||[初始金额] "
+        QCOMPARE(column(u("select [会员卡级别],[服务折扣],[产品折扣],[积分区间（上）],[积分区间（下）],[初始金额] "
                           "from [储值卡等级] where [会员卡编号]='002'")),
-                 QStringList{u("银卡会员/0.9/0.95/100/499/500.0")});
+                 QStringList{u("银卡会员/0.9/0.95/100/499/500")});
         QCOMPARE(zelvoraDMForm->ADODS_czkdj.recordCount(), 2);
         QCOMPARE(zelvoraDMForm->ADODS_czkdj.recNo(), 0);
         QVERIFY(!czkdjForm->isVisible());
@@ -371,7 +376,7 @@ private slots:
         });
         pressOnPage("BitBtn2");
         QCOMPARE(w.count(), 0);
-        QCOMPARE(column(u("select [会员卡编号]||'/'||[会员卡级别]||'/'||[服务折扣] from [储值卡等级]")),
+        QCOMPARE(column(u("select [会员卡编号],[会员卡级别],[服务折扣] from [储值卡等级]")),
                  QStringList{u("001/基本会员/0.875")});
         // Renamed, the former default is an ordinary level and may be deleted.
         w.answer(QMessageBox::Ok);
@@ -444,7 +449,7 @@ private slots:
         QCOMPARE(w.last().text, message);
         QCOMPARE(w.last().icon, QMessageBox::Warning);
         QVERIFY(w.windowsSeen().isEmpty());
-        QCOMPARE(column(u("select [会员卡名称]||'/'||[优惠编号]||'/'||[优惠量] from [储值卡]")), QStringList{u("不优惠/1/1.0")});
+        QCOMPARE(column(u("select [会员卡名称],[优惠编号],[优惠量] from [储值卡]")), QStringList{u("不优惠/1/1")});
     }
 
     void addingASchemeSwitchesKindsAndStoresOnlyTheKindsValues()
@@ -474,9 +479,9 @@ private slots:
         pressOnPage("BitBtn4");
         QCOMPARE(w.count(), 1);
         QCOMPARE(w.last().text, u("数据不能为零！"));
-        QCOMPARE(column(u("select [会员卡名称]||'/'||[优惠种类]||'/'||[优惠量]||'/'||[累计消费]||'/'||[转换现金]||'/'||[优惠编号]||'/'||[服务金额] "
+        QCOMPARE(column(u("select [会员卡名称],[优惠种类],[优惠量],[累计消费],[转换现金],[优惠编号],[服务金额] "
                           "from [储值卡] where [会员卡编号]='005'")),
-                 QStringList{u("满千返五十/消费金额转现金/0.0/1000.0/50.5/2/0.0")});
+                 QStringList{u("满千返五十/消费金额转现金/0/1000/50.5/2/0")});
         QCOMPARE(rowsOf(zelvoraDMForm->ADODS_yhfs, u("会员卡名称")), QStringList({u("不优惠"), u("满千返五十")}));
     }
 
@@ -496,7 +501,7 @@ private slots:
         pressOnPage("BitBtn4");
         QCOMPARE(w.count(), 1);
         QCOMPARE(w.last().text, u("数据不能为零！"));
-        QCOMPARE(column(u("select [优惠种类]||'/'||[优惠量]||'/'||[优惠编号] from [储值卡] where [会员卡编号]='006'")),
+        QCOMPARE(column(u("select [优惠种类],[优惠量],[优惠编号] from [储值卡] where [会员卡编号]='006'")),
                  QStringList{u("存款优惠/1.1/1")});
     }
 
@@ -596,9 +601,9 @@ private slots:
         });
         pressOnPage("BitBtn5");
         QCOMPARE(w.count(), 0);
-        QCOMPARE(column(u("select [会员卡名称]||'/'||[优惠种类]||'/'||[优惠量]||'/'||[累计消费]||'/'||[转换现金]||'/'||[优惠编号] "
+        QCOMPARE(column(u("select [会员卡名称],[优惠种类],[优惠量],[累计消费],[转换现金],[优惠编号] "
                           "from [储值卡] where [会员卡编号]='002'")),
-                 QStringList{u("充值送/消费金额转现金/0.0/500.0/20.0/2")});
+                 QStringList{u("充值送/消费金额转现金/0/500/20/2")});
     }
 
     void deletingASchemeAsksAndRemovesOnlyItsRow()
@@ -656,10 +661,10 @@ private slots:
         pressOnPage("BitBtn7");
         QCOMPARE(w.count(), 1);
         QCOMPARE(w.last().text, u("服务项目不能为空！"));
-        QCOMPARE(column(u("select [会员卡名称]||'/'||[优惠种类]||'/'||[优惠量]||'/'||[优惠编号]||'/'||[服务金额] from [储值卡] where [会员卡编号]='010'")),
-                 QStringList{u("美发卡/计次卡/0.0/3/300.0")});
-        QCOMPARE(column(u("select [服务项目]||'x'||[服务次数] from [计次卡明细] where [计次卡名称]='美发卡' order by rowid")),
-                 QStringList({u("洗剪吹x5"), u("烫发x2")}));
+        QCOMPARE(column(u("select [会员卡名称],[优惠种类],[优惠量],[优惠编号],[服务金额] from [储值卡] where [会员卡编号]='010'")),
+                 QStringList{u("美发卡/计次卡/0/3/300")});
+        QCOMPARE(column(u("select [服务项目],[服务次数] from [计次卡明细] where [计次卡名称]='美发卡' order by rowid")),
+                 QStringList({u("洗剪吹/5"), u("烫发/2")}));
         QCOMPARE(rowsOf(zelvoraDMForm->ADODS_jck, u("计次卡名称")), QStringList{u("美发卡")});
         QVERIFY(!zelvoraDMForm->ADODS_syxm.isOpen());
         QVERIFY(!zelvoraDMForm->ADODS_xzxm.isOpen());
@@ -690,8 +695,8 @@ private slots:
         });
         pressOnPage("BitBtn8");
         QCOMPARE(w.count(), 0);
-        QCOMPARE(column(u("select [服务项目]||'x'||[服务次数] from [计次卡明细] where [计次卡名称]='美发卡' order by rowid")),
-                 QStringList({u("烫发x2"), u("面部护理x10")}));
+        QCOMPARE(column(u("select [服务项目],[服务次数] from [计次卡明细] where [计次卡名称]='美发卡' order by rowid")),
+                 QStringList({u("烫发/2"), u("面部护理/10")}));
         QCOMPARE(column(u("select [服务次数] from [计次卡明细] where [计次卡名称]='别的卡'")), QStringList{u("9")});
         QCOMPARE(column(u("select [服务金额] from [储值卡] where [会员卡编号]='010'")), QStringList{u("280")});
     }
@@ -702,8 +707,7 @@ private slots:
         fx::addGoods({.code = u("S1"), .name = u("坏项目")});
         fx::addScheme({.code = u("010"), .name = u("美发卡"), .kind = 3, .unitPrice = 300});
         fx::addCountCardService(u("美发卡"), u("洗剪吹"), 5);
-        fx::conn().execute(u("create trigger refuse_bad before insert on [计次卡明细] when new.[服务项目]='坏项目' "
-                             "begin select raise(abort, 'refused'); end"));
+        fx::refuseWrites(u("refuse_bad"), u("insert on [计次卡明细]"), u("new.[服务项目]='坏项目'"), u("refused"));
         xtszForm->prepare();
         ModalWatcher w;
         bool stayedOpen = false;
@@ -717,7 +721,7 @@ private slots:
         QVERIFY(stayedOpen);
         QCOMPARE(w.count(), 1);
         QCOMPARE(w.last().icon, QMessageBox::Critical);
-        QCOMPARE(column(u("select [服务项目]||'x'||[服务次数] from [计次卡明细]")), QStringList{u("洗剪吹x5")});
+        QCOMPARE(column(u("select [服务项目],[服务次数] from [计次卡明细]")), QStringList{u("洗剪吹/5")});
         QCOMPARE(column(u("select [服务金额] from [储值卡] where [会员卡编号]='010'")), QStringList{u("300")});
     }
 
@@ -729,8 +733,7 @@ private slots:
         fx::addCountCardService(u("美发卡"), u("洗剪吹"), 5);
         fx::addCountCardService(u("护理卡"), u("面部护理"), 10);
         fx::conn().execute(u("insert into [计次卡消费] values('0001','洗剪吹',3)"));
-        fx::conn().execute(u("create trigger keep_care before delete on [储值卡] when old.[会员卡名称]='护理卡' "
-                             "begin select raise(abort, 'refused'); end"));
+        fx::refuseWrites(u("keep_care"), u("delete on [储值卡]"), u("old.[会员卡名称]='护理卡'"), u("refused"));
         xtszForm->prepare();
         ModalWatcher w;
         w.answer(QMessageBox::Cancel);
@@ -746,7 +749,7 @@ private slots:
         w.answer(QMessageBox::Ok);
         pressOnPage("BitBtn9");
         QCOMPARE(w.last().icon, QMessageBox::Critical);
-        QCOMPARE(column(u("select [计次卡名称]||'/'||[服务项目] from [计次卡明细]")), QStringList{u("护理卡/面部护理")});
+        QCOMPARE(column(u("select [计次卡名称],[服务项目] from [计次卡明细]")), QStringList{u("护理卡/面部护理")});
         QCOMPARE(fx::count(u("储值卡"), u("[会员卡名称]='护理卡'")), 1);
     }
 

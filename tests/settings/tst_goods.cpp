@@ -46,7 +46,7 @@ Decimal stockOf(const QString& code)
 Decimal journalSum(const QString& code)
 {
     return Decimal::fromVariant(
-        fx::scalar(QStringLiteral("select total([数量]) from [商品进退单] where [商品编号]=:c"), {{":c", code}}));
+        fx::scalar(QStringLiteral("select coalesce(sum([数量]),0) from [商品进退单] where [商品编号]=:c"), {{":c", code}}));
 }
 int journalRows(const QString& code) { return fx::count(QStringLiteral("商品进退单"), QStringLiteral("[商品编号]=:c"), {{":c", code}}); }
 
@@ -55,8 +55,8 @@ QString today() { return fmt::dbDate(QDate::currentDate()); }
 // Makes the next journal insert fail, as a full disk or a crash would half-way through.
 void breakJournal()
 {
-    fx::conn().execute(QStringLiteral("create trigger [journal_broken] before insert on [商品进退单] "
-                                      "begin select raise(abort, 'journal unavailable'); end"));
+    fx::refuseWrites(QStringLiteral("journal_broken"), QStringLiteral("insert on [商品进退单]"), {},
+                     QStringLiteral("journal unavailable"));
 }
 
 goods::GoodsItem item(const QString& code, double stock = 0)

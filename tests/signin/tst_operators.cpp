@@ -198,9 +198,8 @@ private slots:
     void addOperatorLeavesNothingWhenAnyOfItsRowsFails()
     {
         TestInstall t;
-        conn().executeScript(QStringLiteral(
-            "create trigger [stop_last_right] before insert on [工作人员操作权限] when new.[系统功能名称]='员工提成统计' "
-            "begin select raise(abort, 'disk full'); end"));
+        fx::refuseWrites(QStringLiteral("stop_last_right"), QStringLiteral("insert on [工作人员操作权限]"),
+                         QStringLiteral("new.[系统功能名称]='员工提成统计'"));
         QVERIFY_THROWS_EXCEPTION(db::DbError, operators::addOperator(conn(), QStringLiteral("小王"), QStringLiteral("pw")));
         QCOMPARE(operatorRows(QStringLiteral("小王")), 0);
         QCOMPARE(fx::count(QStringLiteral("工作人员操作权限")), 0);
@@ -249,8 +248,12 @@ private slots:
         QCOMPARE(rows[0].kind, journal::kind::RightsChanged);
         QCOMPARE(rows[0].op, kSuper);
         QCOMPARE(rows[0].remark, remark);
-        const QString hashes = fx::scalar(QStringLiteral("select group_concat([操作密码],' ') from [操作人员]")).toString();
-        for (const QString& secret : QStringList{QStringLiteral("pw-"), QStringLiteral("$argon2")} + hashes.split(u' '))
+        QStringList secrets{QStringLiteral("pw-"), QStringLiteral("$argon2")};
+        db::Dataset hashes(&conn(), QStringLiteral("hashes"), QStringLiteral("select [操作密码] from [操作人员]"));
+        hashes.open();
+        for (int r = 0; r < hashes.recordCount(); ++r) secrets << hashes.valueAt(r, 0).toString();
+        QVERIFY(secrets.size() > 2);
+        for (const QString& secret : secrets)
             QVERIFY2(!rows[0].remark.contains(secret), qPrintable(secret));
         QCOMPARE(fx::journalProblems(), QString());
 
@@ -299,8 +302,7 @@ private slots:
     {
         TestInstall t;
         fx::addOperator(QStringLiteral("小王"), QStringLiteral("a"), {QStringLiteral("会员管理")});
-        conn().executeScript(QStringLiteral(
-            "create trigger [keep_ops] before delete on [操作人员] begin select raise(abort, 'locked'); end"));
+        fx::refuseWrites(QStringLiteral("keep_ops"), QStringLiteral("delete on [操作人员]"), {}, QStringLiteral("locked"));
         QVERIFY_THROWS_EXCEPTION(db::DbError, operators::deleteOperator(conn(), QStringLiteral("小王")));
         QCOMPARE(rightsRowsOf(QStringLiteral("小王")), 26);
         QCOMPARE(storedRight(QStringLiteral("小王"), QStringLiteral("会员管理")).toInt(), 1);
@@ -526,14 +528,14 @@ private slots:
     void operatorsWindowListsOrdinaryOperatorsOnlyAndNoPasswords()
     {
         TestInstall t;
-        fx::addOperator(QStringLiteral("小赵"), QStringLiteral("b"));
+        // Added in name order: the file lists them through the name index, the server as stored.
         fx::addOperator(QStringLiteral("小王"), QStringLiteral("a"), {QStringLiteral("顾客退单")});
+        fx::addOperator(QStringLiteral("小赵"), QStringLiteral("b"));
         czszForm->Prepare();
         ui::DBGrid* ops = czszForm->DBGrid1;
         ui::DBGrid* rights = czszForm->DBGrid2;
         QCOMPARE(ops->model()->columnCount(), 1);
         QCOMPARE(ops->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("操作人员"));
-        // In the order the database gives them.
         QCOMPARE(gridColumn(ops, 0), (QStringList{QStringLiteral("小王"), QStringLiteral("小赵")}));
         QCOMPARE(ops->columnWidth(0), 80);
 
@@ -797,9 +799,10 @@ private slots:
     void deleteRemovesTheSelectedOperatorWithHisRights()
     {
         TestInstall t;
-        fx::addOperator(QStringLiteral("小赵"), QStringLiteral("c"));
+        // Added in name order: the file lists them through the name index, the server as stored.
         fx::addOperator(QStringLiteral("小李"), QStringLiteral("b"));
         fx::addOperator(QStringLiteral("小王"), QStringLiteral("a"));
+        fx::addOperator(QStringLiteral("小赵"), QStringLiteral("c"));
         QStringList listed;
         QString rightsFor;
         bool stillOpen = false;

@@ -241,8 +241,7 @@ private slots:
         addCommission("王丽", kToday, 1, 10, 2, 50);
         commission::rebuildSummary(*zelvoraDMForm, kToday, kToday);
         addCommission("坏账", kToday, 1, 10, 1, 10);
-        fx::conn().execute("create trigger [拒收] before insert on [员工提成汇总] when new.[员工姓名]='坏账' "
-                           "begin select raise(abort, '拒收'); end");
+        fx::refuseWrites("拒收", "insert on [员工提成汇总]", "new.[员工姓名]='坏账'", "拒收");
         QVERIFY_THROWS_EXCEPTION(db::DbError, commission::rebuildSummary(*zelvoraDMForm, kToday, kToday));
         QCOMPARE(summaryEmployees(), QString("王丽=10.00"));
     }

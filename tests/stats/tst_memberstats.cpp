@@ -576,8 +576,7 @@ private slots:
         QVERIFY(same(bars(), expected));
         // A write that fails half-way leaves the previous counts whole.
         fx::addMember({.card = "0006", .birthday = QDate(2000, 1, 1)});
-        fx::conn().execute(s("create trigger [boom] before insert on [出生日期统计] when new.[出生日期]='未填' "
-                             "begin select raise(abort, 'disk full'); end"));
+        fx::refuseWrites(s("boom"), s("insert on [出生日期统计]"), s("new.[出生日期]='未填'"));
         QVERIFY_THROWS_EXCEPTION(db::DbError, stats::rebuildBirthYearCounts(zelvoraDMForm->ADODS_listhyxx));
         QVERIFY(same(bars(), expected));
     }

@@ -46,7 +46,7 @@ std::unique_ptr<db::Dataset> numberedRows(int n)
     auto ds = std::make_unique<db::Dataset>(
         &zelvoraDMForm->mainADOC, QStringLiteral("numbered"),
         QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                       "select printf('C%03d', i) as [会员卡号], round(i * 0.1, 2) as [金额] from n")
+                       "select 'C' || substr(cast(1000 + i as text), 2) as [会员卡号], round(i * 0.1, 2) as [金额] from n")
             .arg(n));
     ds->open();
     return ds;

@@ -167,6 +167,15 @@ void removeBranchColumns()
     }
 }
 
+void allowWrites(const QString& name, const QString& table)
+{
+    if (!onServer()) {
+        conn().executeScript(QStringLiteral("drop trigger [%1]").arg(name));
+        return;
+    }
+    conn().executeScript(QStringLiteral("drop trigger [%1] on [%2]; drop function [%1]()").arg(name, table));
+}
+
 QVariant scalar(const QString& sql, const db::Params& params) { return conn().scalar(sql, params); }
 
 int count(const QString& table, const QString& where, const db::Params& params)

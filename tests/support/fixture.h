@@ -62,6 +62,8 @@ void writeServerSettings(const QString& file, const QString& name);
 // to prove a half-done operation leaves nothing behind.
 void refuseWrites(const QString& name, const QString& when, const QString& condition = {},
                   const QString& message = QStringLiteral("disk full"));
+// Takes such a refusal on `table` away again.
+void allowWrites(const QString& name, const QString& table);
 
 // The visits and recharges as a database before branches has them: without 门店.
 void removeBranchColumns();
