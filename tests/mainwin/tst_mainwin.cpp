@@ -97,8 +97,9 @@ QString exitFolder() { return paths::home() + "/lxbak"; }
 
 void pointExitBackupAtTemp()
 {
+    // Appended: on the server the file names the database too.
     QFile f(paths::installFile());
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
+    QVERIFY(f.open(QIODevice::Append | QIODevice::Text));
     f.write(("[backup]\nexit_folder=" + exitFolder() + "\n").toUtf8());
 }
 
@@ -610,8 +611,13 @@ private slots:
         QCOMPARE(w.last().icon, QMessageBox::Question);
         if (confirmed) {
             const QString copy = "zelva" + QDate::currentDate().toString("yyMMdd") + ".mvb";
-            QCOMPARE(backups(), QStringList{copy});
-            QCOMPARE(QFileInfo(exitFolder() + "/" + copy).size(), QFileInfo(paths::databaseFile()).size());
+            // A server database has no file to copy: its own backup applies.
+            if (fx::onServer()) {
+                QVERIFY(backups().isEmpty());
+            } else {
+                QCOMPARE(backups(), QStringList{copy});
+                QCOMPARE(QFileInfo(exitFolder() + "/" + copy).size(), QFileInfo(paths::databaseFile()).size());
+            }
             QVERIFY(!zelvoraDMForm->connected());
             QVERIFY(loginClosed.closed);
         } else {
@@ -644,7 +650,7 @@ private slots:
         QCOMPARE(w.count(), 1);
         QVERIFY(!mainForm->isVisible());
         QVERIFY(!zelvoraDMForm->connected());
-        QCOMPARE(backups().size(), 1);
+        QCOMPARE(backups().size(), fx::onServer() ? 0 : 1);
     }
 };
 
