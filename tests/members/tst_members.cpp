@@ -569,9 +569,9 @@ private slots:
         fx::conn().execute("update [会员信息] set [移动电话]='13800000000',[备注]='老顾客' where [会员卡号]='0009'");
         fx::startJournal();
         if (behindTheBack)
-            fx::conn().execute("create trigger moved after update of [会员姓名] on [会员信息] begin "
-                               "update [会员信息] set [卡内金额]=[卡内金额]+5,[会员积分]=[会员积分]-3 where [会员卡号]=new.[会员卡号]; "
-                               "update [计次卡消费] set [剩余次数]=[剩余次数]+1 where [会员卡号]=new.[会员卡号]; end");
+            fx::afterUpdate("moved", "会员信息", "会员姓名",
+                            "update [会员信息] set [卡内金额]=[卡内金额]+5,[会员积分]=[会员积分]-3 where [会员卡号]=new.[会员卡号]; "
+                            "update [计次卡消费] set [剩余次数]=[剩余次数]+1 where [会员卡号]=new.[会员卡号];");
         LoginSession::CurrentOperator = "小李";
         ModalWatcher w;
         w.onWindow("hyxxForm", [&](QWidget* d) {

@@ -9,6 +9,7 @@
 #include "db/journal.h"
 #include "db/schema.h"
 #include "db/server.h"
+#include "db/sqltext.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -174,6 +175,19 @@ void allowWrites(const QString& name, const QString& table)
         return;
     }
     conn().executeScript(QStringLiteral("drop trigger [%1] on [%2]; drop function [%1]()").arg(name, table));
+}
+
+void afterUpdate(const QString& name, const QString& table, const QString& column, const QString& body)
+{
+    if (!onServer()) {
+        conn().executeScript(QStringLiteral("create trigger [%1] after update of [%2] on [%3] begin %4 end").arg(name, column, table, body));
+        return;
+    }
+    // The function's text is passed on as written: it is rewritten here.
+    conn().executeScript(QStringLiteral("create or replace function [%1]() returns trigger language plpgsql as "
+                                        "$$begin %2 return null; end$$").arg(name, db::sqltext::toPostgres(body).sql));
+    conn().executeScript(QStringLiteral("create trigger [%1] after update of [%2] on [%3] for each row execute function [%1]()")
+                             .arg(name, column, table));
 }
 
 QVariant scalar(const QString& sql, const db::Params& params) { return conn().scalar(sql, params); }

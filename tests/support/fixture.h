@@ -64,6 +64,9 @@ void refuseWrites(const QString& name, const QString& when, const QString& condi
                   const QString& message = QStringLiteral("disk full"));
 // Takes such a refusal on `table` away again.
 void allowWrites(const QString& name, const QString& table);
+// Runs `body` - statements in the program's own SQL, new.[field] naming the row - after every
+// update of `column` of `table`, as something outside the program would.
+void afterUpdate(const QString& name, const QString& table, const QString& column, const QString& body);
 
 // The visits and recharges as a database before branches has them: without 门店.
 void removeBranchColumns();
