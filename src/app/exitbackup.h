@@ -1,25 +1,6 @@
 #pragma once
-// The automatic copy of the database made at every confirmed exit: one copy a day,
-// "zelva" + yymmdd + ".mvb" in the exit-backup folder, old copies pruned after 15 days.
-#include <QDate>
-#include <QFileInfo>
-#include <QString>
-#include <functional>
-
-namespace exitbackup {
-
-QString targetName(const QString& folder, const QDate& today);
-// The creation date of a file in UTC (the birth time where the file system gives it,
-// else the modification time).
-QDate creationDateUtc(const QFileInfo& f);
-// Deletes the *.mvb files of the folder whose creation date is more than 15 days before today.
-void prune(const QString& folder, const QDate& today,
-           const std::function<QDate(const QFileInfo&)>& dateOf = creationDateUtc);
-// Copies the database file to the day's copy (atomically) and prunes only when that worked.
-// Answers whether the copy was made; `error` says why not.
-bool run(const QString& databaseFile, const QString& folder, const QDate& today, QString* error = nullptr);
-
-} // namespace exitbackup
+// The exit copy as the windows make it: a copy that fails is shown before the program ends.
+#include "maintenance/exitbackup.h"
 
 class QWidget;
 

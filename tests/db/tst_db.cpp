@@ -1,4 +1,4 @@
-#include "app/exitbackup.h"
+#include "maintenance/exitbackup.h"
 #include "app/zelvoraDM.h"
 #include "maintenance/backup.h"
 #include "maintenance/compact.h"
@@ -422,7 +422,7 @@ private slots:
         QCOMPARE(fx::count(QString("员工信息")), 1);
         const QByteArray home = qgetenv("HOME");
         qputenv("HOME", dir.path().toLocal8Bit());
-        ExitBackup(nullptr);
+        QVERIFY(exitbackup::closeAndCopy());
         const QString folder = install::exitBackupFolder();
         qputenv("HOME", home);
         QVERIFY(!QFileInfo::exists(folder) || QDir(folder).isEmpty());

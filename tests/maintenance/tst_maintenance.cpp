@@ -1,4 +1,4 @@
-#include "app/exitbackup.h"
+#include "maintenance/exitbackup.h"
 #include "app/zelvoraDM.h"
 #include "core/passwordhash.h"
 #include "core/paths.h"
