@@ -121,6 +121,16 @@ QString problemWithCopy(const QString& path, const QString& key, const QByteArra
         if (e.code() == SQLITE_CORRUPT || e.code() == SQLITE_IOERR) return QStringLiteral("该文件已经损坏或不完整。");
         return QStringLiteral("该文件不是本系统的数据库，或者它的数据库密码不同。");
     }
+    // The copy holds the database's bytes exactly, so a page that fails here is damaged in the
+    // database itself: such a copy must never take the place of the last good backup. The quick
+    // check reads and authenticates every page (an eighth of the full check's time).
+    const QString damaged = QStringLiteral("数据库文件已经损坏，不能备份，原有的备份文件没有被替换。请用原有的备份文件恢复数据。");
+    try {
+        c.executeScript(QStringLiteral("PRAGMA cache_size=-20000"));
+        if (c.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok")) return damaged;
+    } catch (const db::DbError&) {
+        return damaged;
+    }
     return {};
 }
 
@@ -179,8 +189,9 @@ Result copyDatabaseTo(const QString& target, work::Progress* progress)
         });
         r.connectionError = closed.reconnect();
     }
-    // The copy is proven to hold the database's bytes exactly: one reading of the copy instead
-    // of an integrity check, which on a large file took many times the copy.
+    // The copy is proven to hold the database's bytes exactly (one reading of the copy) and its
+    // pages sound (the quick check) instead of the full integrity check, which on a large file
+    // took many times the copy.
     if (copied) {
         const QByteArray digest = source.result();
         const QString key = install::databasePassword();

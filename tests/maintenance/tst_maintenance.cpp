@@ -239,6 +239,28 @@ private slots:
 
     // ---- backup ----
 
+    // A database damaged on the disk is never backed up over the last good backup.
+    void aDamagedDatabaseDoesNotReplaceTheLastGoodBackup()
+    {
+        TestInstall t(false);
+        fx::addMember({.card = "0001"});
+        grow();  // many pages in use, so a damage in the middle hits live rows
+        QTemporaryDir dir;
+        QVERIFY(backup::backUpTo(dir.path()).ok);
+        const QByteArray good = bytesOf(backup::fileIn(dir.path()));
+        zelvoraDMForm->disconnect();
+        QByteArray b = bytesOf(paths::databaseFile());
+        for (qsizetype i = b.size() / 2; i < b.size() / 2 + 100; ++i) b[i] = char(b[i] ^ 0x5a);
+        writeBytes(paths::databaseFile(), b);
+        zelvoraDMForm->connect();
+
+        const backup::Result r = backup::backUpTo(dir.path());
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.startsWith("备份失败：数据库文件已经损坏，不能备份，原有的备份文件没有被替换。"), qPrintable(r.error));
+        QCOMPARE(bytesOf(backup::fileIn(dir.path())), good);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"zelva.mvb"});
+    }
+
     void backupIsAnEncryptedCopyThatOpensWithTheKey()
     {
         TestInstall t;
