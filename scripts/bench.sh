@@ -3,7 +3,9 @@
 # out/bench), then times every action through the program's windows, each in a process of its
 # own, beside the engine time of the same statements. Not part of the test suite's timing;
 # `--tiny` runs everything once on a small history so the benchmark cannot rot.
-#   bash scripts/bench.sh [--tiny] [--reps N] [action...]
+# `--postgresql` copies the history (lanxing --copy-database, once) into a database of a
+# throwaway cluster in out/bench/pgcluster and times the program there (no raw column).
+#   bash scripts/bench.sh [--tiny] [--postgresql] [--reps N] [action...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -11,11 +13,13 @@ bin="${BENCH_BIN:-$root/build}"
 reps=3
 sizes=(--members 20000 --years 10 --visits-per-day 150 --employees 24 --goods 60 --last-day 2026-12-20 --seed 16)
 home=""
+pg=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --tiny) sizes=(--members 60 --years 10 --visits-per-day 2 --employees 4 --goods 6 --seed 16)
-            home="$(mktemp -d)"; trap 'rm -rf "$home"' EXIT; reps=1; shift ;;
+            home="$(mktemp -d)"; trap 'rm -rf "$home" "$home.pg"' EXIT; reps=1; shift ;;
     --reps) reps="$2"; shift 2 ;;
+    --postgresql) pg=1; shift ;;
     *) break ;;
   esac
 done
@@ -30,6 +34,30 @@ if [ ! -f "$home/data/zelva.mvd" ]; then
   "$bin/tools/histgen/lanxing_histgen" --home "$home.new" "${sizes[@]}" >&2
   rm -rf "$home"
   mv "$home.new" "$home"
+fi
+if [ "$pg" = 1 ]; then
+  cluster="$root/out/bench/pgcluster"
+  eval "$(bash scripts/pgcluster.sh start "$cluster")"
+  pghome="$home.pg"
+  if [ ! -f "$pghome/copied" ]; then
+    rm -rf "$pghome"
+    mkdir -p "$pghome"
+    name="lx_bench_$(basename "$home" | md5sum | cut -c1-12)"
+    ( umask 077
+      cp "$LANXING_TEST_PGPASSFILE" "$pghome/pg.pw"
+      printf '*:*:*:%s:%s\n' "$LANXING_TEST_PGUSER" "$(cat "$LANXING_TEST_PGPASSFILE")" > "$pghome/pgpass"
+      printf '[database]\nengine=postgresql\nhost=%s\nport=%s\nname=%s\nuser=%s\npassword_file=pg.pw\n' \
+        "$LANXING_TEST_PGHOST" "$LANXING_TEST_PGPORT" "$name" "$LANXING_TEST_PGUSER" > "$pghome/lanxing.conf" )
+    for sql in "drop database if exists $name" "create database $name"; do
+      PGPASSFILE="$pghome/pgpass" psql -X -q -h "$LANXING_TEST_PGHOST" -p "$LANXING_TEST_PGPORT" \
+        -U "$LANXING_TEST_PGUSER" -d lanxing -v ON_ERROR_STOP=1 -c "$sql" >&2
+    done
+    start=$(date +%s.%N)
+    "$bin/lanxing" --copy-database "$home/lanxing.conf" "$pghome/lanxing.conf" >&2
+    echo "copied in $(echo "$(date +%s.%N) - $start" | bc) s" >&2
+    touch "$pghome/copied"
+  fi
+  home="$pghome"
 fi
 actions=("$@")
 if [ ${#actions[@]} -eq 0 ]; then

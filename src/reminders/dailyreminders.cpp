@@ -62,7 +62,7 @@ int generateDailyReminders(db::Connection& conn, const QDate& today)
         written += conn.execute(
             QStringLiteral("insert into [每日提醒] ([会员卡号],[会员姓名],[提醒方式],[提醒内容]) "
                            "select m.[会员卡号],m.[会员姓名],:txfs,:txnr from [会员信息] m "
-                           "where m.[卡内金额]<=:je and ifnull((select k.[优惠编号] from [储值卡] k "
+                           "where m.[卡内金额]<=:je and coalesce((select k.[优惠编号] from [储值卡] k "
                            "where k.[会员卡名称]=m.[优惠方式] limit 1),0)<>3 order by m.rowid"),
             {{QStringLiteral(":txfs"), kLowBalanceKind},
              {QStringLiteral(":txnr"), kLowBalanceText},

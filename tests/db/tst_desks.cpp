@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "members/cardops.h"
 #include "members/recharge.h"
+#include "reminders/dailyreminders.h"
 #include "visits/checkout.h"
 #include "visits/visitno.h"
 
@@ -151,6 +152,20 @@ private slots:
         QCOMPARE(fx::count(s("顾客消费")), 2 * rounds);
         QCOMPARE(fx::scalar(s("select count(distinct [顾客名称]) from [顾客消费]")).toInt(), 2 * rounds);
         QCOMPARE(fx::scalar(s("select max([顾客名称]) from [顾客消费]")).toString(), s("顾客21040"));
+    }
+
+    // The login's daily reminders are built on the server too: a low balance, not a count card's.
+    void aDesksDailyRemindersAreBuiltOnTheServer()
+    {
+        TestInstall t(false);
+        fx::addScheme({.code = s("002"), .name = s("洗剪吹十次卡"), .kind = 3, .unitPrice = 300});
+        fx::addMember({.card = s("A001"), .name = s("张三"), .balance = 20});
+        fx::addMember({.card = s("B001"), .name = s("李四"), .scheme = s("洗剪吹十次卡"), .balance = 2});
+        fx::addMember({.card = s("C001"), .name = s("王五"), .balance = 500});
+        t.db().execute(s("update [提醒项目] set [余额提醒]=1,[余额提醒金额]=50"));
+        reminders::generateDailyReminders(t.db(), QDate(2026, 12, 21));
+        QCOMPARE(fx::scalar(s("select [会员卡号] from [每日提醒]")).toString(), s("A001"));
+        QCOMPARE(fx::count(s("每日提醒")), 1);
     }
 };
 

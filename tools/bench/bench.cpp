@@ -3,6 +3,7 @@
 // connection; prints one tab-separated line: action, program ms, raw ms, peak resident KB.
 //   lanxing_bench --list
 //   LANXING_HOME=DIR lanxing_bench <action> [repetitions]
+// On an installation of the PostgreSQL engine the raw column is 0: the replay is SQLCipher's.
 #include "app/formregistry.h"
 #include "app/zelvoraDM.h"
 #include "core/formats.h"
@@ -273,14 +274,18 @@ int main(int argc, char** argv)
         zelvoraDMForm->connect();
         forms::createAll();
         LoginSession::CurrentOperator = QStringLiteral("超级用户");
-        sqlite3_trace_v2(zelvoraDMForm->mainADOC.handle(), SQLITE_TRACE_STMT, trace, nullptr);
-        QObject::connect(zelvoraDMForm, &TzelvoraDMForm::readerOpened, [](db::Connection* reader) {
-            sqlite3_trace_v2(reader->handle(), SQLITE_TRACE_STMT, trace, nullptr);
-        });
+        // The replay is the file engine's; on a server only the program's time is measured.
+        const bool server = zelvoraDMForm->mainADOC.isServer();
+        if (!server) {
+            sqlite3_trace_v2(zelvoraDMForm->mainADOC.handle(), SQLITE_TRACE_STMT, trace, nullptr);
+            QObject::connect(zelvoraDMForm, &TzelvoraDMForm::readerOpened, [](db::Connection* reader) {
+                sqlite3_trace_v2(reader->handle(), SQLITE_TRACE_STMT, trace, nullptr);
+            });
+        }
         QList<double> program, raw;
         for (int i = 0; i < reps; ++i) {
             program << it->run();
-            raw << (g_statements.isEmpty() ? 0.0 : replay(g_statements));
+            raw << (server || g_statements.isEmpty() ? 0.0 : replay(g_statements));
         }
         std::sort(program.begin(), program.end());
         std::sort(raw.begin(), raw.end());
