@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 #include <sqlcipher/sqlite3.h>
 #include <stdexcept>
@@ -98,12 +99,21 @@ QString createServerDatabase()
 
 void dropServerDatabase(const QString& name)
 {
-    try {
-        db::Connection admin;
-        admin.openServer(testServer());
-        admin.executeScript(QStringLiteral("drop database if exists [%1] with (force)").arg(name));
-    } catch (const db::DbError& e) {
-        qWarning("%s", qPrintable(e.message()));
+    // An autovacuum worker of the database cannot be ended by the tests' role: it is gone
+    // a moment later, so try again rather than leave the database in the cluster.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            db::Connection admin;
+            admin.openServer(testServer());
+            admin.executeScript(QStringLiteral("drop database if exists [%1] with (force)").arg(name));
+            return;
+        } catch (const db::DbError& e) {
+            if (attempt == 50) {
+                qWarning("%s", qPrintable(e.message()));
+                return;
+            }
+        }
+        QThread::msleep(100);
     }
 }
 
