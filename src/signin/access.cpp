@@ -79,4 +79,12 @@ Check checkPassword(db::Connection& c, const QString& operatorName, const QStrin
     return check;
 }
 
+bool holdsRight(db::Connection& c, const QString& operatorName, const QString& functionName)
+{
+    if (operatorName == QStringLiteral("超级用户")) return true;
+    const QVariant granted = c.scalar(QStringLiteral("select [操作权限] from [工作人员操作权限] where [操作人员]=:czry and [系统功能名称]=:gnmc"),
+                                      {{QStringLiteral(":czry"), operatorName}, {QStringLiteral(":gnmc"), functionName}});
+    return granted.isValid() && granted.toLongLong() != 0;
+}
+
 } // namespace signin

@@ -1,7 +1,8 @@
 #pragma once
 // The password check of the login, the shift change and the restore, with the wait after wrong
 // passwords and the journal row of every attempt: a login, a shift change and every refused
-// try are traced (the name tried, never the text typed).
+// try are traced (the name tried, never the text typed). And the rights check of the 26
+// protected functions.
 #include "db/connection.h"
 
 #include <QString>
@@ -23,5 +24,9 @@ enum class Purpose {
 // together: a row that cannot be written fails the check with the database error.
 Check checkPassword(db::Connection& c, const QString& operatorName, const QString& typed, Purpose purpose,
                     int* waitSeconds = nullptr);
+
+// Whether the operator holds the right to the protected function; "超级用户" holds every right
+// and reads nothing. Asked afresh at every command.
+bool holdsRight(db::Connection& c, const QString& operatorName, const QString& functionName);
 
 } // namespace signin

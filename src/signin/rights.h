@@ -1,5 +1,6 @@
 #pragma once
-// The rights check of the 26 protected functions.
+// The rights check as the windows make it, for the signed-in operator on the data module's
+// connection (the rule itself: signin::holdsRight in signin/access).
 #include <QString>
 
 class QWidget;
