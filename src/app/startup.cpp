@@ -6,7 +6,7 @@
 #include "app/lanxingapp.h"
 #include "app/splash.h"
 #include "app/xjsjk.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/files.h"
 #include "core/passwordhash.h"
 #include "core/paths.h"

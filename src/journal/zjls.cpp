@@ -1,7 +1,7 @@
 #include "journal/zjls.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "db/journal.h"
 #include "journal/zjlsreport.h"

@@ -1,7 +1,7 @@
 #include "journal/zjlsreport.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "report/mypreview.h"
 

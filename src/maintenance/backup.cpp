@@ -1,6 +1,6 @@
 #include "maintenance/backup.h"
 
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/files.h"
 #include "core/paths.h"
 #include "core/progress.h"

@@ -1,6 +1,6 @@
 #include "maintenance/compact.h"
 
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 
 #include "core/formats.h"
 #include "core/paths.h"

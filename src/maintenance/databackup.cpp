@@ -2,7 +2,7 @@
 
 #include "app/formregistry.h"
 #include "app/notifier.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/progress.h"
 #include "maintenance/backup.h"
 #include "maintenance/selectdirecory.h"

@@ -2,7 +2,7 @@
 
 #include "app/formregistry.h"
 #include "app/notifier.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "maintenance/backup.h"
 #include "signin/access.h"
 #include "signin/throttle.h"

@@ -2,7 +2,7 @@
 
 #include "app/formregistry.h"
 #include "app/notifier.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "maintenance/backup.h"
 #include "maintenance/compact.h"

@@ -1,6 +1,6 @@
 #include "mainwin/instore.h"
 
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 
 namespace instore {

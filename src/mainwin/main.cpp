@@ -4,7 +4,7 @@
 #include "app/formregistry.h"
 #include "app/notifier.h"
 #include "app/srf.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/decimal.h"
 #include "core/formats.h"
 #include "core/paths.h"

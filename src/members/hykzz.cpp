@@ -1,7 +1,7 @@
 #include "members/hykzz.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "members/cardops.h"
 #include "members/memberlist.h"

@@ -1,7 +1,7 @@
 #include "members/hymm.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "members/cardops.h"
 #include "members/memberlist.h"
 #include "ui/guard.h"

@@ -1,7 +1,7 @@
 #include "members/hyxx.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "members/photo.h"
 #include "members/registration.h"

@@ -1,6 +1,6 @@
 #include "members/memberlist.h"
 
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "db/dataset.h"
 #include "members/memberfields.h"
 

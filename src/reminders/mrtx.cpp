@@ -1,7 +1,7 @@
 #include "reminders/mrtx.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "reminders/dailyreminders.h"
 #include "ui/dbgrid.h"
 #include "ui/guard.h"

@@ -1,7 +1,7 @@
 #include "reminders/sjtx.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "reminders/txnr.h"
 #include "reminders/txnrgl.h"
 #include "ui/dbgrid.h"

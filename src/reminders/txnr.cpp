@@ -1,7 +1,7 @@
 #include "reminders/txnr.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "ui/dateedit.h"
 #include "ui/dbgrid.h"
 #include "ui/guard.h"

@@ -1,7 +1,7 @@
 #include "settings/czkdj.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "settings/cardforms.h"
 #include "settings/cards.h"
 #include "ui/guard.h"

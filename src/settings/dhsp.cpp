@@ -1,7 +1,7 @@
 #include "settings/dhsp.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "settings/goods.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"

@@ -1,6 +1,6 @@
 #include "settings/servicelists.h"
 
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "db/dataset.h"
 #include "db/transaction.h"
 

@@ -1,7 +1,7 @@
 #include "settings/spjth.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "signin/session.h"
 #include "ui/guard.h"

@@ -1,7 +1,7 @@
 #include "settings/spsz.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "signin/session.h"
 #include "ui/fonts.h"

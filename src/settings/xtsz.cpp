@@ -1,7 +1,7 @@
 #include "settings/xtsz.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "settings/settings.h"
 #include "settings/ygsz.h"

@@ -1,7 +1,7 @@
 // Page 1 of the settings window: the card catalogue buttons.
 #include "settings/xtsz.h"
 
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "settings/cards.h"
 #include "settings/czkdj.h"
 #include "settings/jck.h"

@@ -1,7 +1,7 @@
 // Page 2 of the settings window: the goods catalogue buttons and the category filter.
 #include "settings/xtsz.h"
 
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "settings/dhsp.h"
 #include "settings/goods.h"
 #include "settings/spjth.h"

@@ -1,7 +1,7 @@
 #include "settings/ygsz.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"

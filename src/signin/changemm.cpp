@@ -1,7 +1,7 @@
 #include "signin/changemm.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "signin/operators.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"

@@ -1,6 +1,6 @@
 #include "signin/credentials.h"
 
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 
 namespace signin {
 

@@ -1,7 +1,7 @@
 #include "signin/czysz.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "signin/gzrysingle.h"
 #include "signin/operators.h"
 #include "ui/dbgrid.h"

@@ -3,7 +3,7 @@
 #include "app/formregistry.h"
 #include "app/notifier.h"
 #include "app/splash.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "reminders/mrtx.h"
 #include "signin/access.h"
 #include "signin/credentials.h"

@@ -2,7 +2,7 @@
 
 #include "app/formregistry.h"
 #include "app/notifier.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "signin/access.h"
 #include "signin/credentials.h"
 #include "signin/throttle.h"

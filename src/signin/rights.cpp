@@ -1,6 +1,6 @@
 #include "signin/rights.h"
 
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/protectedfunctions.h"
 #include "signin/access.h"
 #include "signin/session.h"

@@ -1,7 +1,7 @@
 #include "signin/userinfo.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "signin/operators.h"
 #include "signin/shopname.h"
 #include "ui/guard.h"

@@ -1,6 +1,6 @@
 #include "stats/commission_stats.h"
 
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "core/progress.h"
 #include "db/statement.h"

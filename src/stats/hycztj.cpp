@@ -2,7 +2,7 @@
 
 #include "app/formregistry.h"
 #include "stats/statswindow.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "stats/branchchoice.h"
 #include "stats/hycztjreport.h"

@@ -1,7 +1,7 @@
 #include "stats/hyqktjreport.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "members/memberreport.h"
 #include "report/mypreview.h"
 

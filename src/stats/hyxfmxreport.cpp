@@ -1,7 +1,7 @@
 #include "stats/hyxfmxreport.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "report/mypreview.h"
 
 REGISTER_FORM(ThyxfmxreportForm, hyxfmxreportForm);

@@ -2,7 +2,7 @@
 
 #include "app/formregistry.h"
 #include "stats/statswindow.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/decimal.h"
 #include "core/formats.h"
 #include "settings/cards.h"

@@ -3,7 +3,7 @@
 #include "app/formregistry.h"
 #include "stats/statswindow.h"
 #include "stats/goodsfilter.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "stats/goodsstats.h"
 #include "stats/memberstats.h"

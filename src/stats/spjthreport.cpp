@@ -1,7 +1,7 @@
 #include "stats/spjthreport.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "stats/goodsstats.h"
 #include "report/mypreview.h"
 

@@ -1,6 +1,6 @@
 #include "stats/statswindow.h"
 
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "core/progress.h"
 #include "ui/progressstrip.h"

@@ -1,7 +1,7 @@
 #include "stats/ygtctj.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "stats/commission_stats.h"
 #include "stats/goodsstats.h"

@@ -1,7 +1,7 @@
 #include "visits/gzqd.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "signin/rights.h"
 #include "ui/dbgrid.h"
 #include "ui/guard.h"

@@ -2,7 +2,7 @@
 
 #include "app/formregistry.h"
 #include "app/notifier.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "db/transaction.h"
 #include "signin/session.h"
 #include "ui/dbgrid.h"

@@ -1,7 +1,7 @@
 #include "visits/jfhsp.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "ui/dbgrid.h"
 #include "ui/guard.h"

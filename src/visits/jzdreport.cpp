@@ -1,7 +1,7 @@
 #include "visits/jzdreport.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "report/mypreview.h"
 #include "core/text.h"
 

@@ -1,7 +1,7 @@
 #include "visits/listcommands.h"
 
 #include "app/notifier.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "ui/messages.h"
 #include "settings/cards.h"
 #include "visits/gzqd.h"

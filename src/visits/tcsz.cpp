@@ -1,7 +1,7 @@
 #include "visits/tcsz.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"

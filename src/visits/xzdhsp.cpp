@@ -1,7 +1,7 @@
 #include "visits/xzdhsp.h"
 
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "ui/dbgrid.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"

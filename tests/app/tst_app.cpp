@@ -4,7 +4,7 @@
 #include "app/instancelock.h"
 #include "app/srf.h"
 #include "app/xjsjk.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/passwordhash.h"
 #include "core/paths.h"
 #include "db/connection.h"

@@ -1,7 +1,7 @@
 // Input that is not sane, typed into the money, quantity and name edits of the windows that
 // write money and catalogue rows: every input either is refused with a message and changes
 // no table, or is stored as the box shows it.
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "fixture.h"
 #include "mainwin/main.h"

@@ -2,7 +2,7 @@
 // the seed and the kill that replay it). After every kill the database opens, its integrity is
 // ok, the journal proves every card and settled visit, every card equals its history and no
 // visit is half settled.
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/paths.h"
 #include "db/journal.h"
 #include "fixture.h"

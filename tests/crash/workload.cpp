@@ -1,6 +1,6 @@
 // The money operations of a busy front desk, run without end on the installation LANXING_HOME
 // names, choices drawn from the seed given: the kill test stops it with SIGKILL at random.
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "maintenance/backup.h"
 #include "maintenance/compact.h"
 #include "members/cardops.h"

@@ -1,5 +1,5 @@
 #include "maintenance/exitbackup.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "maintenance/backup.h"
 #include "maintenance/compact.h"
 #include "core/passwordhash.h"

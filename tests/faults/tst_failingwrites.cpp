@@ -2,7 +2,7 @@
 // it completes: each failure is reported, leaves the database as it was before the operation
 // (on the connection the program goes on with, and after reopening the file), and the same
 // operation run again succeeds.
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/paths.h"
 #include "db/faultvfs.h"
 #include "db/journal.h"

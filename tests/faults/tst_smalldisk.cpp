@@ -3,7 +3,7 @@
 // run until the disk is full; the one that no longer fits is reported as a full disk and leaves
 // everything as it was; with room again the same operation goes through. A backup onto a full
 // disk fails with its reason and leaves no file behind.
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/paths.h"
 #include "db/journal.h"
 #include "fixture.h"

@@ -1,4 +1,4 @@
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/paths.h"
 #include "db/faultvfs.h"
 #include "db/journal.h"

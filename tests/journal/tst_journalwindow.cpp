@@ -1,4 +1,4 @@
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "db/journal.h"
 #include "db/schema.h"
 #include "fixture.h"

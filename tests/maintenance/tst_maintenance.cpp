@@ -1,5 +1,5 @@
 #include "maintenance/exitbackup.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/passwordhash.h"
 #include "core/paths.h"
 #include "db/schema.h"

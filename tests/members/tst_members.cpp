@@ -1,4 +1,4 @@
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/passwordhash.h"
 #include "db/journal.h"
 #include "fixture.h"

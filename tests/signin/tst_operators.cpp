@@ -1,5 +1,5 @@
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/protectedfunctions.h"
 #include "db/dataset.h"
 #include "fixture.h"

@@ -1,5 +1,5 @@
 #include "app/splash.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/paths.h"
 #include "core/protectedfunctions.h"
 #include "fixture.h"

@@ -1,4 +1,4 @@
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "db/transaction.h"
 #include "fixture.h"

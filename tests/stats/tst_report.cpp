@@ -1,4 +1,4 @@
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "fixture.h"
 #include "modalwatcher.h"
 #include "report/mypreview.h"

@@ -1,6 +1,6 @@
 #include "fixture.h"
 
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "core/passwordhash.h"
 #include "core/paths.h"

@@ -1,6 +1,6 @@
 // "导出" as Excel: the workbook is read back with openpyxl (Debian's python3, not any other one on
 // the PATH) and compared cell by cell with the grid.
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/decimal.h"
 #include "core/formats.h"
 #include "fixture.h"

@@ -5,7 +5,7 @@
 //   LANXING_HOME=DIR lanxing_bench <action> [repetitions]
 // On an installation of the PostgreSQL engine the raw column is 0: the replay is SQLCipher's.
 #include "app/formregistry.h"
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "core/paths.h"
 #include "db/journal.h"

@@ -1,4 +1,4 @@
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "members/cardops.h"
 #include "members/memberlist.h"
 #include "members/hyhk.h"

@@ -1,4 +1,4 @@
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "settings/czkdj.h"
 #include "settings/jck.h"
 #include "settings/xtsz.h"

@@ -1,5 +1,5 @@
 // Checkout for a money card, a count card and a walk-in; the checkout receipt; the bills on account.
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "fixture.h"
 #include "mainwin/main.h"
 #include "shots.h"

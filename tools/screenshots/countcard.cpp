@@ -1,4 +1,4 @@
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "mainwin/main.h"
 #include "visits/dhsl.h"
 #include "visits/jckxf.h"

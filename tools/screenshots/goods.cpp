@@ -1,5 +1,5 @@
 // The goods catalogue dialogs, prepared as the settings window's buttons prepare them.
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "settings/dhsp.h"
 #include "settings/goods.h"
 #include "settings/spjth.h"

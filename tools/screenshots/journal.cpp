@@ -1,5 +1,5 @@
 // The journal window and its print, over a day at the desk.
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "db/journal.h"
 #include "fixture.h"

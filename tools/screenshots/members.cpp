@@ -1,4 +1,4 @@
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "members/hygl.h"
 #include "members/hyxx.h"
 #include "members/photo.h"

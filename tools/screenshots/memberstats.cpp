@@ -1,5 +1,5 @@
 // The statistics launcher and the member statistics, over a day of settled visits and recharges.
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "fixture.h"
 #include "shots.h"

@@ -1,5 +1,5 @@
 // The print preview over a sample A4 list and a 58 mm receipt laid out with free labels.
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "shots.h"
 #include "report/mypreview.h"
 

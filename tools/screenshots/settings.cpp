@@ -1,4 +1,4 @@
-#include "app/zelvoraDM.h"
+#include "data/zelvoraDM.h"
 #include "settings/xtsz.h"
 #include "settings/ygsz.h"
 #include "shots.h"
