@@ -9,10 +9,15 @@
 #include "core/formats.h"
 #include "core/paths.h"
 #include "db/journal.h"
+#include "db/statement.h"
 #include "app/startup.h"
 #include "maintenance/backup.h"
 #include "maintenance/compact.h"
+#include "mainwin/main.h"
+#include "members/cardops.h"
 #include "members/hygl.h"
+#include "members/hyxf.h"
+#include "members/memberlist.h"
 #include "reminders/mrtx.h"
 #include "signin/session.h"
 #include "stats/hycztj.h"
@@ -23,6 +28,14 @@
 #include "stats/ygtctj.h"
 #include "stats/zhtj.h"
 #include "ui/dateedit.h"
+#include "ui/moneyedit.h"
+#include "visits/countcard.h"
+#include "visits/gkjz.h"
+#include "visits/gkxf.h"
+#include "visits/tcsz.h"
+#include "visits/ygtc.h"
+#include "visits/visitno.h"
+#include "visits/xzxfsp.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,8 +43,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
+#include <QStringList>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -150,7 +168,183 @@ template <class W> std::function<double()> statistic(W** w, int days)
     };
 }
 
-struct Action { const char* name; std::function<double()> run; };
+// The stage of a front-desk action being timed: the time the program works, without the time a
+// message box or a receipt preview waits for the user; its statements are kept with it.
+struct Stopwatch {
+    QElapsedTimer t;
+    double ms = 0;
+    bool running = false;
+    QStringList statements;
+    void start()
+    {
+        g_statements.clear();
+        g_capture = true;
+        running = true;
+        t.start();
+    }
+    void stop()
+    {
+        if (!running) return;
+        ms += t.nsecsElapsed() / 1e6;
+        running = false;
+        g_capture = false;
+        statements << g_statements;
+        g_statements.clear();
+    }
+    // The result of an action: its time, its statements for the replay.
+    double result()
+    {
+        g_statements = statements;
+        return ms;
+    }
+};
+Stopwatch* g_watch = nullptr;   // the stage that a message box or a preview pauses
+QStringList g_refusals;         // the texts of the warnings shown meanwhile
+
+// Message boxes and receipt previews the actions open: a question is answered OK, a warning
+// kept to name the failure, a preview closed; the time the user would look at them is not counted.
+class UserStandIn : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Show || !o->isWidgetType() || !static_cast<QWidget*>(o)->isWindow()) return false;
+        auto* box = qobject_cast<QMessageBox*>(o);
+        if (!box && !o->inherits("TMivoPreview")) return false;
+        QPointer<QDialog> window = static_cast<QDialog*>(o);
+        QTimer::singleShot(0, this, [window, box] {
+            if (!window) return;
+            Stopwatch* paused = g_watch && g_watch->running ? g_watch : nullptr;
+            if (paused) paused->stop();
+            if (box && box->icon() == QMessageBox::Question) box->done(QMessageBox::Ok);
+            else {
+                if (box) g_refusals << box->text();
+                window->reject();
+            }
+            if (paused) paused->start();
+        });
+        return false;
+    }
+};
+
+// Runs `steps` once the next window of that object name has its event loop running, i.e. when
+// the user could use it; `eachTime`: every time it opens while this object lives.
+class NextWindow : public QObject {
+public:
+    NextWindow(const char* name, std::function<void()> steps, bool eachTime = false)
+        : m_name(QString::fromLatin1(name)), m_steps(std::move(steps)), m_eachTime(eachTime)
+    {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->objectName() == m_name) {
+            if (!m_eachTime) qApp->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { m_steps(); });
+        }
+        return false;
+    }
+private:
+    QString m_name;
+    std::function<void()> m_steps;
+    bool m_eachTime;
+};
+
+[[noreturn]] void failed(const QString& what)
+{
+    throw db::DbError(what + (g_refusals.isEmpty() ? QString() : QStringLiteral(": ") + g_refusals.join(u' ')));
+}
+
+struct Member { QString card, name; };
+
+// The next money-card member free to come in: usable, no password, money on the card, not in the
+// shop. Each repetition takes another, so that every one starts alike.
+Member nextMember()
+{
+    static QList<Member> members;
+    static int next = 0;
+    db::Connection& c = zelvoraDMForm->mainADOC;
+    if (members.isEmpty()) {
+        db::Statement st(c, QStringLiteral(
+            "select m.[会员卡号], m.[会员姓名], m.[优惠方式] from [会员信息] m where m.[当前状态]='可用' and "
+            "ifnull(m.[会员密码],'')='' and cast(m.[卡内金额] as real)>=500 and not exists (select 1 from [顾客消费] v "
+            "where v.[会员卡号]=m.[会员卡号] and v.[是否结帐]=0) order by m.rowid desc limit 200"), {});
+        while (st.next())
+            if (!countcard::isCountCardScheme(c, st.value(2).toString()))
+                members << Member{st.value(0).toString(), st.value(1).toString()};
+    }
+    if (next >= members.size()) failed(QStringLiteral("no member left to come in"));
+    return members[next++];
+}
+
+// 顾客消费 › 新增 for the member: the member found by card and taken, the visit opened (`open`:
+// until item entry is ready), two goods added and confirmed (`items`).
+void comeIn(const Member& m, Stopwatch& open, Stopwatch& items)
+{
+    // A line with a commission: its whole share to the first employee of the list.
+    NextWindow share("tcszForm", [] { tcszForm->BitBtn1->click(); }, true);
+    NextWindow staff("ygtcForm", [] {
+        zelvoraDMForm->ADODS_syyg.setRecNo(0);
+        ygtcForm->SpeedButton1->click();
+        ygtcForm->SpeedButton3->click();
+        if (ygtcForm->isVisible()) ygtcForm->reject();
+    }, true);
+    NextWindow entry("xzxfspForm", [&] {
+        g_watch = &open;
+        open.stop();
+        g_watch = &items;
+        items.start();
+        db::Dataset& goods = zelvoraDMForm->ADODS_xzxfsp;
+        for (int r = 0; r < 2 && r < goods.recordCount(); ++r) {
+            goods.setRecNo(r);
+            xzxfspForm->DBGrid1CellClick();
+            xzxfspForm->Edit2->setText(QStringLiteral("1"));
+            xzxfspForm->BitBtn1->click();
+        }
+        xzxfspForm->BitBtn3->click();
+        items.stop();
+        g_watch = nullptr;
+        if (xzxfspForm->isVisible()) xzxfspForm->reject();
+    });
+    NextWindow visit("gkxfForm", [&] {
+        gkxfForm->Edit1->setText(m.card);
+        gkxfForm->SpeedButton1->click();
+        db::Dataset& found = zelvoraDMForm->ADODS_xfhy;
+        for (int r = 0; r < found.recordCount(); ++r)
+            if (found.valueAt(r, QStringLiteral("会员卡号")).toString() == m.card) found.setRecNo(r);
+        gkxfForm->BitBtn7->click();
+        g_watch = &open;
+        open.start();
+        gkxfForm->BitBtn5->click();
+        open.stop();
+        g_watch = nullptr;
+        if (gkxfForm->isVisible()) gkxfForm->reject();
+    });
+    gkxfForm->ShowNewVisit();
+    if (mainForm->shownVisit().card != m.card || items.ms == 0) failed(QStringLiteral("the visit of ") + m.card + QStringLiteral(" was not opened"));
+}
+
+// 结帐 of the visit shown, from the card: the checkout window opened and the bill settled, its
+// receipt previewed and closed.
+void checkOut(Stopwatch& sw)
+{
+    NextWindow w("gkjzForm", [&] {
+        sw.stop();
+        gkjzForm->RadioButton1->setChecked(true);
+        sw.start();
+        gkjzForm->BitBtn2->click();
+        sw.stop();
+        if (gkjzForm->isVisible()) gkjzForm->reject();
+    });
+    g_watch = &sw;
+    sw.start();
+    const bool settled = gkjzForm->CheckoutVisit(mainForm->shownVisit());
+    sw.stop();
+    g_watch = nullptr;
+    if (!settled) failed(QStringLiteral("the checkout was not settled"));
+}
+
+// `writes`: the action books something, so it runs on a copy of the installation.
+struct Action { const char* name; std::function<double()> run; bool writes = false; };
 
 // In the child of "start_to_login": the real start-up, ended as soon as the login shows.
 class LoginWatch : public QObject {
@@ -184,6 +378,59 @@ QList<Action> actions()
         g_statements = kept;
         return ms;
     }};
+    a << Action{"visit_member_search", [] {
+        const Member m = nextMember();
+        Stopwatch sw;
+        NextWindow w("gkxfForm", [&] {
+            gkxfForm->Edit1->setText(m.name);
+            sw.start();
+            gkxfForm->SpeedButton1->click();
+            sw.stop();
+            if (zelvoraDMForm->ADODS_xfhy.isEmpty()) g_refusals << QStringLiteral("nobody found");
+            gkxfForm->reject();
+        });
+        gkxfForm->ShowNewVisit();
+        if (sw.ms == 0) failed(QStringLiteral("the member search did not run"));
+        return sw.result();
+    }};
+    a << Action{"open_visit", [] {
+        Stopwatch open, items;
+        comeIn(nextMember(), open, items);
+        return open.result();
+    }, true};
+    a << Action{"add_items", [] {
+        Stopwatch open, items;
+        comeIn(nextMember(), open, items);
+        return items.result();
+    }, true};
+    a << Action{"checkout_card", [] {
+        Stopwatch open, items, settle;
+        comeIn(nextMember(), open, items);
+        checkOut(settle);
+        return settle.result();
+    }, true};
+    a << Action{"recharge", [] {
+        const Member m = nextMember();
+        Stopwatch sw;
+        bool booked = false;
+        NextWindow pay("hyxfForm", [&] {
+            hyxfForm->CurrencyEdit1->setText(QStringLiteral("100"));
+            g_watch = &sw;
+            sw.start();
+            hyxfForm->BitBtn1->click();
+            sw.stop();
+            g_watch = nullptr;
+            if (hyxfForm->isVisible()) hyxfForm->reject();
+        });
+        NextWindow list("hyglForm", [&] {
+            cardops::selectListCard(m.card);
+            if (cardops::currentListCard() == m.card) booked = hyxfForm->ShowFor(cardops::currentMemberCard());
+            hyglForm->reject();
+        });
+        hyglForm->ShowMemberManagement();
+        if (!booked) failed(QStringLiteral("the recharge of ") + m.card + QStringLiteral(" was not booked"));
+        return sw.result();
+    }, true};
     const struct { const char* suffix; int days; } spans[] = {{"month", 30}, {"year", 365}, {"ten_years", 3652}};
     for (const auto& s : spans) {
         const QByteArray sfx = QByteArray("_") + s.suffix;
@@ -269,6 +516,19 @@ int main(int argc, char** argv)
         return 2;
     }
     const int reps = qMax(1, args.value(1, QStringLiteral("3")).toInt());
+    // The cached history is shared and must stay as generated.
+    QTemporaryDir scratch;
+    if (it->writes) {
+        const QDir home(paths::home());
+        QDir(scratch.path()).mkpath(QStringLiteral("data"));
+        for (const QString& f : {QStringLiteral("lanxing.conf"), QStringLiteral("data/zelva.mvd")})
+            if (home.exists(f) && !QFile::copy(home.filePath(f), QDir(scratch.path()).filePath(f))) {
+                fprintf(stderr, "cannot copy %s\n", qPrintable(home.filePath(f)));
+                return 1;
+            }
+        qputenv("LANXING_HOME", QFile::encodeName(scratch.path()));
+    }
+    qApp->installEventFilter(new UserStandIn);
     try {
         zelvoraDMForm = new TzelvoraDMForm;
         zelvoraDMForm->connect();
