@@ -150,9 +150,10 @@ void ThyxfForm::BitBtn1Click()
     }
 
     m_booked = true;
-    // After an upgrade the list is reloaded from its first member; otherwise it stays on the
-    // recharged member.
-    cardops::reloadMemberList(res.newLevel.isEmpty() ? res.card : QString());
+    // After an upgrade the list is reloaded from its first member; otherwise only the recharged
+    // member's row is read back (reloading ten thousands of members took a tenth of a second).
+    if (res.newLevel.isEmpty()) cardops::refreshListCard(res.card);
+    else cardops::reloadMemberList();
     accept();
     hyxfreportForm->Fill(res, r.operatorName, r.when);
     hyxfreportForm->QuickRep1Preview();

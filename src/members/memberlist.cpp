@@ -36,4 +36,11 @@ void reloadMemberList(const QString& selectCard)
     if (!selectCard.isEmpty()) selectListCard(selectCard);
 }
 
+void refreshListCard(const QString& card)
+{
+    db::Dataset& list = zelvoraDMForm->ADODS_hyxx;
+    if (list.isOpen() && list.canModify() && currentListCard() == card) list.refreshCurrent();
+    else reloadMemberList(card);
+}
+
 } // namespace cardops

@@ -1168,6 +1168,12 @@ private slots:
         hyglForm->SpeedButton5Click();
         QCOMPARE(cardops::currentListCard(), s("0002"));
         QCOMPARE(Decimal::fromVariant(zelvoraDMForm->ADODS_hyxx.value(s("卡内余额/次数"))), Decimal(105));
+        // The grid shows the new balance on that row, the other members as they were.
+        const auto shown = [](int row) {
+            return hyglForm->DBGrid1->datasetModel()->index(row, zelvoraDMForm->ADODS_hyxx.fieldIndex(s("卡内余额/次数"))).data().toString();
+        };
+        QCOMPARE(Decimal::parse(shown(1)), Decimal(105));
+        QCOMPARE(Decimal::parse(shown(0)), Decimal(5));
         QCOMPARE(hyglForm->DBGrid1->columnWidth(10), 100);
     }
 
