@@ -327,7 +327,7 @@ int runLanxing(int argc, char** argv)
 
     // Started from the menu on a new account there is no database yet: offer to make one here
     // rather than send the user to a console.
-    if (!QFileInfo::exists(paths::databaseFile()) && !offerNewDatabase(paths::databaseFile())) return 1;
+    if (databaseFileMissing() && !offerNewDatabase(paths::databaseFile())) return 1;
 
     // 2. The splash.
     TsplashForm::showSplash();

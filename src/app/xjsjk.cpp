@@ -3,6 +3,7 @@
 #include "core/paths.h"
 #include "db/connection.h"
 #include "db/schema.h"
+#include "db/server.h"
 #include "maintenance/dbkey.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
@@ -79,6 +80,11 @@ void TxjsjkForm::BitBtn1Click()
 }
 
 void TxjsjkForm::BitBtn2Click() { reject(); }
+
+bool databaseFileMissing()
+{
+    return db::installedEngine() == db::Engine::SQLCipher && !QFileInfo::exists(paths::databaseFile());
+}
 
 bool offerNewDatabase(const QString& databaseFile)
 {

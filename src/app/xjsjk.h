@@ -30,3 +30,6 @@ private:
 
 // Offers to create the missing database, then shows TxjsjkForm. True when the file now exists.
 bool offerNewDatabase(const QString& databaseFile);
+// Whether start-up has a database file to offer: an installation on a server has none, and its
+// database is made with `--create-database`.
+bool databaseFileMissing();

@@ -5,6 +5,7 @@
 #include "app/srf.h"
 #include "app/xjsjk.h"
 #include "data/zelvoraDM.h"
+#include "db/schema.h"
 #include "core/passwordhash.h"
 #include "core/paths.h"
 #include "db/connection.h"
@@ -481,6 +482,22 @@ private slots:
         db::Connection c;
         c.open(file, install::databasePassword());
         QVERIFY(password::verify("开店密码", c.scalar("select [操作密码] from [操作人员] where [操作人员]='超级用户'").toString()));
+    }
+
+    // Only a file installation without its file is offered a new one; a desk on a server never is.
+    void theFirstStartOfferIsForAMissingFileOnly()
+    {
+        QTemporaryDir dir;
+        HomeAt home(dir.path());
+        QVERIFY(databaseFileMissing());
+        QFile conf(paths::installFile());
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("[database]\nengine=postgresql\nhost=/nowhere\nname=lanxing\nuser=lanxing\n");
+        conf.close();
+        QVERIFY(!databaseFileMissing());
+        QVERIFY(QFile::remove(paths::installFile()));
+        db::createDatabaseFile(paths::databaseFile(), install::databasePassword(), "开店密码");
+        QVERIFY(!databaseFileMissing());
     }
 
     void decliningTheFirstStartOfferWritesNothing()
