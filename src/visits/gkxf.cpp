@@ -183,7 +183,8 @@ void TgkxfForm::showMembers(const QString& filterText)
     db::Dataset& ds = zelvoraDMForm->ADODS_xfhy;
     ds.close();
     ds.open();
-    ds.setFiltered(false);
+    // Switching an unfiltered list "off" again would lay out all its rows once more.
+    if (ds.filtered()) ds.setFiltered(false);
     if (!filterText.isEmpty()) {
         ds.setContainsFilter({q("会员卡号"), q("会员姓名")}, filterText);
         ds.setFiltered(true);

@@ -8,6 +8,7 @@
 #include "ui/moneyedit.h"
 #include "visits/commission.h"
 #include "visits/consumption.h"
+#include "ui/dbgrid.h"
 #include "visits/gkxf.h"
 #include "visits/pricing.h"
 #include "visits/tcsz.h"
@@ -554,6 +555,10 @@ private slots:
         gkxfForm->SpeedButton1Click();
         QVERIFY(!gkxfForm->Panel5->isHidden());
         QCOMPARE(zelvoraDMForm->ADODS_xfhy.recordCount(), rows);
+        // 浏览 then shows every member again, the search not left in force.
+        gkxfForm->SpeedButton2Click();
+        QCOMPARE(zelvoraDMForm->ADODS_xfhy.recordCount(), 3);
+        QCOMPARE(gkxfForm->DBGrid1->model()->rowCount(), 3);
     }
 
     void memberRefusedWhenBlockedOrAlreadyInTheShop_data()
