@@ -1,6 +1,6 @@
 #include "mainwin/main.h"
 
-#include "app/exitbackup.h"
+#include "maintenance/exitcopy.h"
 #include "app/formregistry.h"
 #include "app/notifier.h"
 #include "app/srf.h"

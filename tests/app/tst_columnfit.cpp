@@ -1,6 +1,6 @@
 // Every grid of every window, filled with the screenshot tool's sample rows, shows its titles
 // and cell texts whole at the program's own font and style, and every column within its width.
-#include "app/lanxingapp.h"
+#include "startup/lanxingapp.h"
 #include "fixture.h"
 #include "samples.h"
 #include "shots.h"

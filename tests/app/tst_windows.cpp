@@ -1,5 +1,5 @@
 #include "app/formregistry.h"
-#include "app/lanxingapp.h"
+#include "startup/lanxingapp.h"
 #include "fixture.h"
 #include "modalwatcher.h"
 #include "ui/dbgrid.h"

@@ -10,7 +10,7 @@
 #include "core/paths.h"
 #include "db/journal.h"
 #include "db/statement.h"
-#include "app/startup.h"
+#include "startup/startup.h"
 #include "maintenance/backup.h"
 #include "maintenance/compact.h"
 #include "mainwin/main.h"

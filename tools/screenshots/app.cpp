@@ -1,6 +1,6 @@
 #include "app/srf.h"
 #include "app/splash.h"
-#include "app/xjsjk.h"
+#include "startup/xjsjk.h"
 #include "shots.h"
 
 SHOT("srfForm") { return srfForm; }

@@ -2,7 +2,7 @@
 // look at all of them at once. A developer tool, not part of the program.
 //   QT_QPA_PLATFORM=offscreen build/lanxing_screenshots out/shots [name-filter | name,name,...]
 // A filter with commas is a list of exact names (the manual asks for just its pictures).
-#include "app/lanxingapp.h"
+#include "startup/lanxingapp.h"
 #include "fixture.h"
 #include "samples.h"
 #include "shots.h"

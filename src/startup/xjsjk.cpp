@@ -1,4 +1,4 @@
-#include "app/xjsjk.h"
+#include "startup/xjsjk.h"
 
 #include "core/paths.h"
 #include "db/connection.h"

@@ -1,4 +1,4 @@
-#include "app/instancelock.h"
+#include "startup/instancelock.h"
 
 #include "core/files.h"
 #include "core/paths.h"

@@ -1,4 +1,4 @@
-#include "app/exitbackup.h"
+#include "maintenance/exitcopy.h"
 
 #include "ui/messages.h"
 

@@ -1,4 +1,4 @@
-#include "app/lanxingapp.h"
+#include "startup/lanxingapp.h"
 
 #include "db/connection.h"
 #include "ui/fonts.h"
