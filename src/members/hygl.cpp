@@ -191,9 +191,13 @@ void ThyglForm::SpeedButton4Click()
 void ThyglForm::SpeedButton7Click()
 {
     auto& ds = zelvoraDMForm->ADODS_hyxx;
-    ds.setFiltered(false);
     const QString text = Edit1->text().trimmed();
-    if (text.isEmpty()) return;
+    if (text.isEmpty()) {
+        ds.setFiltered(false);
+        return;
+    }
+    // The new filter replaces the old one at once: switching the list off first laid out all its
+    // members once more.
     ds.setContainsFilter({QStringLiteral("会员卡号"), QStringLiteral("姓名")}, text);
     ds.setFiltered(true);
 }
