@@ -62,6 +62,13 @@ Row readRow(db::Statement& st)
 
 QString emptyChain() { return kGenesis; }
 
+std::optional<StoredRow> storedRow(db::Connection& c, qint64 number)
+{
+    db::Statement st(c, s("select ") + s(kColumns) + s(" from [资金流水] where [编号]=:bh"), {{s(":bh"), number}});
+    if (!st.next()) return std::nullopt;
+    return readRow(st);
+}
+
 QString rowHash(const StoredRow& r, const QString& previous)
 {
     // The fields as UTF-8, one unit separator between them; built in place, as the check hashes

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace journal {
 
@@ -111,6 +112,8 @@ struct StoredRow {
     QString payment, remark;
     QString hash;             // 校验码
 };
+// Row `number` as stored; nullopt when there is none.
+std::optional<StoredRow> storedRow(db::Connection& c, qint64 number);
 // The hash before the first row.
 QString emptyChain();
 // The hash of a row chained to the hash of the row before it (BLAKE2b-256 as hex). Whoever

@@ -68,28 +68,11 @@ void unprotect()
 // the algorithm would.
 void rehash(qint64 n)
 {
-    db::Statement st(fx::conn(),
-                     s("select [编号],[时间],[门店],[操作员],[类别],[会员卡号],[会员姓名],[单号],[金额变动],[积分变动],[次数变动],"
-                       "[服务项目],[余额],[积分],[剩余次数],[收款金额],[收款方式],[备注] from [资金流水] where [编号]=:n"),
-                     {{s(":n"), n}});
-    QVERIFY(st.next());
-    journal::StoredRow r;
-    int i = 0;
-    r.number = st.value(i++).toLongLong();
-    for (QString* t : {&r.when, &r.branch, &r.op, &r.kind, &r.card, &r.name, &r.bill}) *t = st.value(i++).toString();
-    r.balanceChange = Decimal::fromVariant(st.value(i++));
-    r.pointsChange = st.value(i++).toLongLong();
-    r.usesChange = st.value(i++).toLongLong();
-    r.service = st.value(i++).toString();
-    r.balance = Decimal::fromVariant(st.value(i++));
-    r.points = st.value(i++).toLongLong();
-    r.uses = st.value(i++).toLongLong();
-    r.received = Decimal::fromVariant(st.value(i++));
-    r.payment = st.value(i++).toString();
-    r.remark = st.value(i++).toString();
+    const auto r = journal::storedRow(fx::conn(), n);
+    QVERIFY(r);
     const QVariant previous = fx::scalar(s("select [校验码] from [资金流水] where [编号]=:n"), {{s(":n"), n - 1}});
     fx::conn().execute(s("update [资金流水] set [校验码]=:h where [编号]=:n"),
-                       {{s(":h"), journal::rowHash(r, previous.isNull() ? journal::emptyChain() : previous.toString())},
+                       {{s(":h"), journal::rowHash(*r, previous.isNull() ? journal::emptyChain() : previous.toString())},
                         {s(":n"), n}});
 }
 

@@ -6,6 +6,7 @@
 #include "journal/zjls.h"
 #include "mainwin/main.h"
 #include "modalwatcher.h"
+#include "printed.h"
 #include "report/mypreview.h"
 #include "signin/session.h"
 #include "ui/dateedit.h"
@@ -78,16 +79,6 @@ QStringList shownNumbers()
     const auto& q = zelvoraDMForm->ADOQ_zjls;
     for (int r = 0; r < q.recordCount(); ++r) out << q.valueAt(r, s("编号")).toString();
     return out;
-}
-
-template <class F>
-report::Document printed(F&& print)
-{
-    report::Document doc;
-    ModalWatcher w;
-    w.onWindow(s("MivoPreview"), [&doc](QWidget* p) { doc = static_cast<TMivoPreview*>(p)->document(); });
-    print();
-    return doc;
 }
 
 // The fields of one CSV line (quotes doubled inside quoted fields).

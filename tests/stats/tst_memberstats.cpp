@@ -2,6 +2,7 @@
 #include "core/formats.h"
 #include "fixture.h"
 #include "modalwatcher.h"
+#include "printed.h"
 #include "signin/session.h"
 #include "stats/branchchoice.h"
 #include "stats/hycztj.h"
@@ -79,17 +80,6 @@ QStringList reportColumn(const report::Document& d, BandKind kind, int col)
         for (const report::Placed& it : p.items)
             if (it.kind == report::Placed::Text && it.band == kind && it.column == col) out << it.text;
     return out;
-}
-
-// Runs a print handler and answers the document its preview showed (the preview is closed).
-template <class F>
-report::Document printed(F&& print)
-{
-    report::Document doc;
-    ModalWatcher w;
-    w.onWindow(s("MivoPreview"), [&doc](QWidget* p) { doc = static_cast<TMivoPreview*>(p)->document(); });
-    print();
-    return doc;
 }
 
 void setRange(ui::DateEdit* from, ui::DateEdit* to, const QDate& a, const QDate& b)
