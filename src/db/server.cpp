@@ -1,6 +1,7 @@
 #include "db/server.h"
 
 #include "core/paths.h"
+#include "db/journal.h"
 #include "db/schema.h"
 
 #include <QDir>
@@ -58,6 +59,8 @@ Installation installationOf(const QString& settingsFile)
     }
     return i;
 }
+
+void setUpDesk() { journal::Desk::branch = install::deskBranch(); }
 
 QString installedDatabaseName()
 {

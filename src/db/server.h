@@ -19,6 +19,9 @@ void openInstalled(Connection& c);
 // A second connection to the installation's database for reading on another thread (long
 // statistics): no schema upgrade, no work tables of its own.
 void openInstalledReader(Connection& c);
+// Which desk this process is: the branch lanxing.conf names ([desk] branch=), under which
+// the journal, the visits and the recharges are booked. Start-up calls it before connecting.
+void setUpDesk();
 // How the operator would name the database in a message: the file, or name@host.
 QString installedDatabaseName();
 

@@ -333,7 +333,7 @@ int runLanxing(int argc, char** argv)
     TsplashForm::showSplash();
 
     // The branch this desk books its visits, recharges and journal rows under.
-    journal::Desk::branch = install::deskBranch();
+    db::setUpDesk();
 
     // 3. The data module and its connection.
     zelvoraDMForm = new TzelvoraDMForm(&app);

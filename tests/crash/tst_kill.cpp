@@ -6,8 +6,8 @@
 #include "core/paths.h"
 #include "db/journal.h"
 #include "fixture.h"
+#include "frontdesk.h"
 #include "history.h"
-#include "settings/goods.h"
 
 #include <QFile>
 #include <QProcess>
@@ -17,23 +17,6 @@
 
 namespace {
 QString s(const char* t) { return QString::fromUtf8(t); }
-
-void catalogue()
-{
-    fx::addScheme({.code = "002", .name = "存款优惠", .kind = 1, .factor = 1.2});
-    fx::addScheme({.code = "003", .name = "转现金卡", .kind = 2, .step = 100, .cash = 10});
-    fx::addScheme({.code = "004", .name = "护理十次卡", .kind = 3, .unitPrice = 100});
-    fx::addCountCardService(s("护理十次卡"), s("面部护理"), 10);
-    fx::addCategory(s("洗护用品"));
-    fx::addGoods({.code = "S001", .name = "洗剪吹", .price = 30});
-    fx::addGoods({.code = "S003", .name = "面部护理", .price = 128});
-    for (const auto& [code, name, price] : {std::tuple{"P001", "洗发水", "68"}, std::tuple{"P002", "发膜", "15.5"}})
-        goods::addGoods(zelvoraDMForm->mainADOC, {s(code), s(name), s("瓶"), s("洗护用品"), Decimal::parse(s(price)), Decimal(10), Decimal(500), Decimal(), Decimal(), 0},
-                        s("超级用户"), QDate(2026, 12, 1));
-    fx::addEmployee(s("王丽"));
-    fx::conn().execute(s("insert into [兑换商品] values('D01','毛巾',9999,10)"));
-    fx::conn().execute(s("update [积分设置] set [启用积分]=1,[积分规则]=1,[消费积分]=1,[累计积分]=0"));
-}
 
 int count(db::Connection& c, const char* sql) { return c.scalar(s(sql)).toInt(); }
 
@@ -84,7 +67,7 @@ private slots:
         const quint64 seed = qEnvironmentVariableIsSet("LANXING_KILL_SEED") ? qgetenv("LANXING_KILL_SEED").toULongLong() : 19;
         QRandomGenerator rnd(seed);
         TestInstall t(false);
-        catalogue();
+        frontdesk::addCatalogue();
         db::Connection& c = t.db();
         c.close();
 

@@ -1,6 +1,7 @@
 // The money operations of a busy front desk, run without end on the installation LANXING_HOME
 // names, choices drawn from the seed given: the kill test stops it with SIGKILL at random.
 #include "data/zelvoraDM.h"
+#include "frontdesk.h"
 #include "maintenance/backup.h"
 #include "maintenance/compact.h"
 #include "members/cardops.h"
@@ -8,7 +9,6 @@
 #include "members/registration.h"
 #include "settings/goods.h"
 #include "visits/checkout.h"
-#include "visits/consumption.h"
 #include "visits/countcard.h"
 #include "visits/exchange.h"
 #include "visits/listops.h"
@@ -49,15 +49,8 @@ private:
     QRandomGenerator rnd;
     int next = 0;
 
-    QStringList column(const QString& sql)
-    {
-        db::Dataset ds(&c, s("list"), sql);
-        ds.open();
-        QStringList out;
-        for (int i = 0; i < ds.recordCount(); ++i) out << ds.valueAt(i, 0).toString();
-        return out;
-    }
-    QString pick(const QStringList& l) { return l.isEmpty() ? QString() : l.at(int(rnd.bounded(l.size()))); }
+    QStringList column(const QString& sql) { return frontdesk::column(c, sql); }
+    QString pick(const QStringList& l) { return frontdesk::pick(rnd, l); }
     // Members without an open visit, of money cards or of count cards.
     QString idleMember(bool countCard)
     {
@@ -68,7 +61,7 @@ private:
     }
     // Any day of a year: a day holds only 999 visit numbers.
     QDateTime now() { return QDateTime(QDate(2026, 1, 1).addDays(rnd.bounded(365)), QTime(9, 0)).addSecs(rnd.bounded(36000)); }
-    Decimal cents(int low, int high) { return Decimal::parse(QString::number((low * 100 + rnd.bounded((high - low) * 100)) / 100.0, 'f', 2)); }
+    Decimal cents(int low, int high) { return frontdesk::cents(rnd, low, high); }
 
     void registerMember()
     {
@@ -99,37 +92,12 @@ private:
                                     "where m.[会员卡号]=:k"), {{s(":k"), card}}).toInt();
         recharge::rechargeCard(c, {card, paid, recharge::creditedAmount(kind, factor, paid), s("超级用户"), now()});
     }
-    // Opens a visit for a member or a walk-in and confirms one to three lines into it.
     QString openWithLines(const QString& card)
     {
-        visits::NewVisit v;
-        v.card = card;
-        v.when = now();
-        v.customerName = card.isEmpty() ? visits::nextWalkInName(c, v.when.date()).value_or(s("顾客")) : s("会员") + card;
-        v.sex = s("女");
-        v.operatorName = s("超级用户");
-        const visits::Opened o = visits::openVisit(c, v);
-        if (o.outcome != visits::OpenOutcome::Opened) return {};
-        consumption::prepareWorkLists(c);
-        static const char* goods[][2] = {{"S001", "洗剪吹"}, {"P001", "洗发水"}, {"P002", "发膜"}};
-        static const char* prices[] = {"30", "68", "15.5"};
-        const int n = 1 + int(rnd.bounded(3));
-        for (int i = 0; i < n; ++i) {
-            const int g = int(rnd.bounded(3));
-            const Decimal price = Decimal::parse(s(prices[g])), qty(qint64(1 + rnd.bounded(3)));
-            const Decimal rate = card.isEmpty() ? Decimal(1) : Decimal::parse(s("0.9"));
-            const Decimal total = (price * qty * rate).roundedToCents();
-            const qint64 mark = consumption::addWorkLine(c, {s(goods[g][0]), s(goods[g][1]), price, qty, rate, price * rate, total});
-            if (rnd.bounded(2))
-                c.execute(s("insert into [临时员工提成] values('王丽',10,1,:a,1,:m)"), {{s(":a"), total.toVariant()}, {s(":m"), mark}});
-        }
-        consumption::confirm(c, {o.visitNo, card, v.customerName, s("普通会员"), QString(), s("超级用户"), v.when});
-        return o.visitNo;
+        const visits::Opened o = frontdesk::openWithLines(c, rnd, card, now(), s("超级用户"));
+        return o.outcome == visits::OpenOutcome::Opened ? o.visitNo : QString();
     }
-    Decimal billOf(const QString& visitNo)
-    {
-        return Decimal::fromVariant(c.scalar(s("select ifnull(sum([折后金额]),0) from [消费商品] where [消费编号]=:v"), {{s(":v"), visitNo}}));
-    }
+    Decimal billOf(const QString& visitNo) { return frontdesk::billOf(c, visitNo); }
     void visit()
     {
         const QString card = rnd.bounded(3) == 0 ? QString() : idleMember(false);
