@@ -218,7 +218,7 @@ void Connection::close()
         PQfinish(m_pg);
         m_pg = nullptr;
     }
-    m_statements.clear();
+    if (m_statements) m_statements->clear();
     m_relations.clear();
     m_lastId = 0;
     m_depth = 0;
@@ -401,14 +401,15 @@ QString Connection::replaceClause(const QString& table, const QStringList& colum
         sets.isEmpty() ? QStringLiteral("nothing") : QStringLiteral("update set ") + sets.join(u','));
 }
 
-const Connection::ServerStatement& Connection::serverStatement(const QString& sql)
+std::shared_ptr<const Connection::ServerStatement> Connection::serverStatement(const QString& sql)
 {
-    auto it = m_statements.constFind(sql);
-    if (it != m_statements.constEnd()) return *it;
+    if (!m_statements) m_statements = std::make_shared<PreparedStatements>();
+    if (auto found = m_statements->find(sql)) return found;
     if (!m_pg) throw DbError(QStringLiteral("数据库没有连接"));
+    m_statements->release(m_pg);
     const sqltext::Translated t = sqltext::toPostgres(sql);
     ServerStatement s;
-    s.name = "lx" + QByteArray::number(m_statements.size() + 1);
+    s.name = m_statements->nextName();
     s.params = t.params;
     QString text = t.sql;
     if (!t.replaceTable.isEmpty()) text += replaceClause(t.replaceTable, t.replaceColumns);
@@ -429,7 +430,7 @@ const Connection::ServerStatement& Connection::serverStatement(const QString& sq
             s.origins << origin;
         }
     PQclear(d);
-    return *m_statements.insert(sql, s);
+    return m_statements->add(m_pg, sql, std::move(s));
 }
 
 } // namespace db

@@ -17,6 +17,10 @@ struct pg_conn;
 
 namespace db {
 
+namespace detail {
+class PreparedStatements;
+}
+
 // An unexpected database failure. The text is for the operator: the program's own words for a
 // full disk, a read-only or damaged file, with the engine's message as detail.
 class DbError : public std::runtime_error {
@@ -109,7 +113,8 @@ public:
     int transactionDepth() const { return m_depth; }
     void setTransactionDepth(int d) { m_depth = d; }
 
-    // The server's form of a statement, prepared once per connection.
+    // The server's form of a statement, prepared once per connection and kept while it is
+    // among the recently used or a statement holds it.
     struct ServerStatement {
         QByteArray name;        // of the prepared statement
         QStringList params;     // the :name of each $n
@@ -118,7 +123,7 @@ public:
         QStringList tables;     // the table behind each result column, or empty
         QStringList origins;    // that table's column
     };
-    const ServerStatement& serverStatement(const QString& sql);
+    std::shared_ptr<const ServerStatement> serverStatement(const QString& sql);
     void setLastInsertRowId(qint64 id) { m_lastId = id; }
     // Runs server SQL without parameters; the text is rewritten first.
     void serverExec(const QString& sql);
@@ -135,7 +140,7 @@ private:
     ServerAddress m_server;
     int m_depth = 0;
     qint64 m_lastId = 0;
-    QHash<QString, ServerStatement> m_statements;
+    std::shared_ptr<detail::PreparedStatements> m_statements;
     QHash<unsigned, QPair<QString, QStringList>> m_relations;   // table oid -> name, columns by number
 };
 

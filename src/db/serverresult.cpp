@@ -79,6 +79,55 @@ QVariant serverValue(PGresult* res, int row, int col)
     }
 }
 
+PreparedStatements::Entry PreparedStatements::find(const QString& sql)
+{
+    const auto it = m_index.constFind(sql);
+    if (it == m_index.constEnd()) return nullptr;
+    m_order.splice(m_order.begin(), m_order, *it);
+    return m_order.front().second;
+}
+
+PreparedStatements::Entry PreparedStatements::add(PGconn* pg, const QString& sql, Connection::ServerStatement s)
+{
+    m_order.emplace_front(sql, std::make_shared<const Connection::ServerStatement>(std::move(s)));
+    m_index.insert(sql, m_order.begin());
+    // An eighth at a time, so that a long run of new texts deallocates in batches.
+    if (int(m_order.size()) > kKept) {
+        while (int(m_order.size()) > kKept - kKept / 8) {
+            m_index.remove(m_order.back().first);
+            m_gone.push_back(std::move(m_order.back().second));
+            m_order.pop_back();
+        }
+        release(pg);
+    }
+    return m_order.front().second;
+}
+
+void PreparedStatements::release(PGconn* pg)
+{
+    if (m_gone.empty() || !pg) return;
+    // In a failed transaction the server runs nothing until the rollback: later.
+    const PGTransactionStatusType st = PQtransactionStatus(pg);
+    if (st != PQTRANS_IDLE && st != PQTRANS_INTRANS) return;
+    QByteArray sql;
+    for (auto it = m_gone.begin(); it != m_gone.end();) {
+        if (it->use_count() > 1) { ++it; continue; }   // a statement still runs it
+        sql += "DEALLOCATE " + (*it)->name + ';';
+        it = m_gone.erase(it);
+    }
+    // Not undone by a rollback, and of names the server surely has: it cannot fail the
+    // transaction it runs in.
+    if (!sql.isEmpty()) PQclear(checked(pg, PQexec(pg, sql.constData())));
+}
+
+void PreparedStatements::clear()
+{
+    m_order.clear();
+    m_index.clear();
+    m_gone.clear();
+    m_named = 0;
+}
+
 } // namespace detail
 
 } // namespace db

@@ -15,7 +15,7 @@ struct Statement::Impl {
     // SQLCipher
     sqlite3_stmt* st = nullptr;
     // PostgreSQL
-    Connection::ServerStatement server;
+    std::shared_ptr<const Connection::ServerStatement> server;   // held: stays prepared while this runs
     std::vector<QByteArray> values;
     std::vector<bool> given;
     PGresult* res = nullptr;
@@ -40,30 +40,30 @@ struct Statement::Impl {
         row = -1;
         std::vector<const char*> v(values.size());
         for (size_t i = 0; i < values.size(); ++i) v[i] = given[i] ? values[i].constData() : nullptr;
-        PGresult* r = PQexecPrepared(conn.serverHandle(), server.name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0);
+        PGresult* r = PQexecPrepared(conn.serverHandle(), server->name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0);
         const auto st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
         if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) throwServer(conn.serverHandle(), r, context);
         res = r;
         ran = true;
-        if (server.insert && PQntuples(res) > 0) conn.setLastInsertRowId(QByteArray(PQgetvalue(res, PQntuples(res) - 1, 0)).toLongLong());
+        if (server->insert && PQntuples(res) > 0) conn.setLastInsertRowId(QByteArray(PQgetvalue(res, PQntuples(res) - 1, 0)).toLongLong());
     }
 };
 
 void Statement::Impl::bindServer(const Params& params)
 {
-    const int n = int(server.params.size());
+    const int n = int(server->params.size());
     values.assign(n, QByteArray());
     given.assign(n, false);
     for (int i = 0; i < n; ++i) {
         bool found = false;
         for (const auto& [name, value] : params) {
             const QString k = name.startsWith(u':') ? name : QLatin1Char(':') + name;
-            if (k != server.params.at(i)) continue;
+            if (k != server->params.at(i)) continue;
             found = true;
             given[i] = serverText(value, &values[i]);
             break;
         }
-        if (!found) throw DbError(QStringLiteral("parameter %1 has no value").arg(server.params.at(i)));
+        if (!found) throw DbError(QStringLiteral("parameter %1 has no value").arg(server->params.at(i)));
     }
 }
 
@@ -97,13 +97,13 @@ void Statement::setContext(const QString& context) { d->context = context; }
 
 int Statement::columnCount() const
 {
-    return d->st ? sqlite3_column_count(d->st) : int(d->server.fields.size());
+    return d->st ? sqlite3_column_count(d->st) : int(d->server->fields.size());
 }
 
 QString Statement::columnName(int col) const
 {
     if (d->st) return QString::fromUtf8(sqlite3_column_name(d->st, col));
-    return d->server.fields.value(col);
+    return d->server->fields.value(col);
 }
 
 QString Statement::columnTable(int col) const
@@ -112,7 +112,7 @@ QString Statement::columnTable(int col) const
         const char* t = sqlite3_column_table_name(d->st, col);
         return t && sqlite3_column_origin_name(d->st, col) ? QString::fromUtf8(t) : QString();
     }
-    return d->server.tables.value(col);
+    return d->server->tables.value(col);
 }
 
 QString Statement::columnOrigin(int col) const
@@ -121,7 +121,7 @@ QString Statement::columnOrigin(int col) const
         const char* o = sqlite3_column_origin_name(d->st, col);
         return o && sqlite3_column_table_name(d->st, col) ? QString::fromUtf8(o) : QString();
     }
-    return d->server.origins.value(col);
+    return d->server->origins.value(col);
 }
 
 bool Statement::next()
@@ -133,7 +133,7 @@ bool Statement::next()
         return false;
     }
     if (!d->ran) d->runServer();
-    if (d->server.insert) return false;
+    if (d->server->insert) return false;
     if (d->row + 1 >= PQntuples(d->res)) return false;
     ++d->row;
     return true;

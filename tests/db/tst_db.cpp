@@ -9,10 +9,13 @@
 #include "db/rowstore.h"
 #include "db/schema.h"
 #include "db/server.h"
+#include "db/serverresult.h"
+#include "db/statement.h"
 #include "db/transaction.h"
 #include "fixture.h"
 
 #include <QtTest>
+#include <optional>
 #include <sqlcipher/sqlite3.h>
 
 using db::Params;
@@ -368,6 +371,42 @@ private slots:
         QCOMPARE(t.db().scalar(QString("select [优惠金额] from [会员充值] limit 1")).toDouble(), 3.54);
         QCOMPARE(t.db().scalar(QString("select numeric_scale from information_schema.columns "
                                        "where table_name='会员充值' and column_name='交费金额'")).toInt(), 2);
+    }
+
+    // A long day of texts never met before (filters, lists of numbers) leaves the server holding
+    // only the recently used statements; one that went runs again when it comes back, and one a
+    // statement still runs stays until it is done - also inside a transaction rolled back.
+    void theServerKeepsOnlyTheRecentlyUsedStatements_data()
+    {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("one by one") << false;
+        QTest::newRow("in a transaction rolled back") << true;
+    }
+    void theServerKeepsOnlyTheRecentlyUsedStatements()
+    {
+        if (!fx::onServer()) QSKIP("the server's prepared statements");
+        QFETCH(bool, inTransaction);
+        TestInstall t(false);
+        db::Connection& c = t.db();
+        const int kept = db::detail::PreparedStatements::kKept;
+        const auto prepared = [&] { return c.scalar(QString("select count(*) from pg_prepared_statements")).toInt(); };
+        const auto text = [](int i) { return QString("select %1+:n").arg(i); };
+        // Prepared first and run again after all the others.
+        db::Statement held(c, QString("insert into [临时消费商品] ([商品名称]) values(:m)"));
+        std::optional<db::Transaction> tx;
+        if (inTransaction) tx.emplace(c);
+        int most = 0;
+        for (int i = 0; i < 2 * kept + kept / 2; ++i) {
+            QCOMPARE(c.scalar(text(i), {{":n", 1}}).toInt(), i + 1);
+            if (i % 50 == 0) most = qMax(most, prepared());
+        }
+        most = qMax(most, prepared());
+        QVERIFY2(most <= kept + 1, qPrintable(QString("%1 prepared").arg(most)));
+        QCOMPARE(held.run({{":m", QString("洗剪吹")}}), 1);
+        for (int i = 0; i < 2 * kept; i += 97) QCOMPARE(c.scalar(text(i), {{":n", 2}}).toInt(), i + 2);
+        tx.reset();
+        for (int i = 0; i < 2 * kept; i += 89) QCOMPARE(c.scalar(text(i), {{":n", 3}}).toInt(), i + 3);
+        QVERIFY(prepared() <= kept + 1);
     }
 
     void theServerIsReachedOnlyWithAPrivatePasswordFile_data()
