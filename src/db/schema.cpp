@@ -171,6 +171,8 @@ const char16_t* const kIndexes[] = {
     u"create index [ix_消费商品_编号] on [消费商品]([消费编号],[标记编号])",
     u"create index [ix_消费商品_时间] on [消费商品]([消费时间])",
     u"create index [ix_消费商品_卡号] on [消费商品]([会员卡号],[消费时间])",
+    // The goods totals of long ranges read this in goods order, the sums inside it.
+    u"create index [ix_消费商品_商品] on [消费商品]([商品编号],[商品名称],[所属类别],[消费时间],[数量],[折后金额])",
     u"create index [ix_员工提成_编号] on [员工提成]([消费编号],[标记编号])",
     u"create index [ix_员工提成_日期] on [员工提成]([日期])",
     u"create index [ix_员工提成_员工] on [员工提成]([员工姓名],[日期])",
@@ -430,6 +432,9 @@ bool upgradeSchema(Connection& c)
             if (!hasColumn(c, QString::fromUtf16(t), QStringLiteral("门店")))
                 c.execute(QStringLiteral("alter table [%1] add column %2").arg(QString::fromUtf16(t), branchColumnDdl(c)));
     }
+    if (version < 3)
+        c.execute(QStringLiteral("create index if not exists [ix_消费商品_商品] on [消费商品]([商品编号],[商品名称],[所属类别],"
+                                 "[消费时间],[数量],[折后金额])"));
     setSchemaVersion(c, kSchemaVersion);
     tx.commit();
     return true;

@@ -35,13 +35,13 @@ void createSessionWorkTables(Connection& c);
 
 // The schema version this program writes (PRAGMA user_version; a one-row table on the server).
 // 0: the tables as first made; 1: with the journal 资金流水; 2: visits and recharges record
-// their branch (门店).
-inline constexpr int kSchemaVersion = 2;
+// their branch (门店); 3: the consumed lines indexed by goods item (ix_消费商品_商品).
+inline constexpr int kSchemaVersion = 3;
 int schemaVersion(Connection& c);
 // Throws, changing nothing, when the database was made by a newer program.
 void checkSchemaVersion(Connection& c);
 // Brings an older database up to this version in one transaction (the journal with its opening
-// rows, the branch columns); answers whether it changed anything. Refuses a newer database as above.
+// rows, the branch columns, the goods index); answers whether it changed anything. Refuses a newer database as above.
 bool upgradeSchema(Connection& c);
 
 // Whether an open database holds this system's tables.

@@ -42,6 +42,17 @@ QString periodText(const QString& prefix, Period p, const QDate& today, const QS
     return prefix + day;
 }
 
+QString goodsTotalsStatement(const QDate& from, const QDate& to)
+{
+    // The engine would take the time index for any range; "||''" keeps the time off it.
+    const bool longRange = from.isValid() && to.isValid() && from.daysTo(to) >= 366;   // more days than a year has
+    const QString time = longRange ? QStringLiteral("[消费时间]||''") : QStringLiteral("[消费时间]");
+    return QStringLiteral("select [商品编号],[商品名称],[所属类别],sum([数量]) as [消费数量],sum([折后金额]) as [合计金额] "
+                          "from [消费商品] where %1>=:time1 and %1<=:time2 group by [商品编号],[商品名称],[所属类别] "
+                          "order by [商品编号]")
+        .arg(time);
+}
+
 Decimal exactValue(const db::Dataset& ds, int row, const QString& priceField, const QString& quantityField)
 {
     const Decimal price = Decimal::fromVariant(ds.valueAt(row, priceField));

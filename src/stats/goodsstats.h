@@ -29,6 +29,12 @@ DayRange periodRange(Period p, const QDate& today, const QDate& first, const QDa
 QString periodText(const QString& prefix, Period p, const QDate& today, const QString& firstText,
                    const QString& lastText);
 
+// The goods consumption totals of a day range (:time1, :time2): one row per goods item, name
+// and category, in goods order. A range longer than a year reads the goods index in its own
+// order instead of the lines of its days, which spares sorting millions of lines; both
+// statements give the same rows.
+QString goodsTotalsStatement(const QDate& from, const QDate& to);
+
 // A row's value as its price times its quantity, exact and rounded to cents (the database's own
 // double product can round a half cent the wrong way: 10.1 x 0.35 gives 3.53 there).
 Decimal exactValue(const db::Dataset& ds, int row, const QString& priceField, const QString& quantityField);

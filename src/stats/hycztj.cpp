@@ -14,6 +14,7 @@
 #include "ui/fonts.h"
 #include "ui/gridexport.h"
 #include "ui/guard.h"
+#include "ui/progressstrip.h"
 #include "ui/widgets.h"
 
 #include <QLabel>
@@ -39,6 +40,7 @@ ThycztjForm::ThycztjForm(QWidget* parent) : QDialog(parent)
     Branch = std::make_unique<stats::BranchChoice>(Panel1, QRect{8, 37, 64, 20}, QRect{72, 35, 110, 22});
     DBGrid1 = ui::place(new ui::DBGrid(this), "DBGrid1", {0, 62, 732, 444});
     DBGrid1->setDataset(&zelvoraDMForm->ADOQ_hycz);
+    Strip = new ui::ProgressStrip(this);
 
     ui::onEvent(SpeedButton1, &QToolButton::clicked, this, &ThycztjForm::SpeedButton1Click);
     ui::onEvent(SpeedButton2, &QToolButton::clicked, this, &ThycztjForm::SpeedButton2Click);
@@ -66,11 +68,7 @@ void ThycztjForm::Prepare()
     const int shift = (Branch->shown() ? 9 : 19) - Edit1->y();
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, Edit1, Label2, DateEdit1, Label3, DateEdit2})
         w->move(w->x(), w->y() + shift);
-    auto& q = zelvoraDMForm->ADOQ_hycz;
-    q.setFiltered(false);
-    stats::openDayRange(q, today, today);
-    stats::RowConditions().inBranch(Branch->chosen()).applyTo(q);
-    layOutGrid();
+    query();
 }
 
 void ThycztjForm::Open()
@@ -79,11 +77,11 @@ void ThycztjForm::Open()
     exec();
 }
 
-void ThycztjForm::SpeedButton1Click()
+void ThycztjForm::query()
 {
     auto& q = zelvoraDMForm->ADOQ_hycz;
-    q.setFiltered(false);
-    stats::openDayRange(q, DateEdit1->date(), DateEdit2->date());
+    // Years of recharges: read off the interface's thread, shown as they come.
+    stats::openDayRangeInBackground(*Strip, {Panel1}, {{&q, QStringLiteral("交费日期")}}, DateEdit1->date(), DateEdit2->date());
     // One search box for both: a fragment of a card number or of a name.
     stats::RowConditions()
         .contains({QStringLiteral("会员卡号"), QStringLiteral("会员姓名")}, Edit1->text())
@@ -91,6 +89,8 @@ void ThycztjForm::SpeedButton1Click()
         .applyTo(q);
     layOutGrid();
 }
+
+void ThycztjForm::SpeedButton1Click() { query(); }
 
 void ThycztjForm::SpeedButton2Click()
 {
@@ -102,8 +102,9 @@ void ThycztjForm::SpeedButton3Click() { ui::exportGrid(this, *DBGrid1, QStringLi
 
 void ThycztjForm::done(int r)
 {
+    if (stats::stopReadingBeforeClosing(*Strip, [this, r] { done(r); })) return;
     auto& q = zelvoraDMForm->ADOQ_hycz;
-    q.setFiltered(false);
     q.close();
+    q.setFiltered(false);
     QDialog::done(r);
 }

@@ -8,7 +8,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QToolButton;
-namespace ui { class DBGrid; class DateEdit; }
+namespace ui { class DBGrid; class DateEdit; class ProgressStrip; }
 namespace stats { class BranchChoice; }
 
 class ThycztjForm : public QDialog {
@@ -34,6 +34,7 @@ public:
     QToolButton* SpeedButton3;   // 导出
     ui::DBGrid* DBGrid1;
     std::unique_ptr<stats::BranchChoice> Branch;   // shown once the salon has branches
+    ui::ProgressStrip* Strip;                      // over the window while the recharges are read
 
 public slots:
     void SpeedButton1Click();
@@ -44,6 +45,8 @@ protected:
     void done(int r) override;
 
 private:
+    // The recharges of the chosen days, searched and of the branch chosen.
+    void query();
     void layOutGrid();
 };
 

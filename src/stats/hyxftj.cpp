@@ -18,6 +18,7 @@
 #include "ui/fonts.h"
 #include "ui/gridexport.h"
 #include "ui/guard.h"
+#include "ui/progressstrip.h"
 #include "ui/widgets.h"
 
 #include <QComboBox>
@@ -112,6 +113,7 @@ ThyxftjForm::ThyxftjForm(QWidget* parent) : QDialog(parent)
     SpeedButton9 = ui::flatButton(Panel3, "SpeedButton9", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, 700, 4);
     DBGrid4 = ui::place(new ui::DBGrid(TabSheet3), "DBGrid4", {0, 62, 766, 418});
     DBGrid4->setDataset(&dm.ADOQ_hyxfph);
+    Strip = new ui::ProgressStrip(this);
 
     ui::onEvent(DBGrid1, &ui::DBGrid::cellClicked, this, &ThyxftjForm::DBGrid1CellClick);
     ui::onEvent(SpeedButton1, &QToolButton::clicked, this, &ThyxftjForm::SpeedButton1Click);
@@ -182,19 +184,10 @@ void ThyxftjForm::Prepare()
     for (ui::DateEdit* d : {DateEdit1, DateEdit2, DateEdit3, DateEdit4, DateEdit5, DateEdit6}) d->setDate(today);
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4}) e->clear();
 
-    auto& dm = *zelvoraDMForm;
-    Branch->refill(dm.mainADOC);
-    dm.ADOQ_hyxfhz.setFiltered(false);
-    stats::openDayRange(dm.ADOQ_hyxfhz, today, today);
-    stats::RowConditions().inBranch(Branch->chosen()).applyTo(dm.ADOQ_hyxfhz);
-    layOutVisits();
-    openVisitItems();
-    dm.ADOQ_hyxfmx.setFiltered(false);
-    stats::openDayRange(dm.ADOQ_hyxfmx, today, today);
-    layOutItems();
-    dm.ADOQ_hyxfph.setFiltered(false);
-    stats::openDayRange(dm.ADOQ_hyxfph, today, today);
-    layOutRanking();
+    Branch->refill(zelvoraDMForm->mainADOC);
+    queryVisits();
+    queryItems();
+    queryRanking();
 }
 
 void ThyxftjForm::Open()
@@ -204,11 +197,11 @@ void ThyxftjForm::Open()
     exec();
 }
 
-void ThyxftjForm::SpeedButton1Click()
+// Years of visits take seconds: each page reads off the interface's thread, shown as it comes.
+void ThyxftjForm::queryVisits()
 {
     auto& q = zelvoraDMForm->ADOQ_hyxfhz;
-    q.setFiltered(false);
-    stats::openDayRange(q, DateEdit1->date(), DateEdit2->date());
+    stats::openDayRangeInBackground(*Strip, {Panel1}, {{&q, QStringLiteral("消费时间")}}, DateEdit1->date(), DateEdit2->date());
     stats::RowConditions()
         .equalsUnlessAll(QStringLiteral("会员等级"), ComboBox1->currentText(), allSelected(ComboBox1))
         .contains(QStringLiteral("会员卡号"), Edit1->text())
@@ -218,13 +211,10 @@ void ThyxftjForm::SpeedButton1Click()
     openVisitItems();
 }
 
-void ThyxftjForm::DBGrid1CellClick() { openVisitItems(); }
-
-void ThyxftjForm::SpeedButton4Click()
+void ThyxftjForm::queryItems()
 {
     auto& q = zelvoraDMForm->ADOQ_hyxfmx;
-    q.setFiltered(false);
-    stats::openDayRange(q, DateEdit3->date(), DateEdit4->date());
+    stats::openDayRangeInBackground(*Strip, {Panel2}, {{&q, QStringLiteral("消费时间")}}, DateEdit3->date(), DateEdit4->date());
     stats::RowConditions()
         .equalsUnlessAll(QStringLiteral("会员等级"), ComboBox2->currentText(), allSelected(ComboBox2))
         .contains(QStringLiteral("会员卡号"), Edit2->text())
@@ -233,17 +223,22 @@ void ThyxftjForm::SpeedButton4Click()
     layOutItems();
 }
 
-void ThyxftjForm::SpeedButton7Click()
+void ThyxftjForm::queryRanking()
 {
     auto& q = zelvoraDMForm->ADOQ_hyxfph;
-    q.setFiltered(false);
-    stats::openDayRange(q, DateEdit5->date(), DateEdit6->date());
+    // A ranking comes whole at the end.
+    stats::openDayRangeInBackground(*Strip, {Panel3}, {{&q, QString()}}, DateEdit5->date(), DateEdit6->date());
     stats::RowConditions()
         .equalsUnlessAll(QStringLiteral("会员等级"), ComboBox3->currentText(), allSelected(ComboBox3))
         .contains(QStringLiteral("会员卡号"), Edit4->text())
         .applyTo(q);
     layOutRanking();
 }
+
+void ThyxftjForm::SpeedButton1Click() { queryVisits(); }
+void ThyxftjForm::DBGrid1CellClick() { openVisitItems(); }
+void ThyxftjForm::SpeedButton4Click() { queryItems(); }
+void ThyxftjForm::SpeedButton7Click() { queryRanking(); }
 
 void ThyxftjForm::SpeedButton2Click()
 {
@@ -272,13 +267,12 @@ void ThyxftjForm::SpeedButton9Click() { ui::exportGrid(this, *DBGrid4, QStringLi
 
 void ThyxftjForm::done(int r)
 {
+    if (stats::stopReadingBeforeClosing(*Strip, [this, r] { done(r); })) return;
     auto& dm = *zelvoraDMForm;
-    dm.ADOQ_hyxfhz.setFiltered(false);
-    dm.ADOQ_hyxfhz.close();
     dm.ADOQ_hyxfhzmx.close();
-    dm.ADOQ_hyxfmx.setFiltered(false);
-    dm.ADOQ_hyxfmx.close();
-    dm.ADOQ_hyxfph.setFiltered(false);
-    dm.ADOQ_hyxfph.close();
+    for (db::Dataset* ds : {&dm.ADOQ_hyxfhz, &dm.ADOQ_hyxfmx, &dm.ADOQ_hyxfph}) {
+        ds->close();
+        ds->setFiltered(false);
+    }
     QDialog::done(r);
 }

@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QTabWidget;
 class QToolButton;
-namespace ui { class DBGrid; class DateEdit; }
+namespace ui { class DBGrid; class DateEdit; class ProgressStrip; }
 namespace stats { class BranchChoice; }
 
 class ThyxftjForm : public QDialog {
@@ -79,6 +79,8 @@ public:
     QToolButton* SpeedButton9;
     ui::DBGrid* DBGrid4;
 
+    ui::ProgressStrip* Strip;   // over the window while a page's query is read
+
 public slots:
     void DBGrid1CellClick();
     void SpeedButton1Click();
@@ -95,6 +97,10 @@ protected:
     void done(int r) override;
 
 private:
+    // Each page's query over its date range and conditions.
+    void queryVisits();
+    void queryItems();
+    void queryRanking();
     void openVisitItems();
     void layOutVisits();
     void layOutVisitItems();

@@ -42,8 +42,11 @@ RowConditions& RowConditions::onOrBefore(const QString& field, const QDate& day)
 
 void RowConditions::applyTo(db::Dataset& ds) const
 {
-    ds.setFiltered(false);
-    if (m_parts.isEmpty()) return;
+    // Each change of the filter lays the grid out again: one at most.
+    if (m_parts.isEmpty()) {
+        if (ds.filtered()) ds.setFiltered(false);
+        return;
+    }
     struct Bound {
         QVector<int> cols;
         Test test;
@@ -67,7 +70,7 @@ void RowConditions::applyTo(db::Dataset& ds) const
         }
         return true;
     });
-    ds.setFiltered(true);
+    if (!ds.filtered()) ds.setFiltered(true);   // else setFilter has applied it
 }
 
 } // namespace stats

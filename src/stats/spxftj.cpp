@@ -16,6 +16,7 @@
 #include "ui/fonts.h"
 #include "ui/gridexport.h"
 #include "ui/guard.h"
+#include "ui/progressstrip.h"
 
 #include <QTabWidget>
 
@@ -68,6 +69,7 @@ TspxftjForm::TspxftjForm(QWidget* parent) : QDialog(parent)
     SpeedButton6 = ui::flatButton(Panel2, "SpeedButton6", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, 704, 4);
     DBGrid2 = ui::place(new ui::DBGrid(TabSheet2), "DBGrid2", {0, 62, 766, 418});
     DBGrid2->setDataset(&zelvoraDMForm->ADOQ_spxfmx);
+    Strip = new ui::ProgressStrip(this);
 
     ui::onEvent(SpeedButton1, &QToolButton::clicked, this, &TspxftjForm::SpeedButton1Click);
     ui::onEvent(SpeedButton2, &QToolButton::clicked, this, &TspxftjForm::SpeedButton2Click);
@@ -103,12 +105,8 @@ void TspxftjForm::Prepare()
     for (ui::DateEdit* d : {DateEdit1, DateEdit2, DateEdit3, DateEdit4}) d->setDate(today);
     Edit1->clear();
     Edit2->clear();
-    zelvoraDMForm->ADOQ_spxfhz.setFiltered(false);
-    zelvoraDMForm->ADOQ_spxfmx.setFiltered(false);
-    stats::openDayRange(zelvoraDMForm->ADOQ_spxfhz, today, today);
-    stats::openDayRange(zelvoraDMForm->ADOQ_spxfmx, today, today);
-    layOutSummary();
-    layOutDetails();
+    querySummary();
+    queryDetails();
     PageControl1->setCurrentWidget(TabSheet1);
 }
 
@@ -118,23 +116,28 @@ void TspxftjForm::Open()
     exec();
 }
 
-void TspxftjForm::SpeedButton1Click()
+// Years of lines take seconds: read off the interface's thread, the lines shown as they come.
+void TspxftjForm::querySummary()
 {
     auto& ds = zelvoraDMForm->ADOQ_spxfhz;
-    ds.setFiltered(false);
-    stats::openDayRange(ds, DateEdit1->date(), DateEdit2->date());
+    ds.setCommandText(goodsstats::goodsTotalsStatement(DateEdit1->date(), DateEdit2->date()));
+    // Totals come whole at the end.
+    stats::openDayRangeInBackground(*Strip, {Panel1}, {{&ds, QString()}}, DateEdit1->date(), DateEdit2->date());
     stats::goodsConditions(ComboBox1, Edit1).applyTo(ds);
     layOutSummary();
 }
 
-void TspxftjForm::SpeedButton4Click()
+void TspxftjForm::queryDetails()
 {
     auto& ds = zelvoraDMForm->ADOQ_spxfmx;
-    ds.setFiltered(false);
-    stats::openDayRange(ds, DateEdit3->date(), DateEdit4->date());
+    stats::openDayRangeInBackground(*Strip, {Panel2}, {{&ds, QStringLiteral("消费时间")}}, DateEdit3->date(), DateEdit4->date());
     stats::goodsConditions(ComboBox2, Edit2).applyTo(ds);
     layOutDetails();
 }
+
+void TspxftjForm::SpeedButton1Click() { querySummary(); }
+
+void TspxftjForm::SpeedButton4Click() { queryDetails(); }
 
 void TspxftjForm::SpeedButton2Click()
 {
@@ -155,13 +158,14 @@ void TspxftjForm::SpeedButton6Click() { ui::exportGrid(this, *DBGrid2, QStringLi
 void TspxftjForm::FormClose()
 {
     for (db::Dataset* ds : {&zelvoraDMForm->ADOQ_spxfhz, &zelvoraDMForm->ADOQ_spxfmx}) {
-        ds->setFiltered(false);
         ds->close();
+        ds->setFiltered(false);
     }
 }
 
 void TspxftjForm::done(int r)
 {
+    if (stats::stopReadingBeforeClosing(*Strip, [this, r] { done(r); })) return;
     ui::guarded(this, [this] { FormClose(); });
     QDialog::done(r);
 }

@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QTabWidget;
 class QToolButton;
-namespace ui { class DBGrid; class DateEdit; }
+namespace ui { class DBGrid; class DateEdit; class ProgressStrip; }
 
 class TspxftjForm : public QDialog {
     Q_OBJECT
@@ -51,6 +51,7 @@ public:
     QToolButton* SpeedButton5;
     QToolButton* SpeedButton6;
     ui::DBGrid* DBGrid2;
+    ui::ProgressStrip* Strip;   // over the window while a page's query is read
 
 public slots:
     void SpeedButton1Click();   // 查询 (summary)
@@ -65,6 +66,9 @@ protected:
     void done(int r) override;
 
 private:
+    // Each page's query over its date range, category and name.
+    void querySummary();
+    void queryDetails();
     void layOutSummary();
     void layOutDetails();
 };

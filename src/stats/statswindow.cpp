@@ -15,6 +15,8 @@ bool openDayRangeInBackground(ui::ProgressStrip& strip, const QList<QWidget*>& p
     if (!from.isValid() || !to.isValid()) throw db::DbError(QStringLiteral("日期无效"));
     for (const TimedDataset& t : datasets) {
         t.dataset->close();
+        // A filter of the last query would only hide arriving rows the new one may show.
+        if (t.dataset->filtered()) t.dataset->setFiltered(false);
         t.dataset->setParam(QStringLiteral("time1"), fmt::dayStart(from));
         t.dataset->setParam(QStringLiteral("time2"), fmt::dayEnd(to));
     }
@@ -22,11 +24,12 @@ bool openDayRangeInBackground(ui::ProgressStrip& strip, const QList<QWidget*>& p
     work::Progress progress;
     const QDateTime start(from, QTime(0, 0));
     const qint64 span = qMax<qint64>(1, start.secsTo(QDateTime(to.addDays(1), QTime(0, 0))));
-    progress.setTotal(span * datasets.size());
     strip.follow(progress, QStringLiteral("正在统计，请稍候......"), paused);
     const auto done = qScopeGuard([&] { strip.finish(); });
     for (int i = 0; i < datasets.size(); ++i) {
         const qint64 before = span * i;
+        const bool timed = !datasets[i].timeField.isEmpty();
+        progress.setTotal(timed ? span * datasets.size() : 0);
         progress.setDone(before);
         const bool whole = datasets[i].dataset->openInBackground(reader, progress, datasets[i].timeField, [&, before](const QVariant& v) {
             const QDateTime t = fmt::parseDbDateTime(v);
@@ -34,6 +37,13 @@ bool openDayRangeInBackground(ui::ProgressStrip& strip, const QList<QWidget*>& p
         });
         if (!whole) return false;
     }
+    return true;
+}
+
+bool stopReadingBeforeClosing(ui::ProgressStrip& strip, std::function<void()> closeAgain)
+{
+    if (!strip.busy()) return false;
+    strip.stopThen(std::move(closeAgain));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QList>
 #include <QSize>
+#include <functional>
 
 namespace db {
 class Dataset;
@@ -28,15 +29,20 @@ inline void setUpWindow(QDialog* d, const char* objectName, const QString& capti
     d->setFont(fonts::pointFont({QStringLiteral("宋体"), QStringLiteral("SimSun")}, 9));
 }
 
-// A dataset of a day range (:time1, :time2) and the field of its rows' time.
+// A dataset of a day range (:time1, :time2) and the field of its rows' time; none for a
+// grouping, whose rows all come at the end (its bar only shows that it is busy).
 struct TimedDataset {
     db::Dataset* dataset;
     QString timeField;
 };
 // Opens the datasets one after another on a reader connection of their own, off the
-// interface's thread, the rows shown as they come; the strip's bar follows the time their rows
-// have reached within the range. False when the operator stopped it (the rows read stay).
+// interface's thread, the rows shown as they come (their filter off); the strip's bar follows
+// the time their rows have reached within the range. False when the operator stopped it (the
+// rows read stay).
 bool openDayRangeInBackground(ui::ProgressStrip& strip, const QList<QWidget*>& paused, const QList<TimedDataset>& datasets,
                               const QDate& from, const QDate& to);
+// A window closed while its statistic is read stops the reading first and closes once it has
+// ended: true when the closing has to wait for that (`closeAgain` then runs).
+bool stopReadingBeforeClosing(ui::ProgressStrip& strip, std::function<void()> closeAgain);
 
 } // namespace stats

@@ -8,7 +8,9 @@
 #include "stats/dhspreport.h"
 #include "stats/dhsptj.h"
 #include "stats/goodsstats.h"
+#include "stats/hycztj.h"
 #include "stats/hycztjreport.h"
+#include "stats/hyxftj.h"
 #include "stats/kcsptj.h"
 #include "report/mypreview.h"
 #include "stats/spjthreport.h"
@@ -361,6 +363,154 @@ private slots:
         QVERIFY(p.summary.contains("合计栏："));
         QVERIFY(p.summary.contains("288.00"));
         spxftjForm->FormClose();
+    }
+
+    // Ranges of more than a year are read through the goods index: the same rows as the lines
+    // of the days give, and no sorting of the lines.
+    void goodsTotalsAreTheSameOverShortAndLongRanges_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("one day") << 1 << QStringList{"P01|洗发水|产品类|2|96.00", "S01|洗剪吹|服务类|1|30.00"};
+        QTest::newRow("a year") << 366
+                                << QStringList{"P01|洗发水|产品类|3|144.00", "S01|洗剪吹|服务类|1|30.00"};
+        QTest::newRow("a year and a day")
+            << 367 << QStringList{"P01|洗发水(大)|产品类|4|240.00", "P01|洗发水|产品类|3|144.00", "S01|洗剪吹|服务类|1|30.00"};
+        QTest::newRow("ten years") << 3653
+                                   << QStringList{"P01|洗发水(大)|产品类|4|240.00", "P01|洗发水|产品类|3|144.00",
+                                                  "S01|洗剪吹|服务类|1|30.00", "S01|洗剪吹|美发类|7|210.00"};
+    }
+    void goodsTotalsAreTheSameOverShortAndLongRanges()
+    {
+        QFETCH(int, days);
+        QFETCH(QStringList, rows);
+        TestInstall t;
+        fx::addCategory("产品类");
+        fx::openVisit({.no = "V1", .time = day(kToday) + " 09:00:00", .settled = 1, .way = 2});
+        addLineAt("V1", kToday, "23:59:59", "P01", "洗发水", "产品类", 48, 2);
+        addLineAt("V1", kToday, "10:00:00", "S01", "洗剪吹", "服务类", 30, 1);
+        addLineAt("V1", kToday.addDays(-365), "00:00:00", "P01", "洗发水", "产品类", 48, 1);
+        // Renamed since: its own row.
+        addLineAt("V1", kToday.addDays(-366), "00:00:00", "P01", "洗发水(大)", "产品类", 60, 4);
+        // A category of then: its own row too.
+        addLineAt("V1", kToday.addDays(-3652), "08:00:00", "S01", "洗剪吹", "美发类", 30, 7);
+        addLineAt("V1", kToday.addDays(-3653), "23:59:59", "S01", "洗剪吹", "美发类", 30, 9);   // the day before
+        addLineAt("V1", kToday.addDays(1), "00:00:00", "S01", "洗剪吹", "服务类", 30, 11);     // tomorrow
+        spxftjForm->Prepare();
+        spxftjForm->DateEdit1->setDate(kToday.addDays(1 - days));
+        spxftjForm->SpeedButton1->click();
+        QStringList shown;
+        for (int r = 0; r < spxftjForm->DBGrid1->datasetModel()->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 5; ++c) cells << spxftjForm->DBGrid1->datasetModel()->displayText(r, c);
+            shown << cells.join('|');
+        }
+        shown.sort();
+        QCOMPARE(shown, rows);
+        if (!fx::onServer()) {
+            // The engine's plan: no sorting of the lines for a long range.
+            db::Dataset plan(&fx::conn(), "plan", "explain query plan " +
+                             goodsstats::goodsTotalsStatement(kToday.addDays(1 - days), kToday));
+            plan.setParam("time1", fmt::dayStart(kToday.addDays(1 - days)));
+            plan.setParam("time2", fmt::dayEnd(kToday));
+            plan.open();
+            QStringList steps;
+            for (int r = 0; r < plan.recordCount(); ++r) steps << plan.valueAt(r, plan.fieldCount() - 1).toString();
+            QCOMPARE(steps.join('\n').contains("FOR GROUP BY"), days <= 366);
+        }
+        spxftjForm->FormClose();
+    }
+
+    // Every statistics window reads off the interface's thread: the panel with "停止" is up
+    // while it reads, the window's buttons wait, and closing the window stops the reading and
+    // closes it once the reading has ended.
+    void statisticsShowTheirPanelAndCloseOnlyOnceTheReadingHasEnded_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("recharges") << "hycztjForm";
+        QTest::newRow("member visits") << "hyxftjForm";
+        QTest::newRow("member items") << "hyxftjForm/items";
+        QTest::newRow("member ranking") << "hyxftjForm/ranking";
+        QTest::newRow("goods totals") << "spxftjForm";
+        QTest::newRow("goods lines") << "spxftjForm/lines";
+    }
+    void statisticsShowTheirPanelAndCloseOnlyOnceTheReadingHasEnded()
+    {
+        QFETCH(QString, window);
+        TestInstall t;
+        fx::addMember({.card = "0001", .name = "张三"});
+        {
+            db::Transaction tx(zelvoraDMForm->mainADOC);
+            for (int i = 0; i < 6000; ++i) {
+                const QDate d = kToday.addDays(-(i % 300));
+                const QString no = QString("V%1").arg(i);
+                fx::openVisit({.no = no, .card = "0001", .name = "张三", .time = day(d) + " 09:00:00", .settled = 1, .way = 1});
+                addLineAt(no, d, "10:00:00", QString("S%1").arg(i % 40), "洗剪吹", "服务类", 30, 1);
+                addRecharge("0001", d, 100);
+            }
+            tx.commit();
+        }
+        QDialog* w = nullptr;
+        QAbstractButton* query = nullptr;
+        QWidget* panel = nullptr;
+        ui::ProgressStrip* strip = nullptr;
+        db::Dataset* read = nullptr;
+        const auto range = [&](ui::DateEdit* from, ui::DateEdit* to) {
+            from->setDate(kToday.addDays(-400));
+            to->setDate(kToday);
+        };
+        auto& dm = *zelvoraDMForm;
+        if (window == "hycztjForm") {
+            hycztjForm->Prepare();
+            range(hycztjForm->DateEdit1, hycztjForm->DateEdit2);
+            w = hycztjForm, query = hycztjForm->SpeedButton1, panel = hycztjForm->Panel1, strip = hycztjForm->Strip;
+            read = &dm.ADOQ_hycz;
+        } else if (window.startsWith("hyxftjForm")) {
+            hyxftjForm->Prepare();
+            w = hyxftjForm, strip = hyxftjForm->Strip;
+            if (window.endsWith("items")) {
+                range(hyxftjForm->DateEdit3, hyxftjForm->DateEdit4);
+                query = hyxftjForm->SpeedButton4, panel = hyxftjForm->Panel2, read = &dm.ADOQ_hyxfmx;
+            } else if (window.endsWith("ranking")) {
+                range(hyxftjForm->DateEdit5, hyxftjForm->DateEdit6);
+                query = hyxftjForm->SpeedButton7, panel = hyxftjForm->Panel3, read = &dm.ADOQ_hyxfph;
+            } else {
+                range(hyxftjForm->DateEdit1, hyxftjForm->DateEdit2);
+                query = hyxftjForm->SpeedButton1, panel = hyxftjForm->Panel1, read = &dm.ADOQ_hyxfhz;
+            }
+        } else {
+            spxftjForm->Prepare();
+            w = spxftjForm, strip = spxftjForm->Strip;
+            if (window.endsWith("lines")) {
+                range(spxftjForm->DateEdit3, spxftjForm->DateEdit4);
+                query = spxftjForm->SpeedButton4, panel = spxftjForm->Panel2, read = &dm.ADOQ_spxfmx;
+            } else {
+                range(spxftjForm->DateEdit1, spxftjForm->DateEdit2);
+                query = spxftjForm->SpeedButton1, panel = spxftjForm->Panel1, read = &dm.ADOQ_spxfhz;
+            }
+        }
+        query->click();
+        QVERIFY(read->isOpen());
+        QVERIFY(read->recordCount() > 0);
+        QVERIFY(strip->isHidden());
+
+        bool panelShown = false, buttonsPaused = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (strip->isHidden() || panelShown) return;
+            panelShown = true;
+            buttonsPaused = !panel->isEnabled() && strip->BitBtn1->text() == "停止";
+            w->reject();
+        });
+        poll.start(0);
+        query->click();
+        poll.stop();
+        QVERIFY(panelShown);
+        QVERIFY(buttonsPaused);
+        QVERIFY(panel->isEnabled());
+        QTRY_VERIFY(!read->isOpen());   // closed by the window, after the reading
+        QVERIFY(!strip->busy());
+        QVERIFY(strip->isHidden());
     }
 
     void goodsNameFilterIsLiteralAndConditionsDoNotPileUp()
