@@ -161,9 +161,7 @@ void TzjlsForm::SpeedButton2Click()
 {
     // The head is read at printing: the paper shows the journal as it stands at that moment.
     const journal::Head h = journal::head(zelvoraDMForm->mainADOC);
-    zjlsreportForm->SetFilterText(filterText());
-    zjlsreportForm->SetTotals(m_totals, h);
-    zjlsreportForm->QuickRep1Preview(this);
+    zjlsreportForm->Preview(this, filterText(), m_totals, h);
 }
 
 void TzjlsForm::SpeedButton3Click() { ui::exportGrid(this, *DBGrid1, QStringLiteral("资金流水")); }

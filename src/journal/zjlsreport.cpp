@@ -46,10 +46,10 @@ TzjlsreportForm::TzjlsreportForm(QWidget* parent) : QDialog(parent)
     };
 }
 
-void TzjlsreportForm::SetFilterText(const QString& text) { QuickRep1.setText(report::kSubtitle, text); }
-
-void TzjlsreportForm::SetTotals(const journal::CashUp& totals, const journal::Head& head)
+report::Report TzjlsreportForm::Filled(const QString& filterText, const journal::CashUp& totals, const journal::Head& head) const
 {
+    report::Report r = QuickRep1;
+    r.setText(report::kSubtitle, filterText);
     using report::alignedLabel;
     QList<report::Item> items;
     double y = 3;
@@ -81,8 +81,13 @@ void TzjlsreportForm::SetTotals(const journal::CashUp& totals, const journal::He
     line(QStringLiteral("资金流水链头：") + journal::headText(head), true);
     line(QStringLiteral("打印时间：") + fmt::dbDateTime(QDateTime::currentDateTime()) +
          QStringLiteral("        核对人签字：____________"));
-    QuickRep1.summary.items = items;
-    QuickRep1.summary.height = y + 2;
+    r.summary.items = items;
+    r.summary.height = y + 2;
+    return r;
 }
 
-void TzjlsreportForm::QuickRep1Preview(QWidget* parent) { previewReport(QuickRep1, parent); }
+void TzjlsreportForm::Preview(QWidget* parent, const QString& filterText, const journal::CashUp& totals,
+                              const journal::Head& head)
+{
+    previewReport(Filled(filterText, totals, head), parent);
+}

@@ -15,12 +15,11 @@ public:
 
     // On zelvoraDMForm->ADOQ_zjls: the rows the grid shows, in its order and with its filter.
     report::Report QuickRep1;
-    // The subtitle line: the filter.
-    void SetFilterText(const QString& text);
-    // The summary band: the totals and the head as they stand at printing.
-    void SetTotals(const journal::CashUp& totals, const journal::Head& head);
-    // Previews the report; returns when the preview window is closed.
-    void QuickRep1Preview(QWidget* parent);
+    // The report with the filter as its subtitle line, and in its summary band the totals and
+    // the head as they stand at printing.
+    report::Report Filled(const QString& filterText, const journal::CashUp& totals, const journal::Head& head) const;
+    // Previews that report; returns when the preview window is closed.
+    void Preview(QWidget* parent, const QString& filterText, const journal::CashUp& totals, const journal::Head& head);
 };
 
 extern TzjlsreportForm* zjlsreportForm;

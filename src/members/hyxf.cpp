@@ -155,8 +155,7 @@ void ThyxfForm::BitBtn1Click()
     if (res.newLevel.isEmpty()) cardops::refreshListCard(res.card);
     else cardops::reloadMemberList();
     accept();
-    hyxfreportForm->Fill(res, r.operatorName, r.when);
-    hyxfreportForm->QuickRep1Preview();
+    hyxfreportForm->Preview(res, r.operatorName, r.when);
 }
 
 void ThyxfForm::BitBtn2Click() { reject(); }

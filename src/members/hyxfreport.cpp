@@ -26,16 +26,21 @@ ThyxfreportForm::ThyxfreportForm(QWidget* parent) : QDialog(parent)
         QuickRep1.title.items << report::label(0, tops[i], QString(), report::songti(9), labelName(i + 2));
 }
 
-void ThyxfreportForm::Fill(const recharge::Result& r, const QString& operatorName, const QDateTime& when)
+report::Report ThyxfreportForm::Filled(const recharge::Result& r, const QString& operatorName, const QDateTime& when) const
 {
-    QuickRep1.setText(labelName(2), q("会员卡号：") + r.card);
-    QuickRep1.setText(labelName(3), q("会员姓名：") + r.name);
-    QuickRep1.setText(labelName(4), q("续费金额：") + r.paid.toString() + q("元"));
-    QuickRep1.setText(labelName(5), q("实际续费：") + r.credited.toString() + q("元"));
-    QuickRep1.setText(labelName(6), r.countCard ? q("可用次数：") + r.newBalance.toString() + q("次")
+    report::Report rep = QuickRep1;
+    rep.setText(labelName(2), q("会员卡号：") + r.card);
+    rep.setText(labelName(3), q("会员姓名：") + r.name);
+    rep.setText(labelName(4), q("续费金额：") + r.paid.toString() + q("元"));
+    rep.setText(labelName(5), q("实际续费：") + r.credited.toString() + q("元"));
+    rep.setText(labelName(6), r.countCard ? q("可用次数：") + r.newBalance.toString() + q("次")
                                                 : q("卡内余额：") + r.newBalance.toString() + q("元"));
-    QuickRep1.setText(labelName(7), q("收 款 人：") + operatorName);
-    QuickRep1.setText(labelName(8), q("续费时间：") + when.toString(q("yy-MM-dd hh:mm")));
+    rep.setText(labelName(7), q("收 款 人：") + operatorName);
+    rep.setText(labelName(8), q("续费时间：") + when.toString(q("yy-MM-dd hh:mm")));
+    return rep;
 }
 
-TMivoPreview* ThyxfreportForm::QuickRep1Preview() { return openReportPreview(QuickRep1); }
+TMivoPreview* ThyxfreportForm::Preview(const recharge::Result& r, const QString& operatorName, const QDateTime& when)
+{
+    return openReportPreview(Filled(r, operatorName, when));
+}

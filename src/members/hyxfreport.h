@@ -16,10 +16,10 @@ public:
     // The receipt: 58 x 67.5 mm, one title band holding QRLabel1 to QRLabel8.
     report::Report QuickRep1;
 
-    // Writes one recharge into the receipt's labels.
-    void Fill(const recharge::Result& r, const QString& operatorName, const QDateTime& when);
-    // Opens a new preview window on the receipt and returns at once.
-    TMivoPreview* QuickRep1Preview();
+    // The receipt of one recharge, its labels filled.
+    report::Report Filled(const recharge::Result& r, const QString& operatorName, const QDateTime& when) const;
+    // Opens a new preview window on that receipt and returns at once.
+    TMivoPreview* Preview(const recharge::Result& r, const QString& operatorName, const QDateTime& when);
 };
 
 extern ThyxfreportForm* hyxfreportForm;

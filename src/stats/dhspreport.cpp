@@ -25,6 +25,11 @@ TdhsptjreportForm::TdhsptjreportForm(QWidget* parent) : QDialog(parent)
     };
 }
 
-void TdhsptjreportForm::SetDateText(const QString& dateText) { QuickRep1.setText(report::kSubtitle, dateText); }
+report::Report TdhsptjreportForm::Filled(const QString& dateText) const
+{
+    report::Report r = QuickRep1;
+    r.setText(report::kSubtitle, dateText);
+    return r;
+}
 
-void TdhsptjreportForm::QuickRep1Preview(QWidget* parent) { previewReport(QuickRep1, parent); }
+void TdhsptjreportForm::Preview(QWidget* parent, const QString& dateText) { previewReport(Filled(dateText), parent); }

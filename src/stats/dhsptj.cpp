@@ -82,8 +82,7 @@ void TdhsptjForm::SpeedButton1Click()
 
 void TdhsptjForm::SpeedButton2Click()
 {
-    dhsptjreportForm->SetDateText(stats::rangeText(QStringLiteral("兑换时间："), DateEdit1->text(), DateEdit2->text()));
-    dhsptjreportForm->QuickRep1Preview(this);
+    dhsptjreportForm->Preview(this, stats::rangeText(QStringLiteral("兑换时间："), DateEdit1->text(), DateEdit2->text()));
 }
 
 void TdhsptjForm::SpeedButton3Click() { ui::exportGrid(this, *DBGrid1, QStringLiteral("兑换商品统计")); }

@@ -94,8 +94,7 @@ void ThycztjForm::SpeedButton1Click() { query(); }
 
 void ThycztjForm::SpeedButton2Click()
 {
-    hycztjreportForm->SetDateText(stats::rangeText(QStringLiteral("充值时间："), DateEdit1->text(), DateEdit2->text()));
-    hycztjreportForm->QuickRep1Preview(this);
+    hycztjreportForm->Preview(this, stats::rangeText(QStringLiteral("充值时间："), DateEdit1->text(), DateEdit2->text()));
 }
 
 void ThycztjForm::SpeedButton3Click() { ui::exportGrid(this, *DBGrid1, QStringLiteral("会员充值统计")); }

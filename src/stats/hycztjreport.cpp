@@ -29,6 +29,11 @@ ThycztjreportForm::ThycztjreportForm(QWidget* parent) : QDialog(parent)
     QuickRep1.summaryCaption = QStringLiteral("合计金额：");
 }
 
-void ThycztjreportForm::SetDateText(const QString& dateText) { QuickRep1.setText(report::kSubtitle, dateText); }
+report::Report ThycztjreportForm::Filled(const QString& dateText) const
+{
+    report::Report r = QuickRep1;
+    r.setText(report::kSubtitle, dateText);
+    return r;
+}
 
-void ThycztjreportForm::QuickRep1Preview(QWidget* parent) { previewReport(QuickRep1, parent); }
+void ThycztjreportForm::Preview(QWidget* parent, const QString& dateText) { previewReport(Filled(dateText), parent); }

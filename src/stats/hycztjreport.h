@@ -1,6 +1,6 @@
 #pragma once
 // 会员充值统计表: the recharges of a date range with paid and bonus totals.
-// Created once at start-up and never shown; "打印" fills its labels and previews it.
+// Created once at start-up and never shown; "打印" previews it with its date range.
 #include "report/report.h"
 
 #include <QDialog>
@@ -12,10 +12,10 @@ public:
 
     // On zelvoraDMForm->ADOQ_hycz: prints the rows the grid shows, in its order and with its filter.
     report::Report QuickRep1;
-    // The subtitle line: the date range text ("充值时间：...") at the left.
-    void SetDateText(const QString& dateText);
-    // Previews the report; returns when the preview window is closed.
-    void QuickRep1Preview(QWidget* parent);
+    // The report with its subtitle line at the left: the date range text.
+    report::Report Filled(const QString& dateText) const;
+    // Previews the report of that date range; returns when the preview window is closed.
+    void Preview(QWidget* parent, const QString& dateText);
 };
 
 extern ThycztjreportForm* hycztjreportForm;

@@ -137,7 +137,7 @@ void ThyqktjForm::SpeedButton1Click()
         .applyTo(ds);
 }
 
-void ThyqktjForm::SpeedButton2Click() { hyqktjreportForm->QuickRep1Preview(this); }
+void ThyqktjForm::SpeedButton2Click() { hyqktjreportForm->Preview(this); }
 
 void ThyqktjForm::SpeedButton5Click() { ui::exportGrid(this, *DBGrid1, QStringLiteral("会员情况统计")); }
 

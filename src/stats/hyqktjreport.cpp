@@ -15,4 +15,4 @@ ThyqktjreportForm::ThyqktjreportForm(QWidget* parent) : QDialog(parent)
     QuickRep1 = members::memberListReport(&zelvoraDMForm->ADODS_hyxx);
 }
 
-void ThyqktjreportForm::QuickRep1Preview(QWidget* parent) { previewReport(QuickRep1, parent); }
+void ThyqktjreportForm::Preview(QWidget* parent) { previewReport(QuickRep1, parent); }

@@ -1,6 +1,6 @@
 #pragma once
 // 会员情况统计报表: the printed member situation list, the rows of the table page as filtered.
-// Created once at start-up and never shown; "打印" fills its labels and previews it.
+// Created once at start-up and never shown; "打印" previews it.
 #include "report/report.h"
 
 #include <QDialog>
@@ -13,7 +13,7 @@ public:
     // On zelvoraDMForm->ADODS_hyxx: prints the rows the grid shows, in its order and with its filter.
     report::Report QuickRep1;
     // Previews the report; returns when the preview window is closed.
-    void QuickRep1Preview(QWidget* parent);
+    void Preview(QWidget* parent);
 };
 
 extern ThyqktjreportForm* hyqktjreportForm;

@@ -29,10 +29,15 @@ ThyxfhzreportForm::ThyxfhzreportForm(QWidget* parent) : QDialog(parent)
     QuickRep1.summaryCaption = QStringLiteral("合计：");
 }
 
-void ThyxfhzreportForm::SetSubtitles(const QString& level, const QString& dateText)
+report::Report ThyxfhzreportForm::Filled(const QString& level, const QString& dateText) const
 {
-    QuickRep1.setText(report::kSubtitle, QStringLiteral("会员等级：") + level);
-    QuickRep1.setText(report::kSubtitleRight, dateText);
+    report::Report r = QuickRep1;
+    r.setText(report::kSubtitle, QStringLiteral("会员等级：") + level);
+    r.setText(report::kSubtitleRight, dateText);
+    return r;
 }
 
-void ThyxfhzreportForm::QuickRep1Preview(QWidget* parent) { previewReport(QuickRep1, parent); }
+void ThyxfhzreportForm::Preview(QWidget* parent, const QString& level, const QString& dateText)
+{
+    previewReport(Filled(level, dateText), parent);
+}

@@ -30,10 +30,15 @@ ThyxfmxreportForm::ThyxfmxreportForm(QWidget* parent) : QDialog(parent)
     };
 }
 
-void ThyxfmxreportForm::SetSubtitles(const QString& level, const QString& dateText)
+report::Report ThyxfmxreportForm::Filled(const QString& level, const QString& dateText) const
 {
-    QuickRep1.setText(report::kSubtitle, QStringLiteral("会员等级：") + level);
-    QuickRep1.setText(report::kSubtitleRight, dateText);
+    report::Report r = QuickRep1;
+    r.setText(report::kSubtitle, QStringLiteral("会员等级：") + level);
+    r.setText(report::kSubtitleRight, dateText);
+    return r;
 }
 
-void ThyxfmxreportForm::QuickRep1Preview(QWidget* parent) { previewReport(QuickRep1, parent); }
+void ThyxfmxreportForm::Preview(QWidget* parent, const QString& level, const QString& dateText)
+{
+    previewReport(Filled(level, dateText), parent);
+}

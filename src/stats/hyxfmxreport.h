@@ -1,6 +1,6 @@
 #pragma once
 // 会员消费明细表: the consumed items of the details page with quantity and amount totals.
-// Created once at start-up and never shown; "打印" fills its labels and previews it.
+// Created once at start-up and never shown; "打印" previews it with its level and date range.
 #include "report/report.h"
 
 #include <QDialog>
@@ -12,10 +12,11 @@ public:
 
     // On zelvoraDMForm->ADOQ_hyxfmx: prints the rows the grid shows, in its order and with its filter.
     report::Report QuickRep1;
-    // The subtitle line: "会员等级：" + the level at the left, the date range text at the right.
-    void SetSubtitles(const QString& level, const QString& dateText);
-    // Previews the report; returns when the preview window is closed.
-    void QuickRep1Preview(QWidget* parent);
+    // The report with its subtitle line: "会员等级：" + the level at the left, the date range
+    // text at the right.
+    report::Report Filled(const QString& level, const QString& dateText) const;
+    // Previews the report of that level and date range; returns when the preview window is closed.
+    void Preview(QWidget* parent, const QString& level, const QString& dateText);
 };
 
 extern ThyxfmxreportForm* hyxfmxreportForm;

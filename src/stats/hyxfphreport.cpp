@@ -30,10 +30,15 @@ ThyxfphreportForm::ThyxfphreportForm(QWidget* parent) : QDialog(parent)
     QuickRep1.summaryCaption = QStringLiteral("合计：");
 }
 
-void ThyxfphreportForm::SetSubtitles(const QString& level, const QString& dateText)
+report::Report ThyxfphreportForm::Filled(const QString& level, const QString& dateText) const
 {
-    QuickRep1.setText(report::kSubtitle, QStringLiteral("会员等级：") + level);
-    QuickRep1.setText(report::kSubtitleRight, dateText);
+    report::Report r = QuickRep1;
+    r.setText(report::kSubtitle, QStringLiteral("会员等级：") + level);
+    r.setText(report::kSubtitleRight, dateText);
+    return r;
 }
 
-void ThyxfphreportForm::QuickRep1Preview(QWidget* parent) { previewReport(QuickRep1, parent); }
+void ThyxfphreportForm::Preview(QWidget* parent, const QString& level, const QString& dateText)
+{
+    previewReport(Filled(level, dateText), parent);
+}

@@ -242,23 +242,20 @@ void ThyxftjForm::SpeedButton7Click() { queryRanking(); }
 
 void ThyxftjForm::SpeedButton2Click()
 {
-    hyxfhzreportForm->SetSubtitles(ComboBox1->currentText(),
-                                   stats::rangeText(QStringLiteral("消费时间："), DateEdit1->text(), DateEdit2->text()));
-    hyxfhzreportForm->QuickRep1Preview(this);
+    hyxfhzreportForm->Preview(this, ComboBox1->currentText(),
+                              stats::rangeText(QStringLiteral("消费时间："), DateEdit1->text(), DateEdit2->text()));
 }
 
 void ThyxftjForm::SpeedButton5Click()
 {
-    hyxfmxreportForm->SetSubtitles(ComboBox2->currentText(),
-                                   stats::rangeText(QStringLiteral("消费时间："), DateEdit3->text(), DateEdit4->text()));
-    hyxfmxreportForm->QuickRep1Preview(this);
+    hyxfmxreportForm->Preview(this, ComboBox2->currentText(),
+                              stats::rangeText(QStringLiteral("消费时间："), DateEdit3->text(), DateEdit4->text()));
 }
 
 void ThyxftjForm::SpeedButton8Click()
 {
-    hyxfphreportForm->SetSubtitles(ComboBox3->currentText(),
-                                   stats::rangeText(QStringLiteral("消费时间："), DateEdit5->text(), DateEdit6->text()));
-    hyxfphreportForm->QuickRep1Preview(this);
+    hyxfphreportForm->Preview(this, ComboBox3->currentText(),
+                              stats::rangeText(QStringLiteral("消费时间："), DateEdit5->text(), DateEdit6->text()));
 }
 
 void ThyxftjForm::SpeedButton3Click() { ui::exportGrid(this, *DBGrid1, QStringLiteral("会员消费汇总")); }

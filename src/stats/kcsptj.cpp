@@ -152,12 +152,11 @@ void TkcsptjForm::SpeedButton4Click()
     layOutPurchases();
 }
 
-void TkcsptjForm::SpeedButton2Click() { spkcreportForm->QuickRep1Preview(this); }
+void TkcsptjForm::SpeedButton2Click() { spkcreportForm->Preview(this); }
 
 void TkcsptjForm::SpeedButton5Click()
 {
-    spjthreportForm->SetDateText(stats::rangeText(QStringLiteral("统计时间："), DateEdit1->text(), DateEdit2->text()));
-    spjthreportForm->QuickRep1Preview(this);
+    spjthreportForm->Preview(this, stats::rangeText(QStringLiteral("统计时间："), DateEdit1->text(), DateEdit2->text()));
 }
 
 void TkcsptjForm::SpeedButton3Click() { ui::exportGrid(this, *DBGrid1, QStringLiteral("商品库存情况")); }

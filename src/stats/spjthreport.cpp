@@ -32,6 +32,11 @@ TspjthreportForm::TspjthreportForm(QWidget* parent) : QDialog(parent)
     QuickRep1.summaryCaption = QStringLiteral("合计：");
 }
 
-void TspjthreportForm::SetDateText(const QString& dateText) { QuickRep1.setText(report::kSubtitle, dateText); }
+report::Report TspjthreportForm::Filled(const QString& dateText) const
+{
+    report::Report r = QuickRep1;
+    r.setText(report::kSubtitle, dateText);
+    return r;
+}
 
-void TspjthreportForm::QuickRep1Preview(QWidget* parent) { previewReport(QuickRep1, parent); }
+void TspjthreportForm::Preview(QWidget* parent, const QString& dateText) { previewReport(Filled(dateText), parent); }

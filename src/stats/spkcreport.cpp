@@ -32,4 +32,4 @@ TspkcreportForm::TspkcreportForm(QWidget* parent) : QDialog(parent)
     QuickRep1.summaryCaption = QStringLiteral("合计：");
 }
 
-void TspkcreportForm::QuickRep1Preview(QWidget* parent) { previewReport(QuickRep1, parent); }
+void TspkcreportForm::Preview(QWidget* parent) { previewReport(QuickRep1, parent); }

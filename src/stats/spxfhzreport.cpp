@@ -29,6 +29,11 @@ TspxfhzreportForm::TspxfhzreportForm(QWidget* parent) : QDialog(parent)
     QuickRep1.summaryCaption = QStringLiteral("合计栏：");
 }
 
-void TspxfhzreportForm::SetDateText(const QString& dateText) { QuickRep1.setText(report::kSubtitle, dateText); }
+report::Report TspxfhzreportForm::Filled(const QString& dateText) const
+{
+    report::Report r = QuickRep1;
+    r.setText(report::kSubtitle, dateText);
+    return r;
+}
 
-void TspxfhzreportForm::QuickRep1Preview(QWidget* parent) { previewReport(QuickRep1, parent); }
+void TspxfhzreportForm::Preview(QWidget* parent, const QString& dateText) { previewReport(Filled(dateText), parent); }

@@ -27,6 +27,11 @@ TspxfmxreportForm::TspxfmxreportForm(QWidget* parent) : QDialog(parent)
     QuickRep1.summaryCaption = QStringLiteral("合计：");
 }
 
-void TspxfmxreportForm::SetDateText(const QString& dateText) { QuickRep1.setText(report::kSubtitle, dateText); }
+report::Report TspxfmxreportForm::Filled(const QString& dateText) const
+{
+    report::Report r = QuickRep1;
+    r.setText(report::kSubtitle, dateText);
+    return r;
+}
 
-void TspxfmxreportForm::QuickRep1Preview(QWidget* parent) { previewReport(QuickRep1, parent); }
+void TspxfmxreportForm::Preview(QWidget* parent, const QString& dateText) { previewReport(Filled(dateText), parent); }

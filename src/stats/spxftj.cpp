@@ -141,14 +141,12 @@ void TspxftjForm::SpeedButton4Click() { queryDetails(); }
 
 void TspxftjForm::SpeedButton2Click()
 {
-    spxfhzreportForm->SetDateText(stats::rangeText(QStringLiteral("统计时间："), DateEdit1->text(), DateEdit2->text()));
-    spxfhzreportForm->QuickRep1Preview(this);
+    spxfhzreportForm->Preview(this, stats::rangeText(QStringLiteral("统计时间："), DateEdit1->text(), DateEdit2->text()));
 }
 
 void TspxftjForm::SpeedButton5Click()
 {
-    spxfmxreportForm->SetDateText(stats::rangeText(QStringLiteral("统计时间："), DateEdit3->text(), DateEdit4->text()));
-    spxfmxreportForm->QuickRep1Preview(this);
+    spxfmxreportForm->Preview(this, stats::rangeText(QStringLiteral("统计时间："), DateEdit3->text(), DateEdit4->text()));
 }
 
 void TspxftjForm::SpeedButton3Click() { ui::exportGrid(this, *DBGrid1, QStringLiteral("商品消费汇总")); }

@@ -147,8 +147,7 @@ void TygtctjForm::DBGrid1CellClick(int row)
 
 void TygtctjForm::SpeedButton2Click()
 {
-    ygtctjreportForm->SetDateText(stats::rangeText(QStringLiteral("统计时间："), DateEdit1->text(), DateEdit2->text()));
-    ygtctjreportForm->QuickRep1Preview(this);
+    ygtctjreportForm->Preview(this, stats::rangeText(QStringLiteral("统计时间："), DateEdit1->text(), DateEdit2->text()));
 }
 
 void TygtctjForm::SpeedButton3Click() { ui::exportGrid(this, *DBGrid1, QStringLiteral("员工提成汇总")); }

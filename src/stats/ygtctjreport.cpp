@@ -21,6 +21,11 @@ TygtctjreportForm::TygtctjreportForm(QWidget* parent) : QDialog(parent)
     QuickRep1.summaryCaption = QStringLiteral("合计：");
 }
 
-void TygtctjreportForm::SetDateText(const QString& dateText) { QuickRep1.setText(report::kSubtitle, dateText); }
+report::Report TygtctjreportForm::Filled(const QString& dateText) const
+{
+    report::Report r = QuickRep1;
+    r.setText(report::kSubtitle, dateText);
+    return r;
+}
 
-void TygtctjreportForm::QuickRep1Preview(QWidget* parent) { previewReport(QuickRep1, parent); }
+void TygtctjreportForm::Preview(QWidget* parent, const QString& dateText) { previewReport(Filled(dateText), parent); }

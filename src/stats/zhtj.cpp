@@ -142,11 +142,9 @@ void TzhtjForm::SpeedButton2Click()
         return goodsstats::periodText(prefix, chosenPeriod(), today, DateEdit1->text(), DateEdit2->text());
     };
     if (PageControl1->currentWidget() == TabSheet2) {
-        hycztjreportForm->SetDateText(text(QStringLiteral("充值时间：")));
-        hycztjreportForm->QuickRep1Preview(this);
+        hycztjreportForm->Preview(this, text(QStringLiteral("充值时间：")));
     } else {
-        spxfmxreportForm->SetDateText(text(QStringLiteral("统计时间：")));
-        spxfmxreportForm->QuickRep1Preview(this);
+        spxfmxreportForm->Preview(this, text(QStringLiteral("统计时间：")));
     }
 }
 

@@ -212,8 +212,7 @@ void TgkjzForm::previewReceipt(const QString& wayText)
     r.way = wayText;
     r.operatorName = LoginSession::CurrentOperator;
     r.when = QDateTime::currentDateTime();
-    jzdreportForm->Fill(r);
-    jzdreportForm->QuickRep1Preview(this);
+    jzdreportForm->Preview(this, r);
 }
 
 // The visit has left the shop, and the member's figures have changed.

@@ -57,27 +57,29 @@ TjzdreportForm::TjzdreportForm(QWidget* parent) : QDialog(parent)
                             << report::label(0, 32.8, q("地址："), body) << report::label(10.6, 32.8, {}, body, labelName(21));
 }
 
-void TjzdreportForm::Fill(const Receipt& r)
+report::Report TjzdreportForm::Filled(const Receipt& r) const
 {
+    report::Report rep = QuickRep1;
     db::Dataset& shop = zelvoraDMForm->ADODS_list;
     shop.close();
     shop.setCommandText(q("select * from [用户信息]"));
     shop.open();
     const bool found = shop.recordCount() > 0;
-    QuickRep1.setText(labelName(1), found ? shop.value(q("用户名称")).toString() : QString());
-    QuickRep1.setText(labelName(20), found ? shop.value(q("联系电话")).toString() : QString());
-    QuickRep1.setText(labelName(21), found ? shop.value(q("联系地址")).toString() : QString());
+    rep.setText(labelName(1), found ? shop.value(q("用户名称")).toString() : QString());
+    rep.setText(labelName(20), found ? shop.value(q("联系电话")).toString() : QString());
+    rep.setText(labelName(21), found ? shop.value(q("联系地址")).toString() : QString());
     shop.close();
 
-    QuickRep1.setText(labelName(11), r.card);
-    QuickRep1.setText(labelName(12), r.customer);
-    QuickRep1.setText(labelName(13), r.goodsTotal);
-    QuickRep1.setText(labelName(17), r.way);
-    QuickRep1.setText(labelName(15), r.when.toString(q("yy-MM-dd hh:mm")));
-    QuickRep1.setText(labelName(14), r.operatorName);
+    rep.setText(labelName(11), r.card);
+    rep.setText(labelName(12), r.customer);
+    rep.setText(labelName(13), r.goodsTotal);
+    rep.setText(labelName(17), r.way);
+    rep.setText(labelName(15), r.when.toString(q("yy-MM-dd hh:mm")));
+    rep.setText(labelName(14), r.operatorName);
 
-    const int lines = QuickRep1.dataset->isOpen() ? QuickRep1.dataset->recordCount() : 0;
-    QuickRep1.page.paper = QSizeF(kWidth, kBaseLength + kLineLength * lines);
+    const int lines = rep.dataset->isOpen() ? rep.dataset->recordCount() : 0;
+    rep.page.paper = QSizeF(kWidth, kBaseLength + kLineLength * lines);
+    return rep;
 }
 
-void TjzdreportForm::QuickRep1Preview(QWidget* parent) { previewReport(QuickRep1, parent); }
+void TjzdreportForm::Preview(QWidget* parent, const Receipt& r) { previewReport(Filled(r), parent); }

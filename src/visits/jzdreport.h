@@ -21,11 +21,11 @@ public:
         QString operatorName;
         QDateTime when;
     };
-    // Fills the labels (the shop's name, telephone and address from 用户信息) and sizes the page
-    // for the lines of ADOQ_xfmx: 74 mm plus 6 mm a line.
-    void Fill(const Receipt& r);
-    // Previews the receipt and returns when the preview is closed.
-    void QuickRep1Preview(QWidget* parent);
+    // The receipt with its labels filled (the shop's name, telephone and address from 用户信息)
+    // and its page sized for the lines of ADOQ_xfmx: 74 mm plus 6 mm a line.
+    report::Report Filled(const Receipt& r) const;
+    // Previews that receipt and returns when the preview is closed.
+    void Preview(QWidget* parent, const Receipt& r);
 };
 
 extern TjzdreportForm* jzdreportForm;

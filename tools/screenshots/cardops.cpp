@@ -84,8 +84,8 @@ SHOT("hyxfreportForm")
     r.paid = Decimal(1000);
     r.credited = Decimal(1100);
     r.newBalance = Decimal::parse(QStringLiteral("2380.5"));
-    hyxfreportForm->Fill(r, QStringLiteral("超级用户"), QDateTime(QDate(2026, 12, 20), QTime(15, 30)));
-    auto* w = new TMivoPreview(report::layout(hyxfreportForm->QuickRep1));
+    auto* w = new TMivoPreview(
+        report::layout(hyxfreportForm->Filled(r, QStringLiteral("超级用户"), QDateTime(QDate(2026, 12, 20), QTime(15, 30)))));
     w->setWindowState(Qt::WindowNoState);
     w->resize(700, 480);
     w->QRPreview1->setZoom(200);

@@ -53,9 +53,9 @@ SHOT("jzdreportForm")
 {
     fx::conn().execute(s("update [用户信息] set [联系电话]='0571-88886666',[联系地址]='杭州市西湖路8号'"));
     checkoutFor(s("会员0012"));
-    jzdreportForm->Fill({s("0012"), s("李晓红"), gkjzForm->Label20->text(), checkout::wayText(checkout::ByCard), s("超级用户"),
-                         QDateTime(QDate(2026, 12, 20), QTime(11, 30))});
-    auto* w = new TMivoPreview(report::layout(jzdreportForm->QuickRep1));
+    auto* w = new TMivoPreview(report::layout(jzdreportForm->Filled({s("0012"), s("李晓红"), gkjzForm->Label20->text(),
+                                                                     checkout::wayText(checkout::ByCard), s("超级用户"),
+                                                                     QDateTime(QDate(2026, 12, 20), QTime(11, 30))})));
     w->setWindowState(Qt::WindowNoState);
     w->resize(700, 480);
     w->QRPreview1->setZoom(200);

@@ -66,10 +66,9 @@ SHOT("zjlsreportForm")
 {
     fillJournal();
     zjlsForm->Prepare();
-    zjlsreportForm->SetFilterText(q("日期：%1 至 %1    操作员：全部    卡号/姓名：全部    类别：全部")
-                                      .arg(QDate::currentDate().toString(q("yyyy-MM-dd"))));
-    zjlsreportForm->SetTotals(zjlsForm->shownTotals(), journal::head(fx::conn()));
-    auto* w = new TMivoPreview(report::layout(zjlsreportForm->QuickRep1));
+    auto* w = new TMivoPreview(report::layout(zjlsreportForm->Filled(
+        q("日期：%1 至 %1    操作员：全部    卡号/姓名：全部    类别：全部").arg(QDate::currentDate().toString(q("yyyy-MM-dd"))),
+        zjlsForm->shownTotals(), journal::head(fx::conn()))));
     w->setWindowState(Qt::WindowNoState);
     w->resize(1100, 800);
     w->QRPreview1->setZoom(75);

@@ -110,8 +110,8 @@ SHOT("hyxfhzreportForm")
 {
     fillHistory();
     hyxftjForm->Prepare();
-    hyxfhzreportForm->SetSubtitles(QStringLiteral("所有等级"), QStringLiteral("消费时间：2026-12-01 至 2026-12-20"));
-    auto* w = new TMivoPreview(report::layout(hyxfhzreportForm->QuickRep1));
+    auto* w = new TMivoPreview(report::layout(
+        hyxfhzreportForm->Filled(QStringLiteral("所有等级"), QStringLiteral("消费时间：2026-12-01 至 2026-12-20"))));
     w->setWindowState(Qt::WindowNoState);
     w->resize(900, 600);
     w->QRPreview1->setZoom(100);
@@ -122,8 +122,7 @@ SHOT("hycztjreportForm")
 {
     fillHistory();
     hycztjForm->Prepare();
-    hycztjreportForm->SetDateText(QStringLiteral("充值时间：2026-12-01 至 2026-12-20"));
-    auto* w = new TMivoPreview(report::layout(hycztjreportForm->QuickRep1));
+    auto* w = new TMivoPreview(report::layout(hycztjreportForm->Filled(QStringLiteral("充值时间：2026-12-01 至 2026-12-20"))));
     w->setWindowState(Qt::WindowNoState);
     w->resize(900, 600);
     w->QRPreview1->setZoom(100);
