@@ -66,7 +66,7 @@ TLoginForm::TLoginForm(QWidget* parent)
 void TLoginForm::FormCreate()
 {
     ComboBox1->clear();
-    ComboBox1->addItems(signin::operatorNames());
+    ComboBox1->addItems(signin::operatorNames(zelvoraDMForm->mainADOC));
     ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
     CurrentOperator = ComboBox1->currentText();
     Edit1->clear();
@@ -104,10 +104,10 @@ void TLoginForm::BitBtn1Click()
     Edit1->clear();
     TsplashForm::destroySplash();
     hide();
-    app::notifier().shopNameChanged(signin::shopName());
+    app::notifier().shopNameChanged(signin::shopName(zelvoraDMForm->mainADOC));
     app::notifier().operatorChanged(CurrentOperator);
     app::notifier().signedIn();
-    if (signin::dailyRemindersOn()) mrtxForm->ShowAfterLogin();
+    if (signin::dailyRemindersOn(zelvoraDMForm->mainADOC)) mrtxForm->ShowAfterLogin();
 }
 
 void TLoginForm::BitBtn2Click()

@@ -55,7 +55,7 @@ TreloginForm::TreloginForm(QWidget* parent) : QDialog(parent)
 void TreloginForm::PrepareAndShow()
 {
     ComboBox1->clear();
-    ComboBox1->addItems(signin::operatorNames());
+    ComboBox1->addItems(signin::operatorNames(zelvoraDMForm->mainADOC));
     ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
     Edit1->clear();
     exec();

@@ -11,7 +11,7 @@ SHOT("mainForm")
 {
     // As the login leaves it, with the first customer clicked; the maximised size of a
     // 1366 x 768 screen.
-    mainForm->ShowShopName(signin::shopName());
+    mainForm->ShowShopName(signin::shopName(fx::conn()));
     mainForm->ShowOperator("超级用户");
     mainForm->FormCreate();
     const auto member = mainForm->ListView1->findItems("会员0012", Qt::MatchExactly);
