@@ -23,8 +23,12 @@ signals:
     void visitOpened(const ShownVisit& visit, const QString& caption, bool female);
     // Lines of this visit were added, returned or given free.
     void visitLinesChanged(const QString& visitNo);
-    // This member's balance, uses or points changed (a checkout or a settled bill).
+    // This member's card changed: balance, uses, points, level, state or number (a checkout, a
+    // settled bill, a recharge, a loss report, a card change or a transfer).
     void memberChanged(const QString& card);
+    // Members changed so that the member lists are read again from their first member (a level
+    // upgraded by a recharge, a transfer between two cards); memberChanged came first.
+    void memberListChanged();
     // The connection was closed and opened again on the same data (a backup, a failed
     // compaction or restore): datasets were reopened.
     void databaseReopened();

@@ -6,6 +6,7 @@
 #include "core/formats.h"
 #include "members/cardops.h"
 #include "members/hyxx.h"
+#include "members/memberlist.h"
 #include "members/memberreport.h"
 #include "members/registration.h"
 #include "signin/rights.h"
@@ -100,6 +101,11 @@ ThyglForm::ThyglForm(QWidget* parent) : QDialog(parent)
     ui::onEvent(N3, &QAction::triggered, this, &ThyglForm::N3Click);
     ui::onEvent(N4, &QAction::triggered, this, &ThyglForm::N4Click);
     ui::onEvent(N5, &QAction::triggered, this, &ThyglForm::N5Click);
+
+    // The card dialogs announce what they changed; the list shows it.
+    auto& n = app::notifier();
+    connect(&n, &app::Notifier::memberChanged, this, &ThyglForm::ShowMemberChange);
+    connect(&n, &app::Notifier::memberListChanged, this, &ThyglForm::RestartMemberList);
 }
 
 void ThyglForm::layOutGrid()
@@ -143,6 +149,19 @@ void ThyglForm::RefreshMemberList(const QString& selectCard)
     }
     // The member is gone (deleted, or outside the search): stay near where the list was.
     if (keepRow >= 0 && ds.recordCount() > 0) ds.setRecNo(std::min(keepRow, ds.recordCount() - 1));
+}
+
+void ThyglForm::ShowMemberChange(const QString& card)
+{
+    if (cardops::refreshListCard(card)) layOutGrid();
+}
+
+void ThyglForm::RestartMemberList()
+{
+    auto& ds = zelvoraDMForm->ADODS_hyxx;
+    if (!ds.isOpen()) return;
+    ds.reopen();
+    layOutGrid();
 }
 
 void ThyglForm::refreshAfterWrite(const std::function<void()>& operation, const QString& selectCard)

@@ -25,6 +25,11 @@ public:
     // current one) stays current; when it is gone, the neighbouring row becomes current.
     // Nothing happens while neither the window nor its list is open.
     void RefreshMemberList(const QString& selectCard = {});
+    // A card dialog changed this member: its row is read back, the current row stays (a card
+    // the list does not show, such as a new number, reloads the list with it current).
+    void ShowMemberChange(const QString& card);
+    // The list is read again from its first member (after a level upgrade or a transfer).
+    void RestartMemberList();
     // 会员卡号 of the current row of the list; empty when the list is closed or empty.
     QString currentCard() const;
     // Runs a write and reloads the list afterwards, also when the write fails.

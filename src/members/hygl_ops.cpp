@@ -13,14 +13,14 @@
 #include <QCursor>
 #include <QMenu>
 
-// Each command leaves the member it acted on (or the list's first member) current; the list is
-// then reloaded so the grid shows the new balances, uses, points and levels.
+// The dialogs announce the members they changed; the list reads them back (ShowMemberChange,
+// RestartMemberList), so the grid shows the new balances, uses, points and levels.
 
 void ThyglForm::SpeedButton5Click()
 {
     if (!requireRight(this, QStringLiteral("会员续费")))
         return;
-    if (hyxfForm->ShowFor(cardops::currentMemberCard())) RefreshMemberList();
+    hyxfForm->ShowFor(cardops::currentMemberCard());
 }
 
 void ThyglForm::SpeedButton6Click()
@@ -48,14 +48,14 @@ void ThyglForm::N3Click()
 {
     if (!requireRight(this, QStringLiteral("其它操作")))
         return;
-    if (hyhkForm->ShowFor(cardops::currentMemberCard())) RefreshMemberList();
+    hyhkForm->ShowFor(cardops::currentMemberCard());
 }
 
 void ThyglForm::N4Click()
 {
     if (!requireRight(this, QStringLiteral("其它操作")))
         return;
-    if (hykzzForm->ShowFor(cardops::currentMemberCard())) RefreshMemberList();
+    hykzzForm->ShowFor(cardops::currentMemberCard());
 }
 
 void ThyglForm::N5Click()

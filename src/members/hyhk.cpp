@@ -1,10 +1,10 @@
 #include "members/hyhk.h"
 
 #include "app/formregistry.h"
+#include "app/notifier.h"
 #include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "members/cardops.h"
-#include "members/memberlist.h"
 #include "members/recharge.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
@@ -132,7 +132,7 @@ void ThyhkForm::BitBtn1Click()
         break;
     }
     m_changed = true;
-    cardops::reloadMemberList(Edit1->text().trimmed());
+    app::notifier().memberChanged(Edit1->text().trimmed());
     ui::showWarning(this, q("会员换卡成功！"));
     accept();
 }

@@ -16,7 +16,7 @@ public:
     explicit ThyhkForm(QWidget* parent = nullptr);
 
     // The menu's "会员换卡" for the member given. True when the card was
-    // changed (the member list has then been reloaded on the new number).
+    // changed (and the member announced under its new number).
     bool ShowFor(const cardops::MemberCard& m);
     // The same preparation without showing; false when the window is not to be shown.
     bool PrepareFor(const cardops::MemberCard& m);

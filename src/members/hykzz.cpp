@@ -1,10 +1,10 @@
 #include "members/hykzz.h"
 
 #include "app/formregistry.h"
+#include "app/notifier.h"
 #include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "members/cardops.h"
-#include "members/memberlist.h"
 #include "members/hymm.h"
 #include "members/recharge.h"
 #include "ui/dbgrid.h"
@@ -240,7 +240,10 @@ void ThykzzForm::BitBtn2Click()
     if (refused(cardops::transfer(c, r).outcome)) return;
 
     m_done = true;
-    cardops::reloadMemberList();
+    // Two members changed: the member list starts again from its first member.
+    app::notifier().memberChanged(r.from);
+    app::notifier().memberChanged(r.to);
+    app::notifier().memberListChanged();
     ui::showWarning(this, q("会员转帐成功！"));
     accept();
 }

@@ -20,7 +20,7 @@ public:
     explicit ThykzzForm(QWidget* parent = nullptr);
 
     // The menu's "会员卡转帐" for the member given. True when a transfer
-    // was made (the member list has then been reloaded from its first member).
+    // was made (and both members announced).
     bool ShowFor(const cardops::MemberCard& m);
     // The same preparation without showing; false when the window is not to be shown.
     bool PrepareFor(const cardops::MemberCard& m);

@@ -1,9 +1,9 @@
 #include "members/hymm.h"
 
 #include "app/formregistry.h"
+#include "app/notifier.h"
 #include "data/zelvoraDM.h"
 #include "members/cardops.h"
-#include "members/memberlist.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
@@ -101,6 +101,7 @@ void ThymmForm::BitBtn1Click()
             Edit3->setFocus();
             return;
         }
+        app::notifier().memberChanged(card);
         ui::showWarning(this, Use == ReportLost ? q("会员卡挂失成功！") : q("会员卡取消挂失成功！"));
     } else {
         bool found = false;

@@ -1,10 +1,10 @@
 #include "members/hyxf.h"
 
 #include "app/formregistry.h"
+#include "app/notifier.h"
 #include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "members/cardops.h"
-#include "members/memberlist.h"
 #include "members/hyxfreport.h"
 #include "members/recharge.h"
 #include "signin/session.h"
@@ -150,10 +150,9 @@ void ThyxfForm::BitBtn1Click()
     }
 
     m_booked = true;
-    // After an upgrade the list is reloaded from its first member; otherwise only the recharged
-    // member's row is read back (reloading ten thousands of members took a tenth of a second).
-    if (res.newLevel.isEmpty()) cardops::refreshListCard(res.card);
-    else cardops::reloadMemberList();
+    // After an upgrade the member list starts again from its first member.
+    app::notifier().memberChanged(res.card);
+    if (!res.newLevel.isEmpty()) app::notifier().memberListChanged();
     accept();
     hyxfreportForm->Preview(res, r.operatorName, r.when);
 }

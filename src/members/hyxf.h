@@ -18,8 +18,7 @@ public:
     explicit ThyxfForm(QWidget* parent = nullptr);
 
     // "会员续费" (after its right) for the member given: labels by the card's scheme, both
-    // amounts 0, shown modally. True when a recharge was booked (the member list has then been
-    // reloaded).
+    // amounts 0, shown modally. True when a recharge was booked (and announced).
     bool ShowFor(const cardops::MemberCard& m);
     // The same preparation without showing; false when the window is not to be shown.
     bool PrepareFor(const cardops::MemberCard& m);

@@ -36,11 +36,25 @@ void reloadMemberList(const QString& selectCard)
     if (!selectCard.isEmpty()) selectListCard(selectCard);
 }
 
-void refreshListCard(const QString& card)
+bool refreshListCard(const QString& card)
 {
     db::Dataset& list = zelvoraDMForm->ADODS_hyxx;
-    if (list.isOpen() && list.canModify() && currentListCard() == card) list.refreshCurrent();
-    else reloadMemberList(card);
+    if (!list.isOpen() || card.isEmpty()) return false;
+    const int col = list.fieldIndex(fields::member::kCard);
+    int row = -1;
+    for (int i = 0; col >= 0 && i < list.recordCount() && row < 0; ++i)
+        if (list.valueAt(i, col).toString() == card) row = i;
+    if (row < 0 || !list.canModify()) {
+        reloadMemberList(card);
+        return true;
+    }
+    // Reading one row back instead of the whole list: ten thousands of members took a tenth
+    // of a second.
+    const int current = list.recNo();
+    if (row != current) list.setRecNo(row);
+    list.refreshCurrent();
+    if (row != current) list.setRecNo(current);
+    return false;
 }
 
 } // namespace cardops

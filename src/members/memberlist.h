@@ -14,8 +14,10 @@ void selectListCard(const QString& card);
 // Reopens the list (its filter stays in force) and selects the card's row (first row when empty).
 void reloadMemberList(const QString& selectCard = {});
 // Reads the card's row back after a write to that member alone (the rest of the list has not
-// changed); the whole list is reloaded when the card is not its current row.
-void refreshListCard(const QString& card);
+// changed); the current row stays. A card the list does not show (a new number) reloads the
+// list with that card current. True when the whole list was read again; nothing happens while
+// the list is closed.
+bool refreshListCard(const QString& card);
 // The member of the list's current row; found is false when the list is closed or empty.
 MemberCard currentMemberCard();
 

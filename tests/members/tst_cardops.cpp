@@ -1,3 +1,4 @@
+#include "app/notifier.h"
 #include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "core/passwordhash.h"
@@ -1175,6 +1176,65 @@ private slots:
         QCOMPARE(Decimal::parse(shown(1)), Decimal(105));
         QCOMPARE(Decimal::parse(shown(0)), Decimal(5));
         QCOMPARE(hyglForm->DBGrid1->columnWidth(10), 100);
+    }
+
+    // Member management does not reload itself after a card dialog: the dialog announces the
+    // members it changed and the open list reads them back.
+    void aCardChangedInADialogShowsInMemberManagement_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("rows");      // the grid's card numbers and balances
+        QTest::addColumn<QString>("current");
+        QTest::newRow("recharge") << s("recharge") << QStringList{s("0001 5.00"), s("0002 105.00"), s("0003 5.00")} << s("0002");
+        QTest::newRow("card change") << s("change") << QStringList{s("0001 5.00"), s("0003 5.00"), s("0009 5.00")} << s("0009");
+        // A transfer starts the list again from its first member.
+        QTest::newRow("transfer") << s("transfer") << QStringList{s("0001 5.00"), s("0002 0.00"), s("0003 10.00")} << s("0001");
+        // Another member's row is read back; the current row stays where it was.
+        QTest::newRow("another member announced") << s("announce") << QStringList{s("0001 5.00"), s("0002 5.00"), s("0003 77.00")}
+                                                   << s("0002");
+    }
+    void aCardChangedInADialogShowsInMemberManagement()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, current);
+        TestInstall t;
+        for (const char* card : {"0001", "0002", "0003"}) fx::addMember({.card = card, .balance = 5});
+        ModalWatcher w;
+        w.onWindow("hyxfForm", [](QWidget*) {
+            hyxfForm->CurrencyEdit1->setText("100");
+            hyxfForm->BitBtn1->click();
+        });
+        w.onWindow("hyhkForm", [](QWidget*) {
+            hyhkForm->Edit1->setText("0009");
+            hyhkForm->BitBtn1->click();
+        });
+        w.onWindow("hykzzForm", [](QWidget*) {
+            hykzzForm->Edit1->setText("0003");
+            hykzzForm->BitBtn1->click();
+            hykzzForm->BitBtn4->click();
+            hykzzForm->BitBtn2->click();
+        });
+        QStringList shown;
+        QString shownCurrent;
+        w.onWindow("hyglForm", [&](QWidget*) {
+            cardopsSelect(zelvoraDMForm->ADODS_hyxx, s("0002"));
+            if (change == s("recharge")) hyglForm->SpeedButton5Click();
+            if (change == s("change")) hyglForm->N3Click();
+            if (change == s("transfer")) hyglForm->N4Click();
+            if (change == s("announce")) {
+                fx::conn().execute(s("update [会员信息] set [卡内金额]=77 where [会员卡号]='0003'"));
+                app::notifier().memberChanged(s("0003"));
+            }
+            const auto* model = hyglForm->DBGrid1->datasetModel();
+            const int balance = zelvoraDMForm->ADODS_hyxx.fieldIndex(s("卡内余额/次数"));
+            for (int r = 0; r < model->rowCount(); ++r)
+                shown << model->displayText(r, 0) + QLatin1Char(' ') + fmt::money(Decimal::parse(model->displayText(r, balance)));
+            shownCurrent = hyglForm->currentCard();
+        });
+        hyglForm->ShowMemberManagement();
+        QCOMPARE(shown, rows);
+        QCOMPARE(shownCurrent, current);
     }
 
 private:
