@@ -561,6 +561,18 @@ private slots:
         QVERIFY(!zelvoraDMForm->ADOQ_czqx.isOpen());
     }
 
+    void operatorsAreListedByNameOnEveryEngine()
+    {
+        TestInstall t;
+        // Added out of name order: the server keeps rows as stored, the file by its name index.
+        for (const char* name : {"王丽", "小张", "李明"}) fx::addOperator(QString::fromUtf8(name), QStringLiteral("a"));
+        czszForm->Prepare();
+        QCOMPARE(gridColumn(czszForm->DBGrid1, 0),
+                 (QStringList{QStringLiteral("小张"), QStringLiteral("李明"), QStringLiteral("王丽")}));
+        QCOMPARE(zelvoraDMForm->ADOQ_czqx.valueAt(0, 0).toString(), QStringLiteral("小张"));
+        czszForm->done(QDialog::Rejected);
+    }
+
     void operatorsWindowOpensEmptyWhenThereIsNoOrdinaryOperator()
     {
         TestInstall t;
