@@ -198,6 +198,7 @@ TransferResult check(db::Connection& c, const TransferRequest& r, Card* to)
     *to = readCard(c, r.to);
     if (!to->found) { res.outcome = TransferOutcome::ReceiverMissing; return res; }
     if (schemeKind(c, to->scheme) == recharge::CountCard) { res.outcome = TransferOutcome::ReceiverCountCard; return res; }
+    if (to->state != kUsable) { res.outcome = TransferOutcome::ReceiverUnusable; return res; }
     res.moved = amount;
     res.fromBalance = r.wholeBalance ? Decimal() : balance - amount;
     res.toBalance = transferPrecision(to->balance) + amount;

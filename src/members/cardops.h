@@ -55,6 +55,7 @@ enum class TransferOutcome {
     NoReceiver,         // "请选择转入的会员卡号！"
     ReceiverMissing,    // the chosen card is gone
     ReceiverCountCard,  // "转入会员卡是计次卡，不能接受转帐！"
+    ReceiverUnusable,   // "转入的会员卡已挂失，不能接受转帐！": money sent to a lost card would sit out of reach
     SameCard,           // a card cannot transfer to itself
 };
 struct TransferRequest {

@@ -29,6 +29,7 @@ using text::q;
 const char* const kSameCard = "转入会员卡不能是转出的会员卡！";
 const char* const kReceiverGone = "转入的会员卡不存在，请重新选择！";
 const char* const kReceiverCountCard = "转入会员卡是计次卡，不能接受转帐！";
+const char* const kReceiverLost = "转入的会员卡已挂失，不能接受转帐！";
 
 } // namespace
 
@@ -166,6 +167,11 @@ void ThykzzForm::BitBtn4Click()
         ui::showWarning(this, q(kReceiverCountCard));
         return;
     }
+    // Like a recharge, a transfer does not pay into a card reported lost.
+    if (!m.usable()) {
+        ui::showWarning(this, q(kReceiverLost));
+        return;
+    }
     if (to == Label11->text()) {
         ui::showWarning(this, q(kSameCard));
         return;
@@ -225,6 +231,7 @@ void ThykzzForm::BitBtn2Click()
             break;
         case O::ReceiverMissing: ui::showWarning(this, q(kReceiverGone)); break;
         case O::ReceiverCountCard: ui::showWarning(this, q(kReceiverCountCard)); break;
+        case O::ReceiverUnusable: ui::showWarning(this, q(kReceiverLost)); break;
         case O::SameCard: ui::showWarning(this, q(kSameCard)); break;
         }
         return true;

@@ -140,6 +140,9 @@ void ThyxfForm::BitBtn1Click()
         ui::showWarning(this, q("续费金额应为:") + fmt::money(res.unitPrice) + q("的倍数！"));
         CurrencyEdit1->setFocus();
         return;
+    case recharge::Outcome::NoServices:
+        ui::showWarning(this, q("该计次卡没有服务项目，不能续费！"));
+        return;
     case recharge::Outcome::TooLarge:
         ui::showError(this, fmt::entryRefusal(fmt::Entry::TooLarge, q("续费金额")));
         CurrencyEdit1->setFocus();

@@ -112,6 +112,13 @@ Result rechargeCard(db::Connection& c, const Request& r)
         if (!units.ok) { res.outcome = Outcome::NotMultiple; return res; }
     }
 
+    db::Dataset services(&c, q("services"), q("select [服务项目],[服务次数] from [计次卡明细] where [计次卡名称]=:jckmc order by rowid"));
+    if (res.countCard) {
+        services.setParam(q(":jckmc"), scheme);
+        services.open();
+        if (services.isEmpty()) { res.outcome = Outcome::NoServices; return res; }
+    }
+
     c.execute(q("insert into [会员充值] ([会员卡号],[会员姓名],[会员等级],[优惠方式],[交费日期],[交费金额],[优惠金额],[操作员],[门店]) "
                 "values(:hykh,:hyxm,:hydj,:yhfs,:jfrq,:jfje,:yhje,:czy,:md)"),
               {{q(":hykh"), r.card}, {q(":hyxm"), res.name}, {q(":hydj"), level}, {q(":yhfs"), scheme},
@@ -121,9 +128,6 @@ Result rechargeCard(db::Connection& c, const Request& r)
 
     members::CardState credited;
     if (res.countCard) {
-        db::Dataset services(&c, q("services"), q("select [服务项目],[服务次数] from [计次卡明细] where [计次卡名称]=:jckmc order by rowid"));
-        services.setParam(q(":jckmc"), scheme);
-        services.open();
         for (int i = 0; i < services.recordCount(); ++i) {
             const QString service = services.valueAt(i, 0).toString();
             const qint64 added = units.units * services.valueAt(i, 1).toLongLong();

@@ -39,6 +39,7 @@ enum class Outcome {
     ZeroPayment,       // "交费金额不能是零！"
     SchemeMissing,     // nothing shown (also a count card without a unit price)
     NotMultiple,       // "续费金额应为:" + unit price + "的倍数！"
+    NoServices,        // "该计次卡没有服务项目，不能续费！": the payment would buy no use at all
     TooLarge,          // an amount above the limit of typed money: nothing is booked
 };
 

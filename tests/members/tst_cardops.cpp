@@ -435,30 +435,45 @@ private slots:
         QVERIFY(texts(w).isEmpty());
     }
 
-    void countCardPaymentNotAMultipleIsRefusedAndBooksNothing()
+    void countCardPaymentThatBuysNoWholeUseIsRefusedAndBooksNothing_data()
     {
+        QTest::addColumn<bool>("withService");
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("not a multiple") << true << s("250") << s("续费金额应为:100.00的倍数！");
+        // Paid for, but a card without services would credit no use at all.
+        QTest::newRow("card without services") << false << s("200") << s("该计次卡没有服务项目，不能续费！");
+    }
+    void countCardPaymentThatBuysNoWholeUseIsRefusedAndBooksNothing()
+    {
+        QFETCH(bool, withService);
+        QFETCH(QString, paid);
+        QFETCH(QString, refusal);
         TestInstall t;
         fx::addScheme({.code = "004", .name = "护理卡", .kind = 3, .unitPrice = 100});
-        fx::addCountCardService("护理卡", "面部护理", 3);
+        if (withService) fx::addCountCardService("护理卡", "面部护理", 3);
         fx::addMember({.card = "0001", .scheme = "护理卡", .balance = 4});
         addUses("0001", "面部护理", 4);
         selectMember("0001");
+        fx::startJournal();
+        const int journalRows = fx::count(journal::kTable);
         ModalWatcher w;
         QString balanceCaption, balanceText;
         w.onWindow("hyxfForm", [&](QWidget*) {
             balanceCaption = hyxfForm->Label4->text();
             balanceText = hyxfForm->Label10->text();
-            hyxfForm->CurrencyEdit1->setText("250");
+            hyxfForm->CurrencyEdit1->setText(paid);
             hyxfForm->BitBtn1->click();
         });
         QVERIFY(!hyxfForm->ShowFor(cardops::currentMemberCard()));
         QCOMPARE(balanceCaption, s("余额次数："));
         QCOMPARE(balanceText, s("4次"));
-        QCOMPARE(texts(w), QStringList{s("续费金额应为:100.00的倍数！")});
+        QCOMPARE(texts(w), QStringList{refusal});
         QCOMPARE(w.last().icon, QMessageBox::Warning);
         QCOMPARE(fx::count(s("会员充值")), 0);
         QCOMPARE(usesOf("0001", s("面部护理")), qint64(4));
         QCOMPARE(memberValue("0001", "卡内金额"), Decimal(4));
+        QCOMPARE(fx::count(journal::kTable), journalRows);
     }
 
     void zeroPaymentIsRefused()
@@ -923,6 +938,7 @@ private slots:
         QTest::newRow("no receiver") << "A" << "" << int(O::NoReceiver);
         QTest::newRow("receiver gone") << "A" << "Z" << int(O::ReceiverMissing);
         QTest::newRow("receiver count card") << "A" << "C" << int(O::ReceiverCountCard);
+        QTest::newRow("receiver lost") << "A" << "L" << int(O::ReceiverUnusable);
         QTest::newRow("sender count card") << "C" << "A" << int(O::SourceCountCard);
         QTest::newRow("sender empty") << "E" << "A" << int(O::NoSurplus);
         QTest::newRow("sender lost") << "L" << "A" << int(O::SourceUnusable);
@@ -1021,7 +1037,7 @@ private slots:
         QCOMPARE(memberValue("1002", "卡内金额"), Decimal(100));
     }
 
-    void countCardsTakePartInNoTransfer()
+    void countCardsTakePartInNoTransferAndLostCardsReceiveNone()
     {
         TestInstall t;
         fx::addScheme({.code = "004", .name = "护理卡", .kind = 3, .unitPrice = 100});
@@ -1057,6 +1073,21 @@ private slots:
             QCOMPARE(texts(w), QStringList{s("转入会员卡是计次卡，不能接受转帐！")});
             QCOMPARE(receiver, QString());
         }
+        {
+            ModalWatcher w;
+            QString receiver;
+            w.onWindow("hykzzForm", [&](QWidget*) {
+                hykzzForm->BitBtn1->click();
+                cardopsSelect(zelvoraDMForm->ADODS_zrhy, s("3001"));
+                hykzzForm->BitBtn4->click();
+                receiver = hykzzForm->Label15->text();
+                hykzzForm->BitBtn3->click();
+            });
+            QVERIFY(!hykzzForm->ShowFor(cardops::currentMemberCard()));
+            QCOMPARE(texts(w), QStringList{s("转入的会员卡已挂失，不能接受转帐！")});
+            QCOMPARE(receiver, QString());
+        }
+        QCOMPARE(memberValue("3001", "卡内金额"), Decimal(10));
         QCOMPARE(memberValue("2001", "卡内金额"), Decimal(3));
     }
 

@@ -16,8 +16,8 @@ QString s(const char* t) { return QString::fromUtf8(t); }
 Decimal d(const char* t) { return Decimal::parse(QString::fromLatin1(t)); }
 
 // A journal begun on a small shop: a deposit-bonus card with a password and points, a plain
-// card, a count card with the uses of one of its two services, a lost card, points at
-// recharge, a reward for introducing a member.
+// card, a count card with the uses of one of its two services, a lost card, a count card without
+// services, points at recharge, a reward for introducing a member.
 void journalShop()
 {
     fx::addScheme({.code = "002", .name = "存款优惠", .kind = 1, .factor = 1.2});
@@ -31,6 +31,8 @@ void journalShop()
     fx::addMember({.card = "0020", .name = "孙美玲", .scheme = "护理卡", .balance = 5});
     fx::conn().execute(s("insert into [计次卡消费] values('0020','面部护理',5)"));
     fx::addMember({.card = "0003", .name = "王六", .balance = 10, .state = "不可用"});
+    fx::addScheme({.code = "005", .name = "空卡", .kind = 3, .unitPrice = 100});
+    fx::addMember({.card = "0030", .name = "周七", .scheme = "空卡", .balance = 2});
     fx::startJournal();
 }
 
@@ -112,6 +114,9 @@ QMap<QString, JournalOp> journalOps()
     m[s("count-card recharge no multiple")] = [=](db::Connection& c) {
         return recharge::rechargeCard(c, {s("0020"), d("150"), d("150"), s("小王"), when}).outcome == recharge::Outcome::Done;
     };
+    m[s("count-card recharge without services")] = [=](db::Connection& c) {
+        return recharge::rechargeCard(c, {s("0030"), d("100"), d("100"), s("小王"), when}).outcome == recharge::Outcome::Done;
+    };
     m[s("card change to a number in use")] = [](db::Connection& c) {
         return changeCard(c, {s("0020"), s("0002"), {}, {}, {}}) == ChangeOutcome::Done;
     };
@@ -123,6 +128,9 @@ QMap<QString, JournalOp> journalOps()
     };
     m[s("transfer to a count card")] = [](db::Connection& c) {
         return transfer(c, {s("0002"), s("0020"), true, {}}).outcome == TransferOutcome::Done;
+    };
+    m[s("transfer to a lost card")] = [](db::Connection& c) {
+        return transfer(c, {s("0002"), s("0003"), true, {}}).outcome == TransferOutcome::Done;
     };
     m[s("registration of a number in use")] = [](db::Connection& c) {
         return members::registerMember(c, newCountCardMember(s("0001"))).refusal == members::RegistrationResult::None;
@@ -235,8 +243,8 @@ private slots:
     {
         QTest::addColumn<QString>("operation");
         for (const char* op : {"loss with a wrong password", "recharge of a lost card", "recharge of nothing",
-                               "count-card recharge no multiple", "card change to a number in use",
-                               "card change with a wrong password", "transfer of more than the balance", "transfer to a count card",
+                               "count-card recharge no multiple", "count-card recharge without services", "card change to a number in use",
+                               "card change with a wrong password", "transfer of more than the balance", "transfer to a count card", "transfer to a lost card",
                                "registration of a number in use", "registration no multiple"})
             QTest::newRow(op) << s(op);
     }
