@@ -48,14 +48,36 @@ Kind kindOf(const QString& way)
 
 QDate onceDate(const QString& format)
 {
+    // Read by hand, exactly as the daily list's statement compares the rule's text.
     const QString s = format.trimmed();
-    for (const char* pattern : {"yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss", "yyyy-M-d", "yyyy/M/d"}) {
-        const QDateTime t = QDateTime::fromString(s, QString::fromLatin1(pattern));
-        if (t.isValid()) return t.date();
-        const QDate d = QDate::fromString(s, QString::fromLatin1(pattern));
-        if (d.isValid()) return d;
+    const auto number = [&s](int from, int size, int* out) {
+        if (from + size > s.size()) return false;
+        int n = 0;
+        for (int i = from; i < from + size; ++i) {
+            const QChar c = s.at(i);
+            if (c < u'0' || c > u'9') return false;
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        *out = n;
+        return true;
+    };
+    int y = 0, m = 0, d = 0;
+    if (s.size() < 8 || !number(0, 4, &y)) return {};
+    if (s.size() == 19 && s.at(4) == u'-' && s.at(7) == u'-' && s.at(10) == u' ' && s.at(13) == u':' && s.at(16) == u':') {
+        int h = 0, mi = 0, sec = 0;
+        if (!number(5, 2, &m) || !number(8, 2, &d) || !number(11, 2, &h) || !number(14, 2, &mi) || !number(17, 2, &sec))
+            return {};
+        if (h > 23 || mi > 59 || sec > 59) return {};
+        return QDate(y, m, d);
     }
-    return {};
+    // yyyy-M-d or yyyy/M/d: month and day of one or two digits, the same separator twice.
+    const QChar sep = s.at(4);
+    if (sep != u'-' && sep != u'/') return {};
+    const int second = s.indexOf(sep, 5);
+    if (second < 6 || second > 7 || !number(5, second - 5, &m)) return {};
+    const int rest = int(s.size()) - second - 1;
+    if (rest < 1 || rest > 2 || !number(second + 1, rest, &d)) return {};
+    return QDate(y, m, d);
 }
 
 QString onceFormat(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
@@ -87,8 +109,10 @@ bool isDueOn(const QString& way, const QString& format, const QDate& day, const 
     case Once:
         return onceDate(format) == day && day.isValid();
     case Weekly: {
+        // Counted in characters, as the statement's substr counts them.
         const int pos = day.dayOfWeek();  // Monday = 1
-        return pos >= 1 && format.size() >= pos && format.at(pos - 1) == u'1';
+        const QList<uint> chars = format.toUcs4();
+        return pos >= 1 && chars.size() >= pos && chars.at(pos - 1) == u'1';
     }
     case Monthly:
         return monthDay(format) == day.day() && day.isValid();

@@ -101,6 +101,14 @@ private slots:
         QTest::newRow("once in the database form") << "1:一次性" << "2026-03-15 00:00:00" << d("2026-03-15") << false << 0 << true;
         QTest::newRow("once unreadable") << "1:一次性" << "15.03.26" << d("2026-03-15") << false << 0 << false;
         QTest::newRow("once empty") << "1:一次性" << "" << d("2026-03-15") << false << 0 << false;
+        QTest::newRow("once short form") << "1:一次性" << "2026-3-5" << d("2026-03-05") << false << 0 << true;
+        QTest::newRow("once with slashes") << "1:一次性" << "2026/03/5" << d("2026-03-05") << false << 0 << true;
+        QTest::newRow("once with mixed separators") << "1:一次性" << "2026-3/5" << d("2026-03-05") << false << 0 << false;
+        QTest::newRow("once in ideographic spaces") << "1:一次性" << "\u30002026-03-05\u3000" << d("2026-03-05") << false << 0 << true;
+        QTest::newRow("once at the last second") << "1:一次性" << "2026-03-05 23:59:59" << d("2026-03-05") << false << 0 << true;
+        QTest::newRow("once at hour 24") << "1:一次性" << "2026-03-05 24:00:00" << d("2026-03-05") << false << 0 << false;
+        QTest::newRow("once with a short time") << "1:一次性" << "2026-03-05 7:05:03" << d("2026-03-05") << false << 0 << false;
+        QTest::newRow("once on a day that never is") << "1:一次性" << "2026-02-29" << d("2026-03-01") << false << 0 << false;
         // weekly, Monday first: 2026-03-16 is a Monday
         QTest::newRow("weekly 1010100 Monday") << "2:每周" << "1010100" << d("2026-03-16") << false << 0 << true;
         QTest::newRow("weekly 1010100 Tuesday") << "2:每周" << "1010100" << d("2026-03-17") << false << 0 << false;
@@ -111,6 +119,8 @@ private slots:
         QTest::newRow("weekly Sunday is the 7th") << "2:每周" << "0000001" << d("2026-03-22") << false << 0 << true;
         QTest::newRow("weekly too short for Sunday") << "2:每周" << "11" << d("2026-03-22") << false << 0 << false;
         QTest::newRow("weekly no day") << "2:每周" << "0000000" << d("2026-03-16") << false << 0 << false;
+        // a character outside the basic plane is one weekday, as the database counts it
+        QTest::newRow("weekly counts characters") << "2:每周" << "\U0001F642" "1" << d("2026-03-17") << false << 0 << true;
         // monthly
         QTest::newRow("monthly 31 on 31 March") << "3:每月" << "31" << d("2026-03-31") << false << 0 << true;
         QTest::newRow("monthly 31 on 30 April") << "3:每月" << "31" << d("2026-04-30") << false << 0 << false;
@@ -259,6 +269,42 @@ private slots:
                                            "0001|张三|4:每年|入会纪念", "0001|张三|6:余额提醒|余额不足，请续费！",
                                            "0003|王五|6:余额提醒|余额不足，请续费！"})
                      << "0005|钱七|6:余额提醒|余额不足，请续费！");
+    }
+
+    // The statement that fills the list and isDueOn read every rule alike: each rule, odd texts
+    // included, on every day of a common and a leap year.
+    void theDailyListHoldsExactlyTheRulesDueThatDay()
+    {
+        TestInstall t;
+        setSettings(true, 9, false, 0);
+        const QList<QPair<QString, QString>> rules = {
+            {"1:一次性", "2027-03-05"}, {"1:一次性", "2027-3-5"}, {"1:一次性", "2027/3/5"}, {"1:一次性", "2027/03/05"},
+            {"1:一次性", "2027-03-5"}, {"1:一次性", " 2027-3-6\t"}, {"1:一次性", "2027-03-07 23:59:59"},
+            {"1:一次性", "2027-03-08 24:00:00"}, {"1:一次性", "2027-03-09 7:05:03"}, {"1:一次性", "2027-3/10"},
+            {"1:一次性", "2027-003-5"}, {"1:一次性", "2028-02-29"}, {"1:一次性", "2027-02-29"},
+            {"1:一次性", "2027-12-31 00:00:00"}, {"1:一次性", "\u30002027-06-01\u3000"}, {"1:一次性", "2028-6-1 "},
+            {"1:一次性", "2027-06-02 12:00:00.000"}, {"1:一次性", "2027-06-03 12:00:60"},
+            {"2:每周", "1010100"}, {"2:每周", "0000001"}, {"2:每周", "11"}, {"2:每周", ""}, {"2:每周", " 1"},
+            {"2:每周", "\U0001F642" "1"},
+            {"3:每月", "31"}, {"3:每月", "05"}, {"3:每月", "5"}, {"3:每月", " 6 "}, {"3:每月", "007"}, {"3:每月", "x5"},
+            {"3:每月", "0"}, {"3:每月", "29"},
+            {"4:每年", "0229"}, {"4:每年", "0228"}, {"4:每年", "1231"}, {"4:每年", "0101"}, {"4:每年", " 0315\n"},
+            {"4:每年", "1503"}, {"4:每年", "0230"}, {"4:每年", "315"},
+            {"5:生日提醒", "0102"}, {"5:生日提醒", "0229"}, {"5:生日提醒", "1231"}, {"5:生日提醒", "0315"},
+            {"5:生日提醒", ""}, {"5:生日提醒", "1332"}, {"5:生日提醒", "\u00a00110"}, {"5:生日提醒", "0230"},
+            {"5:生日提醒", "0200"}, {"5:生日提醒", "0132"},
+            {"6:余额提醒", "0315"}, {"0:其它", "0315"}, {"", "1111111"}, {"9", "1111111"}};
+        for (int i = 0; i < rules.size(); ++i)
+            addReminder(QString::number(i), "顾客", rules[i].first, rules[i].second, QString::number(i));
+        for (QDate day = d("2027-01-01"); day <= d("2028-12-31"); day = day.addDays(1)) {
+            generateDailyReminders(zelvoraDMForm->mainADOC, day);
+            QStringList expected;
+            for (int i = 0; i < rules.size(); ++i)
+                if (isDueOn(rules[i].first, rules[i].second, day, {true, 9}))
+                    expected << QStringList{QString::number(i), "顾客", rules[i].first, QString::number(i)}.join('|');
+            const QStringList rows = dailyRows();
+            QVERIFY2(rows == expected, qPrintable(day.toString(Qt::ISODate) + ": " + rows.join(", ") + " / " + expected.join(", ")));
+        }
     }
 
     void theSettingsDecideBirthdaysAndBalances_data()
