@@ -1,10 +1,13 @@
 #include "db/journal.h"
 
 #include "core/formats.h"
+#include "core/progress.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 
 #include <QHash>
+#include <QSet>
+#include <optional>
 #include <sodium.h>
 
 namespace journal {
@@ -203,66 +206,125 @@ void writeOpeningRows(db::Connection& c, const QString& remark)
     tx.commit();
 }
 
-Report verify(db::Connection& c)
+Report verify(db::Connection& c, work::Progress* progress)
 {
-    // A movement another desk commits halfway through would otherwise show as a difference.
-    db::ReadSnapshot snapshot(c);
+    // The server's snapshot holds off no one: the whole check reads it. On the file (or inside
+    // the caller's transaction) the snapshots below are that one view, or short ones.
+    std::optional<db::ReadSnapshot> whole;
+    if (c.isServer()) whole.emplace(c);
     Report rep;
     auto problem = [&rep](const QString& text) {
         // A thoroughly damaged journal would list every row; the first hundred say enough.
         if (rep.problems.size() < 100) rep.problems << text;
         else if (rep.problems.size() == 100) rep.problems << s("……（更多的差异未列出）");
     };
+    const auto stopped = [&] {
+        rep.stopped = progress && progress->stopRequested();
+        return rep.stopped;
+    };
+
+    // The moment of the check: the journal's head with the cards and the visits as they stood.
+    // A movement another desk commits halfway through would otherwise show as a difference.
+    Head at;
+    QString start;
+    struct Card { QString card; Decimal balance; qint64 points; };
+    QList<Card> cards;
+    struct Uses { QString card, service; qint64 left; };
+    QList<Uses> usesLeft;
+    struct Visit { QString no; QVariant time; Decimal amount; int way; };
+    QList<Visit> visits;
+    {
+        db::ReadSnapshot moment(c);
+        at = head(c);
+        {
+            db::Statement f(c, s("select [时间] from [资金流水] order by [编号] limit 1"), {});
+            if (f.next()) start = f.value(0).toString();
+        }
+        {
+            db::Statement m(c, s("select [会员卡号],[卡内金额],[会员积分] from [会员信息]"), {});
+            while (m.next()) cards.append({m.value(0).toString(), Decimal::fromVariant(m.value(1)), m.value(2).toLongLong()});
+        }
+        {
+            db::Statement u(c, s("select [会员卡号],[服务项目],[剩余次数] from [计次卡消费]"), {});
+            while (u.next()) usesLeft.append({u.value(0).toString(), u.value(1).toString(), u.value(2).toLongLong()});
+        }
+        {
+            db::Statement v(c, s("select [消费编号],[消费时间],[消费金额/次数],[结帐方式] from [顾客消费] where [是否结帐]<>0"), {});
+            while (v.next())
+                visits.append({v.value(0).toString(), v.value(1), Decimal::fromVariant(v.value(2)), int(v.value(3).toLongLong())});
+        }
+    }
+    if (progress) {
+        progress->setTotal(at.number);
+        progress->setDone(0);
+    }
 
     struct Sum { Decimal balance; qint64 points = 0; };
     QHash<QString, Sum> sums;
     QHash<QString, qint64> uses;                   // card + '\x1f' + service
     struct Paid { Decimal received; Decimal cardChange; bool countCard = false; bool settled = false; bool onAccount = false; bool cancelled = false; };
     QHash<QString, Paid> bills;
-    QString start;
 
+    // The rows up to that head, a few thousand a read: between the reads the desks commit.
     {
-        db::Statement st(c, s("select ") + s(kColumns) + s(" from [资金流水] order by [编号]"), {});
+        const qint64 kRowsARead = 2000;
         QString previous = kGenesis;
         qint64 expected = 1;
-        while (st.next()) {
-            const Row r = readRow(st);
-            ++rep.rows;
-            if (start.isEmpty()) start = r.when;
-            if (r.number != expected)
-                problem(s("资金流水第%1行之前缺少%2行（编号不连续）。").arg(r.number).arg(r.number - expected));
-            expected = r.number + 1;
-            if (hashOf(r, previous) != r.hash)
-                problem(s("资金流水第%1行的校验码不符：该行或它前面的行被修改、删除或插入过。").arg(r.number));
-            previous = r.hash;
-            if (!r.card.isEmpty()) {
-                Sum& sum = sums[r.card];
-                sum.balance += r.balanceChange;
-                sum.points += r.pointsChange;
-                if (!r.service.isEmpty()) uses[r.card + QChar(0x1f) + r.service] += r.usesChange;
+        qint64 after = 0;
+        QList<Row> read;
+        for (;;) {
+            if (stopped()) return rep;
+            read.clear();
+            {
+                db::Statement st(c, s("select ") + s(kColumns) + s(" from [资金流水] where [编号]>:after and [编号]<=:head "
+                                                                     "order by [编号] limit :n"),
+                                 {{s(":after"), after}, {s(":head"), at.number}, {s(":n"), kRowsARead}});
+                while (st.next()) read.append(readRow(st));
             }
-            if (!r.bill.isEmpty() && (r.kind == kind::Checkout || r.kind == kind::AccountSettled)) {
-                Paid& p = bills[r.bill];
-                p.settled = true;
-                p.received += r.received;
-                p.cardChange += r.balanceChange;
-                if (r.payment == way::CountCard) p.countCard = true;
+            if (read.isEmpty()) break;
+            for (const Row& r : read) {
+                ++rep.rows;
+                if (r.number != expected)
+                    problem(s("资金流水第%1行之前缺少%2行（编号不连续）。").arg(r.number).arg(r.number - expected));
+                expected = r.number + 1;
+                if (hashOf(r, previous) != r.hash)
+                    problem(s("资金流水第%1行的校验码不符：该行或它前面的行被修改、删除或插入过。").arg(r.number));
+                previous = r.hash;
+                if (!r.card.isEmpty()) {
+                    Sum& sum = sums[r.card];
+                    sum.balance += r.balanceChange;
+                    sum.points += r.pointsChange;
+                    if (!r.service.isEmpty()) uses[r.card + QChar(0x1f) + r.service] += r.usesChange;
+                }
+                if (!r.bill.isEmpty() && (r.kind == kind::Checkout || r.kind == kind::AccountSettled)) {
+                    Paid& p = bills[r.bill];
+                    p.settled = true;
+                    p.received += r.received;
+                    p.cardChange += r.balanceChange;
+                    if (r.payment == way::CountCard) p.countCard = true;
+                }
+                if (!r.bill.isEmpty() && r.kind == kind::OnAccount) bills[r.bill].onAccount = true;
+                if (!r.bill.isEmpty() && r.kind == kind::Cancel) bills[r.bill].cancelled = true;
             }
-            if (!r.bill.isEmpty() && r.kind == kind::OnAccount) bills[r.bill].onAccount = true;
-            if (!r.bill.isEmpty() && r.kind == kind::Cancel) bills[r.bill].cancelled = true;
+            after = read.last().number;
+            if (progress) progress->setDone(after);
         }
+        // The rows read are those of the moment only when they still end in its head.
+        if (after != at.number || previous != at.hash)
+            problem(s("资金流水在校验期间被改动过：开始校验时第%1行的校验码是 %2，读到的是 %3。")
+                        .arg(at.number).arg(at.hash, after == at.number ? previous : s("（该行已不存在）")));
     }
+    if (stopped()) return rep;
 
     // Every card against its rows; a card whose member is gone must have come to nothing.
     {
-        db::Statement m(c, s("select [会员卡号],[卡内金额],[会员积分] from [会员信息]"), {});
         QSet<QString> seen;
-        while (m.next()) {
+        for (const Card& m : cards) {
             ++rep.cards;
-            const QString card = m.value(0).toString();
+            const QString& card = m.card;
             seen.insert(card);
-            const Decimal balance = Decimal::fromVariant(m.value(1)).roundedToCents();
-            const qint64 points = m.value(2).toLongLong();
+            const Decimal balance = m.balance.roundedToCents();
+            const qint64 points = m.points;
             const Sum sum = sums.value(card);
             if (sum.balance.roundedToCents() != balance)
                 problem(s("会员卡 %1 的卡内金额是 %2，资金流水的合计是 %3。").arg(card, cents(balance), cents(sum.balance)));
@@ -277,16 +339,14 @@ Report verify(db::Connection& c)
         }
     }
     {
-        db::Statement u(c, s("select [会员卡号],[服务项目],[剩余次数] from [计次卡消费]"), {});
         QSet<QString> seen;
-        while (u.next()) {
-            const QString key = u.value(0).toString() + QChar(0x1f) + u.value(1).toString();
+        for (const Uses& u : usesLeft) {
+            const QString key = u.card + QChar(0x1f) + u.service;
             seen.insert(key);
-            const qint64 have = u.value(2).toLongLong();
+            const qint64 have = u.left;
             const qint64 sum = uses.value(key);
             if (have != sum)
-                problem(s("会员卡 %1 的“%2”剩余次数是 %3，资金流水的合计是 %4。")
-                            .arg(u.value(0).toString(), u.value(1).toString()).arg(have).arg(sum));
+                problem(s("会员卡 %1 的“%2”剩余次数是 %3，资金流水的合计是 %4。").arg(u.card, u.service).arg(have).arg(sum));
         }
         for (auto it = uses.cbegin(); it != uses.cend(); ++it) {
             if (seen.contains(it.key()) || it.value() == 0) continue;
@@ -296,31 +356,28 @@ Report verify(db::Connection& c)
     }
 
     // Settled visits: those with rows, and every one since the journal began.
-    {
-        db::Statement v(c, s("select [消费编号],[消费时间],[消费金额/次数],[结帐方式] from [顾客消费] where [是否结帐]<>0"), {});
-        while (v.next()) {
-            const QString no = v.value(0).toString();
-            const auto it = bills.constFind(no);
-            // A visit without rows is asked for them only when settled since the journal began.
-            if (it == bills.cend() && (start.isEmpty() || fmt::dbDateTime(fmt::parseDbDateTime(v.value(1))) < start)) continue;
-            ++rep.visits;
-            const Paid p = it != bills.cend() ? *it : Paid{};
-            const int wayCode = int(v.value(3).toLongLong());
-            if (wayCode == 0 && !p.settled) {
-                // A visit the customer left is closed with nothing to pay.
-                if (p.cancelled) continue;
-                if (!p.onAccount) problem(s("消费单 %1 已挂帐，资金流水中却没有它的挂帐记录。").arg(no));
-                continue;
-            }
-            if (!p.settled) {
-                problem(s("消费单 %1 已结帐，资金流水中却没有它的结帐记录。").arg(no));
-                continue;
-            }
-            const Decimal amount = Decimal::fromVariant(v.value(2)).roundedToCents();
-            const Decimal journalled = p.countCard ? (-p.cardChange).roundedToCents() : p.received.roundedToCents();
-            if (amount != journalled)
-                problem(s("消费单 %1 的消费金额/次数是 %2，资金流水记录的是 %3。").arg(no, cents(amount), cents(journalled)));
+    for (const Visit& v : visits) {
+        const QString& no = v.no;
+        const auto it = bills.constFind(no);
+        // A visit without rows is asked for them only when settled since the journal began.
+        if (it == bills.cend() && (start.isEmpty() || fmt::dbDateTime(fmt::parseDbDateTime(v.time)) < start)) continue;
+        ++rep.visits;
+        const Paid p = it != bills.cend() ? *it : Paid{};
+        const int wayCode = v.way;
+        if (wayCode == 0 && !p.settled) {
+            // A visit the customer left is closed with nothing to pay.
+            if (p.cancelled) continue;
+            if (!p.onAccount) problem(s("消费单 %1 已挂帐，资金流水中却没有它的挂帐记录。").arg(no));
+            continue;
         }
+        if (!p.settled) {
+            problem(s("消费单 %1 已结帐，资金流水中却没有它的结帐记录。").arg(no));
+            continue;
+        }
+        const Decimal amount = v.amount.roundedToCents();
+        const Decimal journalled = p.countCard ? (-p.cardChange).roundedToCents() : p.received.roundedToCents();
+        if (amount != journalled)
+            problem(s("消费单 %1 的消费金额/次数是 %2，资金流水记录的是 %3。").arg(no, cents(amount), cents(journalled)));
     }
     return rep;
 }

@@ -11,6 +11,10 @@
 #include <QStringList>
 #include <optional>
 
+namespace work {
+class Progress;
+}
+
 namespace journal {
 
 // The kinds of movement (类别), as the journal window lists and filters them.
@@ -130,12 +134,17 @@ struct Report {
     qint64 rows = 0;
     qint64 cards = 0;
     qint64 visits = 0;
-    bool ok() const { return problems.isEmpty(); }
+    bool stopped = false;   // the operator stopped it: nothing was decided
+    bool ok() const { return !stopped && problems.isEmpty(); }
 };
 
 // Verifies the chain of hashes, that every card's balance, points and uses equal the sums of
 // its journal rows, and that every visit settled while the journal was kept matches its rows.
-// Reads everything as of one moment, while other desks go on writing.
-Report verify(db::Connection& c);
+// Checks everything as of one moment, while other desks go on writing: on the file only the
+// cards, the visits and the journal's head are read in one snapshot (a long read would hold
+// off every desk's commit); the rows up to that head, which nothing may change, are read in
+// short reads after it, and a row changed meanwhile is reported. `progress`, when given,
+// counts the journal's rows and is asked between them whether to stop.
+Report verify(db::Connection& c, work::Progress* progress = nullptr);
 
 } // namespace journal

@@ -3,6 +3,7 @@
 #include "app/formregistry.h"
 #include "data/zelvoraDM.h"
 #include "core/formats.h"
+#include "core/progress.h"
 #include "db/journal.h"
 #include "journal/zjlsreport.h"
 #include "stats/memberstats.h"
@@ -14,9 +15,11 @@
 #include "ui/gridexport.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/progressstrip.h"
 #include "ui/widgets.h"
 
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QTableWidget>
 
 REGISTER_FORM(TzjlsForm, zjlsForm);
@@ -71,6 +74,7 @@ TzjlsForm::TzjlsForm(QWidget* parent) : QDialog(parent)
     Label7 = ui::label(this, "Label7", QString(), {8, 648, 1224, 18});
     Label8 = ui::label(this, "Label8", QString(), {8, 668, 1224, 18});
     Label8->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Strip = new ui::ProgressStrip(this);
 
     ui::onEvent(SpeedButton1, &QToolButton::clicked, this, &TzjlsForm::SpeedButton1Click);
     ui::onEvent(SpeedButton2, &QToolButton::clicked, this, &TzjlsForm::SpeedButton2Click);
@@ -168,13 +172,27 @@ void TzjlsForm::SpeedButton3Click() { ui::exportGrid(this, *DBGrid1, QStringLite
 
 void TzjlsForm::SpeedButton4Click()
 {
-    const journal::Report r = journal::verify(zelvoraDMForm->mainADOC);
+    // Years of rows take seconds: checked on the reader connection off the interface's thread,
+    // the window answering meanwhile and "停止" ending it.
+    db::Connection& reader = zelvoraDMForm->reader();
+    work::Progress progress;
+    Strip->follow(progress, QStringLiteral("正在校验资金流水，请稍候......"), {Panel1});
+    journal::Report r;
+    {
+        const auto done = qScopeGuard([&] { Strip->finish(); });
+        work::runOffThread(&progress, [&] { r = journal::verify(reader, &progress); });
+    }
+    if (r.stopped) return;
     if (r.ok()) ui::showWarning(this, journal::reportText(r));
     else ui::showError(this, journal::reportText(r));
 }
 
 void TzjlsForm::done(int r)
 {
+    if (Strip->busy()) {
+        Strip->stopThen([this, r] { done(r); });
+        return;
+    }
     auto& q = zelvoraDMForm->ADOQ_zjls;
     q.setFiltered(false);
     q.close();

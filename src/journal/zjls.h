@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QTableWidget;
 class QToolButton;
-namespace ui { class DBGrid; class DateEdit; }
+namespace ui { class DBGrid; class DateEdit; class ProgressStrip; }
 
 class TzjlsForm : public QDialog {
     Q_OBJECT
@@ -48,6 +48,7 @@ public:
     QTableWidget* StringGrid1; // totals per kind, then per way of payment
     QLabel* Label7;            // what the desk must hold
     QLabel* Label8;            // the chain's head
+    ui::ProgressStrip* Strip;  // over the window while the check runs
 
 public slots:
     void SpeedButton1Click();

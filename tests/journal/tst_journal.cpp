@@ -1,5 +1,6 @@
 #include "data/zelvoraDM.h"
 #include "core/paths.h"
+#include "core/progress.h"
 #include "db/faultvfs.h"
 #include "db/journal.h"
 #include "db/schema.h"
@@ -9,6 +10,7 @@
 #include "fixture.h"
 
 #include <QProcess>
+#include <sqlcipher/sqlite3.h>
 #include <QtTest>
 
 namespace {
@@ -278,6 +280,97 @@ private slots:
             QCOMPARE(committed, fx::onServer());
         }
         QCOMPARE(fx::count(s("会员信息")), committed ? 3 : 2);
+        QCOMPARE(t.db().transactionDepth(), 0);
+    }
+
+    // The check on the file holds no desk off for its whole run: a desk books a recharge while
+    // the check reads the journal, and the check speaks of the moment it began; a row forged
+    // meanwhile (its hash made anew) is reported.
+    void aDeskCommitsWhileTheCheckRuns_data()
+    {
+        QTest::addColumn<bool>("forge");
+        QTest::newRow("a recharge at another desk") << false;
+        QTest::newRow("the last row forged meanwhile") << true;
+    }
+    void aDeskCommitsWhileTheCheckRuns()
+    {
+        if (fx::onServer()) QSKIP("the server's snapshot holds off no desk anyway");
+        QFETCH(bool, forge);
+        TestInstall t(false);
+        buildSalon();
+        if (forge) unprotect();
+        db::Connection desk;
+        desk.open(paths::databaseFile(), install::databasePassword());
+        struct Hook {
+            db::Connection* desk;
+            bool forge;
+            bool momentBegun = false;
+            int tried = 0;
+            QStringList failures;
+        } hook{&desk, forge};
+        // Once the check has read in a transaction of its own, the desk writes at the next
+        // statement the check starts outside one, with its usual wait for the lock.
+        sqlite3_trace_v2(t.db().handle(), SQLITE_TRACE_STMT, [](unsigned, void* h, void* p, void*) {
+            auto* hook = static_cast<Hook*>(h);
+            if (!sqlite3_get_autocommit(sqlite3_db_handle(static_cast<sqlite3_stmt*>(p)))) {
+                hook->momentBegun = true;
+                return 0;
+            }
+            if (!hook->momentBegun || hook->tried > 0) return 0;
+            ++hook->tried;
+            try {
+                db::Connection& c = *hook->desk;
+                db::Transaction tx(c);
+                if (hook->forge) {
+                    c.execute(QStringLiteral("update [资金流水] set [备注]='改过' where [编号]=8"));
+                    auto row = journal::storedRow(c, 8);
+                    c.execute(QStringLiteral("update [资金流水] set [校验码]=:h where [编号]=8"),
+                              {{QStringLiteral(":h"), journal::rowHash(*row, journal::storedRow(c, 7)->hash)}});
+                } else {
+                    c.execute(QStringLiteral("update [会员信息] set [卡内金额]=[卡内金额]+100 where [会员卡号]='0001'"));
+                    journal::append(c, {.kind = journal::kind::Recharge, .card = "0001", .name = QStringLiteral("张三"),
+                                        .balanceChange = Decimal(100), .received = Decimal(100), .payment = journal::way::Cash});
+                }
+                tx.commit();
+            } catch (const db::DbError& e) {
+                hook->failures << e.message();
+            }
+            return 0;
+        }, &hook);
+        const journal::Report r = journal::verify(t.db());
+        sqlite3_trace_v2(t.db().handle(), 0, nullptr, nullptr);
+        QCOMPARE(hook.tried, 1);
+        QVERIFY2(hook.failures.isEmpty(), qPrintable(hook.failures.join('\n')));
+        if (forge) {
+            QVERIFY(!r.ok());
+            QVERIFY2(problemsOf(r).contains(s("资金流水在校验期间被改动过")), qPrintable(problemsOf(r)));
+        } else {
+            // As of its moment: eight rows, the card before the recharge.
+            QVERIFY2(r.ok(), qPrintable(problemsOf(r)));
+            QCOMPARE(r.rows, 8);
+            const journal::Report now = journal::verify(t.db());
+            QVERIFY2(now.ok(), qPrintable(problemsOf(now)));
+            QCOMPARE(now.rows, 9);
+        }
+    }
+
+    void theCheckCountsItsRowsAndStopsWhenAsked()
+    {
+        TestInstall t(false);
+        buildSalon();
+        work::Progress followed;
+        const journal::Report whole = journal::verify(t.db(), &followed);
+        QVERIFY(whole.ok());
+        QCOMPARE(followed.total(), 8);
+        QCOMPARE(followed.done(), 8);
+        // A stopped check decides nothing, even with no difference found so far.
+        fx::conn().execute(s("update [会员信息] set [卡内金额]=1 where [会员卡号]='0001'"));
+        work::Progress stopped;
+        stopped.requestStop();
+        const journal::Report r = journal::verify(t.db(), &stopped);
+        QVERIFY(r.stopped);
+        QVERIFY(!r.ok());
+        QCOMPARE(r.rows, 0);
         QCOMPARE(t.db().transactionDepth(), 0);
     }
 

@@ -1,6 +1,7 @@
 #include "data/zelvoraDM.h"
 #include "db/journal.h"
 #include "db/schema.h"
+#include "db/transaction.h"
 #include "fixture.h"
 #include "journal/cashup.h"
 #include "journal/zjls.h"
@@ -12,10 +13,12 @@
 #include "ui/dateedit.h"
 #include "ui/dbgrid.h"
 #include "ui/gridexport.h"
+#include "ui/progressstrip.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTemporaryDir>
@@ -345,6 +348,40 @@ private slots:
             QVERIFY2(w.lastText().contains(s("会员卡 0001 的卡内金额是 530.65")), qPrintable(w.lastText()));
         }
         zjlsForm->reject();
+    }
+
+    // Years of rows: the check runs behind the panel with "停止" while the window answers, and
+    // closing the window stops it and closes it once the check has ended, with no verdict.
+    void theCheckRunsBehindItsPanelAndClosingTheWindowStopsIt()
+    {
+        TestInstall t;
+        aDayAtTheDesk();
+        {
+            db::Transaction tx(fx::conn());
+            for (int i = 0; i < 6000; ++i) journal::append(fx::conn(), {.kind = journal::kind::Login, .remark = s("登录")});
+            tx.commit();
+        }
+        showDay(kDay, kDay);
+        bool panelShown = false, buttonsPaused = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (zjlsForm->Strip->isHidden() || panelShown) return;
+            panelShown = true;
+            buttonsPaused = !zjlsForm->Panel1->isEnabled() && zjlsForm->Strip->BitBtn1->text() == s("停止");
+            zjlsForm->reject();
+        });
+        ModalWatcher w;
+        zjlsForm->show();
+        poll.start(0);
+        zjlsForm->SpeedButton4->click();
+        poll.stop();
+        QVERIFY(panelShown);
+        QVERIFY(buttonsPaused);
+        QCOMPARE(w.count(), 0);
+        QTRY_VERIFY(zjlsForm->isHidden());
+        QVERIFY(!zjlsForm->Strip->busy());
+        QVERIFY(zjlsForm->Panel1->isEnabled());
+        QVERIFY(!zelvoraDMForm->ADOQ_zjls.isOpen());
     }
 
     void anOldDatabaseGivesItsOperatorsTheNewRightNotGranted()
