@@ -2,6 +2,7 @@
 
 #include "core/formats.h"
 #include "core/progress.h"
+#include "db/rowstore.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 
@@ -231,8 +232,8 @@ Report verify(db::Connection& c, work::Progress* progress)
     QList<Card> cards;
     struct Uses { QString card, service; qint64 left; };
     QList<Uses> usesLeft;
-    struct Visit { QString no; QVariant time; Decimal amount; int way; };
-    QList<Visit> visits;
+    // Packed: a salon settles half a million visits in ten years.
+    db::RowStore visits(4);
     {
         db::ReadSnapshot moment(c);
         at = head(c);
@@ -250,8 +251,7 @@ Report verify(db::Connection& c, work::Progress* progress)
         }
         {
             db::Statement v(c, s("select [消费编号],[消费时间],[消费金额/次数],[结帐方式] from [顾客消费] where [是否结帐]<>0"), {});
-            while (v.next())
-                visits.append({v.value(0).toString(), v.value(1), Decimal::fromVariant(v.value(2)), int(v.value(3).toLongLong())});
+            while (v.next()) v.appendRowTo(visits);
         }
     }
     if (progress) {
@@ -271,18 +271,14 @@ Report verify(db::Connection& c, work::Progress* progress)
         QString previous = kGenesis;
         qint64 expected = 1;
         qint64 after = 0;
-        QList<Row> read;
         for (;;) {
             if (stopped()) return rep;
-            read.clear();
-            {
-                db::Statement st(c, s("select ") + s(kColumns) + s(" from [资金流水] where [编号]>:after and [编号]<=:head "
-                                                                     "order by [编号] limit :n"),
-                                 {{s(":after"), after}, {s(":head"), at.number}, {s(":n"), kRowsARead}});
-                while (st.next()) read.append(readRow(st));
-            }
-            if (read.isEmpty()) break;
-            for (const Row& r : read) {
+            const qint64 from = after;
+            db::Statement st(c, s("select ") + s(kColumns) + s(" from [资金流水] where [编号]>:after and [编号]<=:head "
+                                                                 "order by [编号] limit :n"),
+                             {{s(":after"), after}, {s(":head"), at.number}, {s(":n"), kRowsARead}});
+            while (st.next()) {
+                const Row r = readRow(st);
                 ++rep.rows;
                 if (r.number != expected)
                     problem(s("资金流水第%1行之前缺少%2行（编号不连续）。").arg(r.number).arg(r.number - expected));
@@ -290,6 +286,7 @@ Report verify(db::Connection& c, work::Progress* progress)
                 if (hashOf(r, previous) != r.hash)
                     problem(s("资金流水第%1行的校验码不符：该行或它前面的行被修改、删除或插入过。").arg(r.number));
                 previous = r.hash;
+                after = r.number;
                 if (!r.card.isEmpty()) {
                     Sum& sum = sums[r.card];
                     sum.balance += r.balanceChange;
@@ -306,7 +303,7 @@ Report verify(db::Connection& c, work::Progress* progress)
                 if (!r.bill.isEmpty() && r.kind == kind::OnAccount) bills[r.bill].onAccount = true;
                 if (!r.bill.isEmpty() && r.kind == kind::Cancel) bills[r.bill].cancelled = true;
             }
-            after = read.last().number;
+            if (after == from) break;
             if (progress) progress->setDone(after);
         }
         // The rows read are those of the moment only when they still end in its head.
@@ -356,14 +353,14 @@ Report verify(db::Connection& c, work::Progress* progress)
     }
 
     // Settled visits: those with rows, and every one since the journal began.
-    for (const Visit& v : visits) {
-        const QString& no = v.no;
+    for (int i = 0; i < visits.size(); ++i) {
+        const QString no = visits.value(i, 0).toString();
         const auto it = bills.constFind(no);
         // A visit without rows is asked for them only when settled since the journal began.
-        if (it == bills.cend() && (start.isEmpty() || fmt::dbDateTime(fmt::parseDbDateTime(v.time)) < start)) continue;
+        if (it == bills.cend() && (start.isEmpty() || fmt::dbDateTime(fmt::parseDbDateTime(visits.value(i, 1))) < start)) continue;
         ++rep.visits;
         const Paid p = it != bills.cend() ? *it : Paid{};
-        const int wayCode = v.way;
+        const int wayCode = int(visits.value(i, 3).toLongLong());
         if (wayCode == 0 && !p.settled) {
             // A visit the customer left is closed with nothing to pay.
             if (p.cancelled) continue;
@@ -374,7 +371,7 @@ Report verify(db::Connection& c, work::Progress* progress)
             problem(s("消费单 %1 已结帐，资金流水中却没有它的结帐记录。").arg(no));
             continue;
         }
-        const Decimal amount = v.amount.roundedToCents();
+        const Decimal amount = Decimal::fromVariant(visits.value(i, 2)).roundedToCents();
         const Decimal journalled = p.countCard ? (-p.cardChange).roundedToCents() : p.received.roundedToCents();
         if (amount != journalled)
             problem(s("消费单 %1 的消费金额/次数是 %2，资金流水记录的是 %3。").arg(no, cents(amount), cents(journalled)));
