@@ -7,6 +7,7 @@
 #include "core/progress.h"
 #include "db/journal.h"
 #include "db/connection.h"
+#include "db/schema.h"
 #include "db/transaction.h"
 
 #include <QDir>
@@ -36,16 +37,13 @@ QStringList tablesOf(db::Connection& c)
     return out;
 }
 
-// The compacted copy holds the same rows as its source, table by table.
-void requireSameRows(db::Connection& c)
+// Every table's rows in the connection's own file, by name.
+QList<QPair<QString, qint64>> rowsOf(db::Connection& c)
 {
-    for (const QString& t : tablesOf(c)) {
-        const QString q = quoted(t);
-        const qlonglong here = c.scalar(QStringLiteral("select count(*) from main.") + q).toLongLong();
-        const QVariant there = c.scalar(QStringLiteral("select count(*) from compacted.") + q);
-        if (!there.isValid() || there.toLongLong() != here)
-            throw db::DbError(QStringLiteral("压缩后的数据不完整：") + t);
-    }
+    QList<QPair<QString, qint64>> out;
+    for (const QString& t : tablesOf(c))
+        out.append({t, c.scalar(QStringLiteral("select count(*) from main.") + quoted(t)).toLongLong()});
+    return out;
 }
 
 } // namespace
@@ -53,7 +51,7 @@ void requireSameRows(db::Connection& c)
 QString workFile() { return QDir(paths::dataFolder()).filePath(QStringLiteral("zelva1.mvd")); }
 
 QString exportCompacted(const QString& source, const QString& target, const QString& key, const QString& targetKey,
-                        work::Progress* progress)
+                        work::Progress* progress, Contents* contents)
 {
     // The connection opens files without creating them: the copy starts as an empty file,
     // which is an empty database to the engine. NewOnly: never over a file already there.
@@ -92,13 +90,45 @@ QString exportCompacted(const QString& source, const QString& target, const QStr
         // The export leaves the user version behind.
         const qlonglong version = c.scalar(QStringLiteral("PRAGMA main.user_version")).toLongLong();
         c.executeScript(QStringLiteral("PRAGMA compacted.user_version=%1").arg(version));
-        requireSameRows(c);
+        // What the copy must hold, read under the same lock as the copy was made.
+        if (contents) {
+            contents->rows = rowsOf(c);
+            contents->head = journal::head(c);
+        }
         c.executeScript(QStringLiteral("COMMIT"));
         c.executeScript(QStringLiteral("DETACH DATABASE [compacted]"));
     } catch (const db::DbError& e) {
         c.close();  // rolls the export back
         backup::removeWithJournal(target);
         return e.message();
+    }
+    return {};
+}
+
+QString problemWithCompacted(const QString& path, const QString& key, const Contents& expected)
+{
+    const QString damaged = QStringLiteral("压缩后的文件已经损坏或不完整。");
+    db::Connection c;
+    try {
+        c.open(path, key);
+    } catch (const db::DbError& e) {
+        if (e.code() == SQLITE_CORRUPT || e.code() == SQLITE_IOERR) return damaged;
+        return QStringLiteral("压缩后的文件打不开：") + e.message();
+    }
+    try {
+        c.executeScript(QStringLiteral("PRAGMA cache_size=-20000"));
+        if (c.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok")) return damaged;
+        if (!db::looksLikeOurDatabase(c)) return QStringLiteral("压缩后的文件不是本系统的数据库。");
+        const auto rows = rowsOf(c);
+        if (rows.size() != expected.rows.size()) return QStringLiteral("压缩后的数据不完整：数据表的个数不同。");
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i] != expected.rows[i]) return QStringLiteral("压缩后的数据不完整：") + expected.rows[i].first;
+        const journal::Head head = journal::head(c);
+        if (head.number != expected.head.number || head.hash != expected.head.hash)
+            return QStringLiteral("压缩后的资金流水与原数据库的不同。");
+    } catch (const db::DbError&) {
+        // A page that fails its authentication is reported here rather than by the check.
+        return damaged;
     }
     return {};
 }
@@ -120,8 +150,9 @@ backup::Result compactDatabase(work::Progress* progress)
     const QString database = paths::databaseFile();
     QString why;
     work::runOffThread(progress, [&] {
-        why = exportCompacted(database, work, key, {}, progress);
-        if (why.isEmpty()) why = backup::problemWith(work, key);
+        Contents held;
+        why = exportCompacted(database, work, key, {}, progress, &held);
+        if (why.isEmpty()) why = problemWithCompacted(work, key, held);
     });
     if (!why.isEmpty()) {
         backup::removeWithJournal(work);

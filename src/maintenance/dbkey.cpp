@@ -40,8 +40,9 @@ QString changeDatabaseKey(const QString& newKey)
     const QString work = database + QStringLiteral(".rekey");
     const QString old = database + QStringLiteral(".old");
     backup::removeWithJournal(work);
-    QString why = compact::exportCompacted(database, work, oldKey, newKey);
-    if (why.isEmpty()) why = backup::problemWith(work, newKey);
+    compact::Contents held;
+    QString why = compact::exportCompacted(database, work, oldKey, newKey, nullptr, &held);
+    if (why.isEmpty()) why = compact::problemWithCompacted(work, newKey, held);
     if (!why.isEmpty()) {
         backup::removeWithJournal(work);
         return QStringLiteral("数据库密码没有更换：") + why;

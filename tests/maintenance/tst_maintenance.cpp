@@ -627,6 +627,50 @@ private slots:
         QVERIFY(!compact::exportCompacted(paths::databaseFile(), target, key()).isEmpty());
     }
 
+    // The compacted copy is checked against what its source held: a page damaged or cut off,
+    // a table short of rows or a journal that differs never takes the database's place.
+    void theCompactedCopyIsRefusedUnlessItHoldsWhatItsSourceHeld_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("good");
+        QTest::newRow("intact") << "none" << true;
+        QTest::newRow("one byte changed in the middle") << "flip" << false;
+        QTest::newRow("cut short by a page") << "cut" << false;
+        QTest::newRow("a row fewer") << "row" << false;
+        QTest::newRow("a journal row more") << "journal" << false;
+        QTest::newRow("another key") << "key" << false;
+    }
+    void theCompactedCopyIsRefusedUnlessItHoldsWhatItsSourceHeld()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, good);
+        TestInstall t;
+        fx::conn().execute("with recursive n(i) as (select 1 union all select i+1 from n where i<2000) "
+                           "insert into [事件提醒]([会员卡号],[会员姓名],[提醒内容]) select printf('%04d',i),'张三','回访' from n");
+        fx::startJournal();
+        QTemporaryDir dir;
+        const QString target = dir.filePath("compacted.mvd");
+        compact::Contents held;
+        QCOMPARE(compact::exportCompacted(paths::databaseFile(), target, key(), {}, nullptr, &held), QString());
+        QCOMPARE(held.head.number, journal::head(fx::conn()).number);
+        if (damage == "flip" || damage == "cut") {
+            QByteArray bytes = fileBytes(target);
+            if (damage == "flip") bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x01);
+            else bytes.chop(db::kCipherPageSize);
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        } else if (damage == "row" || damage == "journal") {
+            // A file sound in itself, only not the source's.
+            db::Connection c;
+            c.open(target, key());
+            if (damage == "row") c.execute("delete from [事件提醒] where [会员卡号]='0007'");
+            else journal::append(c, {.kind = journal::kind::Login, .remark = "登录"});
+        }
+        const QString why = compact::problemWithCompacted(target, damage == "key" ? QString("another-key") : key(), held);
+        QVERIFY2(why.isEmpty() == good, qPrintable(why));
+    }
+
     // ---- clean-up ----
 
     void cleanUpEmptiesTheHistoryAndKeepsTheMasterData()
