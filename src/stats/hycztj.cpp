@@ -53,7 +53,8 @@ ThycztjForm::~ThycztjForm() = default;
 void ThycztjForm::layOutGrid()
 {
     DBGrid1->resetColumns();
-    DBGrid1->setColumnWidths({80, 80, 80, 80, 120, 80, 80, 80, 80});
+    // Room for the 门店 column once the salon has branches.
+    DBGrid1->setColumnWidths({70, 70, 70, 80, 120, 70, 70, 60, 80});
     Branch->showColumn(DBGrid1, zelvoraDMForm->ADOQ_hycz);
 }
 

@@ -30,7 +30,8 @@
 REGISTER_FORM(ThyqktjForm, hyqktjForm);
 
 namespace {
-const QList<int> kColumnWidths = {80, 80, 80, 50, 80, 80, 90, 80, 120, 80, 100};
+// Every column within the window, none past a sideways scroll bar.
+const QList<int> kColumnWidths = {64, 72, 56, 38, 62, 68, 90, 64, 84, 62, 76};
 }
 
 ThyqktjForm::ThyqktjForm(QWidget* parent) : QDialog(parent)

@@ -132,7 +132,8 @@ ThyxftjForm::~ThyxftjForm() = default;
 void ThyxftjForm::layOutVisits()
 {
     DBGrid1->resetColumns();
-    DBGrid1->setColumnWidths({70, 70, 70, 70, 70, 120, 90, 70, 70, 120, 70});
+    // Room for the 门店 column once the salon has branches.
+    DBGrid1->setColumnWidths({70, 64, 64, 64, 64, 120, 90, 64, 56, 84, 60});
     DBGrid1->hideColumnAt(0);
     Branch->showColumn(DBGrid1, zelvoraDMForm->ADOQ_hyxfhz);
 }
@@ -146,7 +147,7 @@ void ThyxftjForm::layOutVisitItems()
 void ThyxftjForm::layOutItems()
 {
     DBGrid3->resetColumns();
-    DBGrid3->setColumnWidths({120, 70, 70, 70, 80, 120, 50, 50, 50, 70, 70});
+    DBGrid3->setColumnWidths({118, 64, 64, 64, 64, 100, 46, 40, 50, 64, 56});
 }
 
 void ThyxftjForm::layOutRanking()

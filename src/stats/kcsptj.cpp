@@ -24,7 +24,7 @@ REGISTER_FORM(TkcsptjForm, kcsptjForm);
 namespace {
 const QList<int> kStockWidths = {80, 120, 70, 70, 70, 70, 70, 80};
 // Column 0 (日期) is hidden; the widths are those of columns 1 to 9.
-const QList<int> kPurchaseWidths = {70, 120, 60, 60, 60, 70, 70, 70, 120};
+const QList<int> kPurchaseWidths = {64, 110, 50, 50, 61, 66, 64, 60, 100};
 
 QString moneyCell(const QVariant& v) { return fmt::money(v); }
 

@@ -106,6 +106,29 @@ SHOT("hycztjForm")
     return hycztjForm;
 }
 
+// A salon with branches: the branch choice and the 门店 column show.
+void bookInBranches()
+{
+    fillHistory();
+    fx::conn().execute(QStringLiteral("update [顾客消费] set [门店]='西湖店'"));
+    fx::conn().execute(QStringLiteral("update [会员充值] set [门店]='钱江新城店' where [会员卡号]='0012'"));
+    fx::conn().execute(QStringLiteral("update [会员充值] set [门店]='西湖店' where [会员卡号]<>'0012'"));
+}
+
+SHOT("hycztjForm-branches")
+{
+    bookInBranches();
+    hycztjForm->Prepare();
+    return hycztjForm;
+}
+
+SHOT("hyxftjForm-branches")
+{
+    bookInBranches();
+    hyxftjForm->Prepare();
+    return hyxftjForm;
+}
+
 SHOT("hyxfhzreportForm")
 {
     fillHistory();
