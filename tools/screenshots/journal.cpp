@@ -1,11 +1,13 @@
 // The journal window and its print, over a day at the desk.
 #include "data/zelvoraDM.h"
 #include "core/formats.h"
+#include "core/progress.h"
 #include "db/journal.h"
 #include "fixture.h"
 #include "journal/zjls.h"
 #include "journal/zjlsreport.h"
 #include "report/mypreview.h"
+#include "ui/progressstrip.h"
 #include "shots.h"
 
 namespace {
@@ -59,6 +61,20 @@ SHOT("zjlsForm")
 {
     fillJournal();
     zjlsForm->Prepare();
+    return zjlsForm;
+}
+
+// The window while "校验" runs: its panel with the bar and "停止" over the rows.
+SHOT("zjlsForm-checking")
+{
+    fillJournal();
+    zjlsForm->Prepare();
+    static work::Progress progress;
+    progress.setTotal(100);
+    progress.setDone(40);
+    zjlsForm->Strip->follow(progress, q("正在校验资金流水，请稍候......"), {zjlsForm->Panel1});
+    progress.whileWaiting(progress);
+    progress.whileWaiting = nullptr;
     return zjlsForm;
 }
 
