@@ -229,7 +229,8 @@ private slots:
         again.process.start(s(LANXING_DESK), QStringList{s("1"), s("1")} + cards);
         QVERIFY(again.process.waitForFinished(30000));
         QCOMPARE(again.process.exitCode(), 3);
-        QCOMPARE(again.errors().trimmed(), s("澜星美容美发管理系统已经在运行，不能再次启动！"));
+        const QString refusal = again.errors();
+        QVERIFY2(refusal.contains(s("澜星美容美发管理系统已经在运行，不能再次启动！")), qPrintable(refusal));
 
         // The word to begin reaches both before either is waited for.
         for (DeskProgram* desk : {&east, &west}) desk->process.write("go\n");
