@@ -125,7 +125,8 @@ void PreparedStatements::clear()
     m_order.clear();
     m_index.clear();
     m_gone.clear();
-    m_named = 0;
+    // Names go on counting: a statement left over from the old session fails on the new one
+    // instead of running another's text.
 }
 
 } // namespace detail

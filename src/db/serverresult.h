@@ -30,7 +30,7 @@ public:
 
     // The statement prepared for `sql`, now the most recent; null when there is none.
     Entry find(const QString& sql);
-    // A name no statement of this session had.
+    // A name no statement of this connection had.
     QByteArray nextName() { return "lx" + QByteArray::number(++m_named); }
     // Keeps a statement the server has just prepared; the least recent ones beyond the limit
     // go, those no statement holds at once.

@@ -409,6 +409,21 @@ private slots:
         QVERIFY(prepared() <= kept + 1);
     }
 
+    // A statement made before the connection was opened again must not run whatever the new
+    // session prepared under the same name.
+    void aStatementOfAnEndedSessionDoesNotRunAnotherText()
+    {
+        if (!fx::onServer()) QSKIP("the server's prepared statements");
+        TestInstall t(false);
+        db::Connection c;
+        db::openInstalledReader(c);
+        db::Statement old(c, QString("select 1+:n"));
+        c.close();
+        db::openInstalledReader(c);
+        QCOMPARE(c.scalar(QString("select 100+:n"), {{":n", 1}}).toInt(), 101);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, old.run({{":n", 1}}));
+    }
+
     void theServerIsReachedOnlyWithAPrivatePasswordFile_data()
     {
         QTest::addColumn<QString>("change");
