@@ -9,6 +9,7 @@
 #include "core/formats.h"
 #include "core/paths.h"
 #include "db/journal.h"
+#include "db/server.h"
 #include "db/statement.h"
 #include "startup/startup.h"
 #include "maintenance/backup.h"
@@ -56,6 +57,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <sqlcipher/sqlite3.h>
 #include <string>
 
@@ -493,6 +495,44 @@ QList<Action> actions()
     return a;
 }
 
+// A booking action on a server works on a copy of the history made on that server (the
+// installation's database as template), named by a lanxing.conf in `folder`, dropped after.
+class ServerCopy {
+public:
+    explicit ServerCopy(const QString& folder)
+    {
+        const db::ServerAddress a = db::installedServer();
+        m_admin = a;
+        m_admin.name = QStringLiteral("postgres");
+        m_name = a.name + QStringLiteral("_w%1").arg(QCoreApplication::applicationPid());
+        db::Connection admin;
+        admin.openServer(m_admin);
+        admin.executeScript(QStringLiteral("drop database if exists [%1]").arg(m_name));
+        admin.executeScript(QStringLiteral("create database [%1] template [%2]").arg(m_name, a.name));
+        QFile conf(QDir(folder).filePath(QStringLiteral("lanxing.conf")));
+        if (!conf.open(QIODevice::WriteOnly)) throw db::DbError(QStringLiteral("cannot write ") + conf.fileName());
+        conf.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        conf.write(QStringLiteral("[database]\nengine=postgresql\nhost=%1\nport=%2\nname=%3\nuser=%4\nsslmode=%5\npassword_file=%6\n")
+                       .arg(a.host, a.port, m_name, a.user, a.sslmode, a.passwordFile).toUtf8());
+    }
+    ~ServerCopy()
+    {
+        try {
+            db::Connection admin;
+            admin.openServer(m_admin);
+            admin.executeScript(QStringLiteral("drop database if exists [%1] with (force)").arg(m_name));
+        } catch (const db::DbError& e) {
+            fprintf(stderr, "%s\n", e.what());
+        }
+    }
+    ServerCopy(const ServerCopy&) = delete;
+    ServerCopy& operator=(const ServerCopy&) = delete;
+
+private:
+    db::ServerAddress m_admin;
+    QString m_name;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -518,11 +558,18 @@ int main(int argc, char** argv)
     const int reps = qMax(1, args.value(1, QStringLiteral("3")).toInt());
     // The cached history is shared and must stay as generated.
     QTemporaryDir scratch;
+    std::optional<ServerCopy> serverCopy;
     if (it->writes) {
         const QDir home(paths::home());
         QDir(scratch.path()).mkpath(QStringLiteral("data"));
+        try {
+            if (db::installedEngine() == db::Engine::PostgreSQL) serverCopy.emplace(scratch.path());
+        } catch (const db::DbError& e) {
+            fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
         for (const QString& f : {QStringLiteral("lanxing.conf"), QStringLiteral("data/zelva.mvd")})
-            if (home.exists(f) && !QFile::copy(home.filePath(f), QDir(scratch.path()).filePath(f))) {
+            if (!serverCopy && home.exists(f) && !QFile::copy(home.filePath(f), QDir(scratch.path()).filePath(f))) {
                 fprintf(stderr, "cannot copy %s\n", qPrintable(home.filePath(f)));
                 return 1;
             }
