@@ -21,9 +21,11 @@
 #include "members/memberlist.h"
 #include "reminders/mrtx.h"
 #include "signin/session.h"
+#include "stats/dhsptj.h"
 #include "stats/hycztj.h"
 #include "stats/hyqktj.h"
 #include "stats/hyxftj.h"
+#include "stats/kcsptj.h"
 #include "stats/memberstats.h"
 #include "stats/spxftj.h"
 #include "stats/ygtctj.h"
@@ -447,6 +449,14 @@ QList<Action> actions()
         add("member_consumption", statistic(&hyxftjForm, s.days));
         add("goods_consumption", statistic(&spxftjForm, s.days));
         add("member_join_filter", statistic(&hyqktjForm, s.days));
+        add("exchanges", statistic(&dhsptjForm, s.days));
+        // 商品进退货情况: the second page's own button.
+        add("purchases", [days = s.days] {
+            const QDate to = lastDay();
+            kcsptjForm->Prepare();
+            setRange(kcsptjForm, to.addDays(1 - days), to);
+            return timed([] { kcsptjForm->SpeedButton4->click(); });
+        });
     }
     a << Action{"birth_year_chart", [] {
         hyqktjForm->Prepare();
