@@ -11,6 +11,7 @@
 #include "stats/hyxfhzreport.h"
 #include "stats/hyxftj.h"
 #include "stats/memberstats.h"
+#include "stats/rowfilter.h"
 #include "report/mypreview.h"
 #include "stats/tjbb.h"
 #include "ui/dateedit.h"
@@ -516,6 +517,42 @@ private slots:
         hyqktjForm->Edit1->setText(card);
         hyqktjForm->SpeedButton1Click();
         QCOMPARE(column(zelvoraDMForm->ADODS_hyxx, "会员卡号"), members);
+    }
+
+    // A stored date is the day the formats read from it, whatever its form.
+    void dayConditionsReadTheStoredDay_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("onOrAfter");   // on or after 2026-03-10
+        QTest::addColumn<bool>("onOrBefore");  // on or before 2026-03-10
+        QTest::newRow("stored form, that day") << QVariant(s("2026-03-10 23:59:59")) << true << true;
+        QTest::newRow("stored form, the day before") << QVariant(s("2026-03-09 00:00:00")) << false << true;
+        QTest::newRow("stored form, the day after") << QVariant(s("2026-03-11 00:00:00")) << true << false;
+        QTest::newRow("a date alone") << QVariant(s("2026-03-10")) << true << true;
+        QTest::newRow("spaces around") << QVariant(s(" 2026-03-11 08:00:00 ")) << true << false;
+        QTest::newRow("a date object") << QVariant(QDate(2026, 3, 9)) << false << true;
+        QTest::newRow("no such day") << QVariant(s("2026-02-30 00:00:00")) << false << false;
+        QTest::newRow("no such time, the day counts") << QVariant(s("2026-03-10 24:00:00")) << true << true;
+        QTest::newRow("not a date") << QVariant(s("unknown")) << false << false;
+        QTest::newRow("no date") << QVariant() << false << false;
+    }
+    void dayConditionsReadTheStoredDay()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, onOrAfter);
+        QFETCH(bool, onOrBefore);
+        TestInstall t;
+        const QDate day(2026, 3, 10);
+        QCOMPARE(fmt::parseDbDate(stored).isValid() && fmt::parseDbDate(stored) >= day, onOrAfter);
+        db::Dataset ds(&fx::conn(), s("days"), s("select :d as [日期]"));
+        ds.setParam(s("d"), stored);
+        ds.open();
+        const auto passes = [&](const stats::RowConditions& c) {
+            c.applyTo(ds);
+            return ds.recordCount() == 1;
+        };
+        QCOMPARE(passes(stats::RowConditions().onOrAfter(s("日期"), day)), onOrAfter);
+        QCOMPARE(passes(stats::RowConditions().onOrBefore(s("日期"), day)), onOrBefore);
     }
 
     void birthYearKeys_data()
