@@ -2,10 +2,12 @@
 
 #include "app/formregistry.h"
 #include "app/notifier.h"
-#include "data/zelvoraDM.h"
 #include "core/formats.h"
+#include "core/text.h"
+#include "data/zelvoraDM.h"
 #include "members/cardops.h"
 #include "members/hymm.h"
+#include "members/memberfields.h"
 #include "members/recharge.h"
 #include "ui/dbgrid.h"
 #include "ui/guard.h"
@@ -13,7 +15,6 @@
 #include "ui/moneyedit.h"
 #include "ui/numberinput.h"
 #include "ui/widgets.h"
-#include "core/text.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -146,7 +147,7 @@ void ThykzzForm::BitBtn1Click()
     if (text.isEmpty()) {
         list.setFiltered(false);
     } else {
-        list.setContainsFilter({q("会员卡号")}, text);
+        list.setContainsFilter({fields::member::kCard}, text);
         list.setFiltered(true);
     }
     DBGrid1->setDataset(&list);
@@ -160,7 +161,7 @@ void ThykzzForm::BitBtn4Click()
 {
     db::Dataset& list = zelvoraDMForm->ADODS_zrhy;
     if (!list.isOpen() || list.isEmpty() || list.recNo() < 0) return;
-    const QString to = list.value(q("会员卡号")).toString();
+    const QString to = list.value(fields::member::kCard).toString();
     const cardops::MemberCard m = cardops::readMemberCard(zelvoraDMForm->mainADOC, to);
     if (!m.found || !m.schemeFound) return;
     if (m.countCard()) {

@@ -1,10 +1,12 @@
 #include "members/hyxx.h"
 
 #include "app/formregistry.h"
-#include "data/zelvoraDM.h"
 #include "core/formats.h"
+#include "data/zelvoraDM.h"
+#include "members/memberfields.h"
 #include "members/photo.h"
 #include "members/registration.h"
+#include "settings/cardfields.h"
 #include "signin/session.h"
 #include "ui/dateedit.h"
 #include "ui/dbgrid.h"
@@ -210,8 +212,8 @@ void ThyxxForm::applyLevelDefaults(const QString& level)
     q.setParam(QStringLiteral(":hykjb"), level);
     q.open();
     if (!q.isEmpty()) {
-        Edit3->setText(fmt::money(q.value(QStringLiteral("初始金额"))));
-        Edit6->setText(QString::number(q.value(QStringLiteral("积分区间（上）")).toLongLong()));
+        Edit3->setText(fmt::money(q.value(fields::level::kInitial)));
+        Edit6->setText(QString::number(q.value(fields::level::kPointsLow).toLongLong()));
     }
     q.close();
 }
@@ -302,10 +304,10 @@ bool ThyxxForm::LoadForEditing(const QString& card)
     auto text = [&q](const char16_t* field) { return q.value(QString::fromUtf16(field)).toString(); };
     Edit1->setText(text(u"会员卡号"));
     Edit2->setText(text(u"会员姓名"));
-    Edit3->setText(Decimal::fromVariant(q.value(QStringLiteral("卡内金额"))).toString());
+    Edit3->setText(Decimal::fromVariant(q.value(fields::member::kBalance)).toString());
     Edit4->clear();
     Edit5->clear();
-    Edit6->setText(QString::number(q.value(QStringLiteral("会员积分")).toLongLong()));
+    Edit6->setText(QString::number(q.value(fields::member::kPoints).toLongLong()));
     Edit7->setText(text(u"备注"));
     const QString occupation = text(u"单位职业");
     Edit8->setText(occupation == QStringLiteral("未填") ? QString() : occupation);
@@ -325,9 +327,9 @@ bool ThyxxForm::LoadForEditing(const QString& card)
         selectText(ComboBox5, text(u"证件类型"));
     }
     DateEdit1->setDbValue(q.value(QStringLiteral("有效日期")));
-    DateEdit2->setDbValue(q.value(QStringLiteral("出生日期")));
-    DateEdit3->setDbValue(q.value(QStringLiteral("加入日期")));
-    CheckBox1->setChecked(q.value(QStringLiteral("自动升级")).toLongLong() != 0);
+    DateEdit2->setDbValue(q.value(fields::member::kBirthday));
+    DateEdit3->setDbValue(q.value(fields::member::kJoined));
+    CheckBox1->setChecked(q.value(fields::member::kAutoUpgrade).toLongLong() != 0);
     const bool expires = q.value(QStringLiteral("是否永久")).toLongLong() != 0;
     CheckBox2->setChecked(expires);
     DateEdit1->setEnabled(expires);
@@ -374,8 +376,8 @@ void ThyxxForm::BitBtn7Click()
 {
     const auto& ds = zelvoraDMForm->ADODS_zrhy;
     if (ds.isOpen() && !ds.isEmpty() && ds.recNo() >= 0) {
-        Edit15->setText(ds.value(QStringLiteral("会员姓名")).toString());
-        m_introducerCard = ds.value(QStringLiteral("会员卡号")).toString();
+        Edit15->setText(ds.value(fields::member::kName).toString());
+        m_introducerCard = ds.value(fields::member::kCard).toString();
     }
     closeFinder();
 }

@@ -14,5 +14,9 @@ inline const QString kTotal = QStringLiteral("累计消费");
 inline const QString kVisits = QStringLiteral("消费次数");
 inline const QString kState = QStringLiteral("当前状态");
 inline const QString kAutoUpgrade = QStringLiteral("自动升级");
+inline const QString kJoined = QStringLiteral("加入日期");
+inline const QString kBirthday = QStringLiteral("出生日期");
+// Member management's list (ADODS_hyxx) shows 会员姓名 as 姓名.
+inline const QString kListName = QStringLiteral("姓名");
 
 } // namespace fields::member

@@ -1,14 +1,15 @@
 #include "members/recharge.h"
 
 #include "core/formats.h"
+#include "core/text.h"
 #include "db/dataset.h"
 #include "db/journal.h"
 #include "db/transaction.h"
 #include "members/cardjournal.h"
-#include "settings/cards.h"
-#include "core/text.h"
 #include "members/memberfields.h"
 #include "settings/cardfields.h"
+#include "settings/cards.h"
+#include "settings/settingsfields.h"
 
 namespace recharge {
 
@@ -161,10 +162,10 @@ Result rechargeCard(db::Connection& c, const Request& r)
 
     db::Dataset settings(&c, q("points"), q("select [启用积分],[消费积分],[积分规则] from [积分设置]"));
     settings.open();
-    const bool pointsOn = settings.recordCount() > 0 && settings.value(q("启用积分")).toLongLong() != 0;
-    const int rule = settings.recordCount() > 0 ? int(settings.value(q("积分规则")).toLongLong()) : -1;
+    const bool pointsOn = settings.recordCount() > 0 && settings.value(fields::points::kOn).toLongLong() != 0;
+    const int rule = settings.recordCount() > 0 ? int(settings.value(fields::points::kRule).toLongLong()) : -1;
     if (pointsOn && rule == 0) {
-        const Decimal base = Decimal::fromVariant(settings.value(q("消费积分")));
+        const Decimal base = Decimal::fromVariant(settings.value(fields::points::kYuanPerPoint));
         res.pointsAdded = rechargePoints(pointsOn, rule, res.paid, base);
         const qint64 newPoints = points + res.pointsAdded;
         c.execute(q("update [会员信息] set [会员积分]=:hyjf where [会员卡号]=:hykh"),

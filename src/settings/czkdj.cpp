@@ -2,6 +2,7 @@
 
 #include "app/formregistry.h"
 #include "data/zelvoraDM.h"
+#include "settings/cardfields.h"
 #include "settings/cardforms.h"
 #include "settings/cards.h"
 #include "ui/guard.h"
@@ -73,13 +74,13 @@ bool TczkdjForm::prepareEdit()
 {
     const db::Dataset& levels = zelvoraDMForm->ADODS_czkdj;
     if (!levels.isOpen() || levels.isEmpty()) return false;
-    Edit1->setText(levels.value(QStringLiteral("会员卡编号")).toString());
-    Edit2->setText(levels.value(QStringLiteral("会员卡级别")).toString());
-    Edit3->setText(cards::rateText(levels.value(QStringLiteral("服务折扣"))));
-    Edit4->setText(cards::rateText(levels.value(QStringLiteral("产品折扣"))));
-    Edit5->setText(QString::number(levels.value(QStringLiteral("积分区间（上）")).toLongLong()));
-    Edit6->setText(QString::number(levels.value(QStringLiteral("积分区间（下）")).toLongLong()));
-    CurrencyEdit1->setValue(levels.value(QStringLiteral("初始金额")));
+    Edit1->setText(levels.value(fields::level::kCode).toString());
+    Edit2->setText(levels.value(fields::level::kName).toString());
+    Edit3->setText(cards::rateText(levels.value(fields::level::kServiceRate)));
+    Edit4->setText(cards::rateText(levels.value(fields::level::kProductRate)));
+    Edit5->setText(QString::number(levels.value(fields::level::kPointsLow).toLongLong()));
+    Edit6->setText(QString::number(levels.value(fields::level::kPointsHigh).toLongLong()));
+    CurrencyEdit1->setValue(levels.value(fields::level::kInitial));
     Edit1->setEnabled(false);
     AddMode = false;
     return true;

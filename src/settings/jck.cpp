@@ -2,6 +2,7 @@
 
 #include "app/formregistry.h"
 #include "data/zelvoraDM.h"
+#include "settings/cardfields.h"
 #include "settings/cardforms.h"
 #include "settings/cards.h"
 #include "settings/servicelists.h"
@@ -92,11 +93,11 @@ bool TjckForm::prepareEdit()
 {
     const db::Dataset& counted = zelvoraDMForm->ADODS_jck;
     if (!counted.isOpen() || counted.isEmpty()) return false;
-    const QString name = counted.value(QStringLiteral("计次卡名称")).toString();
-    Edit1->setText(counted.value(QStringLiteral("计次卡编号")).toString());
+    const QString name = counted.value(fields::scheme::kCountCardName).toString();
+    Edit1->setText(counted.value(fields::scheme::kCountCardCode).toString());
     Edit2->setText(name);
     Edit3->setText(QStringLiteral("1"));
-    CurrencyEdit1->setValue(counted.value(QStringLiteral("服务金额")));
+    CurrencyEdit1->setValue(counted.value(fields::scheme::kUnitPrice));
     cards::prepareServiceLists(name);
     setupGrids();
     Edit1->setEnabled(false);

@@ -3,6 +3,8 @@
 #include "data/zelvoraDM.h"
 #include "db/dataset.h"
 #include "db/transaction.h"
+#include "settings/cardfields.h"
+#include "settings/goodsfields.h"
 
 #include <QSet>
 
@@ -28,17 +30,17 @@ void prepareServiceLists(const QString& cardName)
             services.setParam(QStringLiteral("jckmc"), cardName);
             services.open();
             for (int r = 0; r < services.recordCount(); ++r) {
-                const QString item = services.valueAt(r, QStringLiteral("服务项目")).toString();
+                const QString item = services.valueAt(r, fields::service::kName).toString();
                 onCard.insert(item);
                 conn().execute(QStringLiteral("insert into [选中项目] ([服务项目],[服务次数]) values(:fwxm,:fwcs)"),
                                {{QStringLiteral(":fwxm"), item},
-                                {QStringLiteral(":fwcs"), services.valueAt(r, QStringLiteral("服务次数")).toLongLong()}});
+                                {QStringLiteral(":fwcs"), services.valueAt(r, fields::service::kUses).toLongLong()}});
             }
         }
         db::Dataset& goods = dm.ADODS_listspxx;
         goods.reopen();
         for (int r = 0; r < goods.recordCount(); ++r) {
-            const QString item = goods.valueAt(r, QStringLiteral("商品名称")).toString();
+            const QString item = goods.valueAt(r, fields::goods::kName).toString();
             if (onCard.contains(item)) continue;
             conn().execute(QStringLiteral("insert into [所有项目] ([服务项目]) values(:fwxm)"), {{QStringLiteral(":fwxm"), item}});
         }
@@ -72,8 +74,8 @@ void moveToCard(qint64 uses)
     db::Dataset& all = zelvoraDMForm->ADODS_syxm;
     if (!all.isOpen() || all.isEmpty()) return;
     moveBetweenLists([uses](db::Dataset& all, db::Dataset& chosen) {
-        const QString item = all.value(QStringLiteral("服务项目")).toString();
-        chosen.append({{QStringLiteral("服务项目"), item}, {QStringLiteral("服务次数"), uses}});
+        const QString item = all.value(fields::service::kName).toString();
+        chosen.append({{fields::service::kName, item}, {fields::service::kUses, uses}});
         all.deleteCurrent();
     });
 }
@@ -83,8 +85,8 @@ void moveBack()
     db::Dataset& chosen = zelvoraDMForm->ADODS_xzxm;
     if (!chosen.isOpen() || chosen.isEmpty()) return;
     moveBetweenLists([](db::Dataset& all, db::Dataset& chosen) {
-        const QString item = chosen.value(QStringLiteral("服务项目")).toString();
-        all.append({{QStringLiteral("服务项目"), item}});
+        const QString item = chosen.value(fields::service::kName).toString();
+        all.append({{fields::service::kName, item}});
         chosen.deleteCurrent();
     });
 }
@@ -95,8 +97,8 @@ QList<Service> chosenServices()
     QList<Service> list;
     if (!chosen.isOpen()) return list;
     for (int r = 0; r < chosen.recordCount(); ++r)
-        list.append({chosen.valueAt(r, QStringLiteral("服务项目")).toString(),
-                     chosen.valueAt(r, QStringLiteral("服务次数")).toLongLong()});
+        list.append({chosen.valueAt(r, fields::service::kName).toString(),
+                     chosen.valueAt(r, fields::service::kUses).toLongLong()});
     return list;
 }
 

@@ -1,8 +1,9 @@
 #include "settings/spjth.h"
 
 #include "app/formregistry.h"
-#include "data/zelvoraDM.h"
 #include "core/formats.h"
+#include "data/zelvoraDM.h"
+#include "settings/goodsfields.h"
 #include "signin/session.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
@@ -97,7 +98,7 @@ void TspjthForm::BitBtn1Click()
     list.reopen();
     int found = -1;
     for (int r = 0; r < list.recordCount() && found < 0; ++r)
-        if (list.valueAt(r, QStringLiteral("商品编号")).toString() == code) found = r;
+        if (list.valueAt(r, fields::goods::kCode).toString() == code) found = r;
     list.setRecNo(found >= 0 ? found : std::min(row, list.recordCount() - 1));
     accept();
 }

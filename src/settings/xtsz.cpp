@@ -1,9 +1,12 @@
 #include "settings/xtsz.h"
 
 #include "app/formregistry.h"
-#include "data/zelvoraDM.h"
 #include "core/formats.h"
+#include "core/text.h"
+#include "data/zelvoraDM.h"
+#include "settings/goodsfields.h"
 #include "settings/settings.h"
+#include "settings/settingsfields.h"
 #include "settings/ygsz.h"
 #include "signin/session.h"
 #include "ui/dateedit.h"
@@ -12,10 +15,9 @@
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
-#include "ui/numberinput.h"
 #include "ui/moneyedit.h"
+#include "ui/numberinput.h"
 #include "ui/widgets.h"
-#include "core/text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -327,11 +329,11 @@ void TxtszForm::prepare()
     // Reminder settings.
     db::Dataset& txxm = dm->ADODS_txxm;
     txxm.reopen();
-    CheckBox1->setChecked(txxm.value(q("生日提醒")).toLongLong() != 0);
-    CheckBox2->setChecked(txxm.value(q("余额提醒")).toLongLong() != 0);
-    CheckBox3->setChecked(txxm.value(q("每日提醒")).toLongLong() != 0);
-    Edit2->setText(QString::number(txxm.value(q("生日提醒天数")).toLongLong()));
-    CurrencyEdit1->setValue(txxm.value(q("余额提醒金额")));
+    CheckBox1->setChecked(txxm.value(fields::reminder::kBirthday).toLongLong() != 0);
+    CheckBox2->setChecked(txxm.value(fields::reminder::kLowBalance).toLongLong() != 0);
+    CheckBox3->setChecked(txxm.value(fields::reminder::kDaily).toLongLong() != 0);
+    Edit2->setText(QString::number(txxm.value(fields::reminder::kBirthdayDays).toLongLong()));
+    CurrencyEdit1->setValue(txxm.value(fields::reminder::kLowBalanceAmount));
     txxm.close();
 
     // Data clearing.
@@ -343,12 +345,12 @@ void TxtszForm::prepare()
     // Points rules.
     db::Dataset& jfsz = dm->ADODS_jfsz;
     jfsz.reopen();
-    CheckBox7->setChecked(jfsz.value(q("启用积分")).toLongLong() != 0);
-    CheckBox8->setChecked(jfsz.value(q("推荐奖励")).toLongLong() != 0);
-    Edit3->setText(QString::number(jfsz.value(q("推荐分数")).toLongLong()));
-    CurrencyEdit2->setValue(jfsz.value(q("消费积分")));
-    CurrencyEdit3->setValue(jfsz.value(q("累计积分")));
-    ComboBox2->setCurrentIndex(int(jfsz.value(q("积分规则")).toLongLong()));
+    CheckBox7->setChecked(jfsz.value(fields::points::kOn).toLongLong() != 0);
+    CheckBox8->setChecked(jfsz.value(fields::points::kReferralOn).toLongLong() != 0);
+    Edit3->setText(QString::number(jfsz.value(fields::points::kReferralPoints).toLongLong()));
+    CurrencyEdit2->setValue(jfsz.value(fields::points::kYuanPerPoint));
+    CurrencyEdit3->setValue(jfsz.value(fields::points::kUpgradePoints));
+    ComboBox2->setCurrentIndex(int(jfsz.value(fields::points::kRule).toLongLong()));
     jfsz.close();
 
     // Special points goods.
@@ -521,7 +523,7 @@ void TxtszForm::SpeedButton1Click()
     spxm.setFiltered(false);
     const QString text = Edit4->text().trimmed();
     if (text.isEmpty()) return;
-    spxm.setContainsFilter({q("商品名称"), q("商品编号")}, text);
+    spxm.setContainsFilter({fields::goods::kName, fields::goods::kCode}, text);
     spxm.setFiltered(true);
 }
 
@@ -529,8 +531,8 @@ void TxtszForm::DBGrid8CellClick()
 {
     db::Dataset& spxm = zelvoraDMForm->ADODS_spxm;
     if (!spxm.isOpen() || spxm.isEmpty() || spxm.recNo() < 0) return;
-    SelectedGoodsCode = spxm.value(q("商品编号")).toString();
-    SelectedGoodsName = spxm.value(q("商品名称")).toString();
+    SelectedGoodsCode = spxm.value(fields::goods::kCode).toString();
+    SelectedGoodsName = spxm.value(fields::goods::kName).toString();
 }
 
 void TxtszForm::DBGrid8DblClick()

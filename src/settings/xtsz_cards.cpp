@@ -2,6 +2,7 @@
 #include "settings/xtsz.h"
 
 #include "data/zelvoraDM.h"
+#include "settings/cardfields.h"
 #include "settings/cards.h"
 #include "settings/czkdj.h"
 #include "settings/jck.h"
@@ -40,13 +41,13 @@ void TxtszForm::BitBtn3Click()
 {
     db::Dataset& levels = zelvoraDMForm->ADODS_czkdj;
     if (!hasRows(levels)) return;
-    if (levels.value(QStringLiteral("会员卡级别")).toString() == cards::kDefaultLevel) {
+    if (levels.value(fields::level::kName).toString() == cards::kDefaultLevel) {
         ui::showWarning(this, QStringLiteral("该级别是系统默认方式，不能被删除！"));
         return;
     }
     if (!ui::confirm(this, QStringLiteral("确定删除该等级信息吗？"), kDeleteCaption)) return;
     const int row = levels.recNo();
-    cards::deleteLevel(zelvoraDMForm->mainADOC, levels.value(QStringLiteral("会员卡编号")).toString());
+    cards::deleteLevel(zelvoraDMForm->mainADOC, levels.value(fields::level::kCode).toString());
     reopenNear(levels, row);
     setupGrid1();
 }
@@ -60,7 +61,7 @@ void TxtszForm::BitBtn5Click()
 {
     const db::Dataset& schemes = zelvoraDMForm->ADODS_yhfs;
     if (!hasRows(schemes)) return;
-    if (schemes.value(QStringLiteral("会员卡名称")).toString() == cards::kDefaultScheme) {
+    if (schemes.value(fields::scheme::kName).toString() == cards::kDefaultScheme) {
         ui::showWarning(this, QStringLiteral("该优惠方式是系统默认方式，不能被修改！"));
         return;
     }
@@ -71,13 +72,13 @@ void TxtszForm::BitBtn6Click()
 {
     db::Dataset& schemes = zelvoraDMForm->ADODS_yhfs;
     if (!hasRows(schemes)) return;
-    if (schemes.value(QStringLiteral("会员卡名称")).toString() == cards::kDefaultScheme) {
+    if (schemes.value(fields::scheme::kName).toString() == cards::kDefaultScheme) {
         ui::showWarning(this, QStringLiteral("该优惠方式是系统默认方式，不能被删除！"));
         return;
     }
     if (!ui::confirm(this, QStringLiteral("确定删除该优惠方式吗？"), kDeleteCaption)) return;
     const int row = schemes.recNo();
-    cards::deleteScheme(zelvoraDMForm->mainADOC, schemes.value(QStringLiteral("会员卡编号")).toString());
+    cards::deleteScheme(zelvoraDMForm->mainADOC, schemes.value(fields::scheme::kCode).toString());
     reopenNear(schemes, row);
     setupGrid2();
 }
@@ -98,8 +99,8 @@ void TxtszForm::BitBtn9Click()
     if (!hasRows(counted)) return;
     if (!ui::confirm(this, QStringLiteral("确定删除该计次卡信息吗？"), kDeleteCaption)) return;
     const int row = counted.recNo();
-    cards::deleteCountCard(zelvoraDMForm->mainADOC, counted.value(QStringLiteral("计次卡编号")).toString(),
-                           counted.value(QStringLiteral("计次卡名称")).toString());
+    cards::deleteCountCard(zelvoraDMForm->mainADOC, counted.value(fields::scheme::kCountCardCode).toString(),
+                           counted.value(fields::scheme::kCountCardName).toString());
     reopenNear(counted, row);
     setupGrid3();
 }

@@ -4,6 +4,7 @@
 #include "data/zelvoraDM.h"
 #include "settings/dhsp.h"
 #include "settings/goods.h"
+#include "settings/goodsfields.h"
 #include "settings/spjth.h"
 #include "settings/splb.h"
 #include "settings/spsz.h"
@@ -31,12 +32,12 @@ void TxtszForm::BitBtn11Click()
 {
     db::Dataset& ds = zelvoraDMForm->ADODS_splb;
     if (!hasRows(ds)) return;
-    const QString name = ds.value(QStringLiteral("类别名称")).toString();
+    const QString name = ds.value(fields::category::kName).toString();
     if (goods::isReservedCategory(name)) {
         ui::showWarning(this, QStringLiteral("[服务类]是系统保留类别，不能被修改！"));
         return;
     }
-    if (splbForm->openForEdit(ds.value(QStringLiteral("编号")).toLongLong(), ds.value(QStringLiteral("类别编号")).toString(), name))
+    if (splbForm->openForEdit(ds.value(fields::category::kId).toLongLong(), ds.value(fields::category::kCode).toString(), name))
         setupGrid4();
 }
 
@@ -44,13 +45,13 @@ void TxtszForm::BitBtn12Click()
 {
     db::Dataset& ds = zelvoraDMForm->ADODS_splb;
     if (!hasRows(ds)) return;
-    if (goods::isReservedCategory(ds.value(QStringLiteral("类别名称")).toString())) {
+    if (goods::isReservedCategory(ds.value(fields::category::kName).toString())) {
         ui::showWarning(this, QStringLiteral("[服务类]是系统保留类别，不能被删除！"));
         return;
     }
     if (!ui::confirm(this, QStringLiteral("确定删除该商品类别吗？"), QStringLiteral("删除"))) return;
     const int row = ds.recNo();
-    goods::deleteCategory(zelvoraDMForm->mainADOC, ds.value(QStringLiteral("编号")).toLongLong());
+    goods::deleteCategory(zelvoraDMForm->mainADOC, ds.value(fields::category::kId).toLongLong());
     reopenAt(ds, row);
     setupGrid4();
 }
@@ -64,8 +65,8 @@ void TxtszForm::BitBtn14Click()
 {
     db::Dataset& ds = zelvoraDMForm->ADODS_dhsp;
     if (!hasRows(ds)) return;
-    if (dhspForm->openForEdit(ds.value(QStringLiteral("商品编号")).toString(), ds.value(QStringLiteral("商品名称")).toString(),
-                              ds.value(QStringLiteral("库存数量")).toLongLong(), ds.value(QStringLiteral("兑换积分")).toLongLong()))
+    if (dhspForm->openForEdit(ds.value(fields::goods::kCode).toString(), ds.value(fields::goods::kName).toString(),
+                              ds.value(fields::exchange::kStock).toLongLong(), ds.value(fields::exchange::kPoints).toLongLong()))
         setupGrid5();
 }
 
@@ -75,7 +76,7 @@ void TxtszForm::BitBtn15Click()
     if (!hasRows(ds)) return;
     if (!ui::confirm(this, QStringLiteral("确定删除该商品信息吗？"), QStringLiteral("删除"))) return;
     const int row = ds.recNo();
-    goods::deleteExchangeGoods(zelvoraDMForm->mainADOC, ds.value(QStringLiteral("商品编号")).toString());
+    goods::deleteExchangeGoods(zelvoraDMForm->mainADOC, ds.value(fields::goods::kCode).toString());
     reopenAt(ds, row);
     setupGrid5();
 }
@@ -101,7 +102,7 @@ void TxtszForm::BitBtn18Click()
     if (!hasRows(ds)) return;
     if (!ui::confirm(this, QStringLiteral("确定删除该商品信息吗？"), QStringLiteral("删除"))) return;
     const int row = ds.recNo();
-    goods::deleteGoods(zelvoraDMForm->mainADOC, ds.value(QStringLiteral("商品编号")).toString());
+    goods::deleteGoods(zelvoraDMForm->mainADOC, ds.value(fields::goods::kCode).toString());
     reopenAt(ds, row);
     setupGrid6();
 }
@@ -122,7 +123,7 @@ void TxtszForm::ComboBox1Change()
         const QString category = ComboBox1->currentText().trimmed();
         db::Dataset* list = &ds;
         ds.setFilter([list, category](const db::Dataset::Row& r) {
-            const int c = list->fieldIndex(QStringLiteral("所属类别"));
+            const int c = list->fieldIndex(fields::goods::kCategory);
             return c >= 0 && r.at(c).toString() == category;
         });
         ds.setFiltered(true);

@@ -2,6 +2,7 @@
 
 #include "app/formregistry.h"
 #include "data/zelvoraDM.h"
+#include "settings/cardfields.h"
 #include "settings/cardforms.h"
 #include "settings/cards.h"
 #include "ui/guard.h"
@@ -94,9 +95,9 @@ bool TyhfsForm::prepareEdit()
 {
     const db::Dataset& schemes = zelvoraDMForm->ADODS_yhfs;
     if (!schemes.isOpen() || schemes.isEmpty()) return false;
-    const QString code = schemes.value(QStringLiteral("会员卡编号")).toString();
+    const QString code = schemes.value(fields::scheme::kCode).toString();
     Edit1->setText(code);
-    Edit2->setText(schemes.value(QStringLiteral("会员卡名称")).toString());
+    Edit2->setText(schemes.value(fields::scheme::kName).toString());
     Edit3->setText(QStringLiteral("1"));
     CurrencyEdit1->setValue(Decimal());
     CurrencyEdit2->setValue(Decimal());

@@ -3,6 +3,7 @@
 #include "app/formregistry.h"
 #include "data/zelvoraDM.h"
 #include "signin/gzrysingle.h"
+#include "signin/operatorfields.h"
 #include "signin/operators.h"
 #include "ui/dbgrid.h"
 #include "ui/guard.h"
@@ -13,8 +14,6 @@
 #include <QPushButton>
 
 REGISTER_FORM(TczszForm, czszForm);
-
-static const QString kRightField = QStringLiteral("操作权限");
 
 TczszForm::TczszForm(QWidget* parent) : QDialog(parent)
 {
@@ -73,7 +72,7 @@ void TczszForm::showRightsOfCurrent()
 {
     db::Dataset& rights = zelvoraDMForm->ADOQ_czqx;
     rights.close();
-    rights.setParam(QStringLiteral(":czry"), zelvoraDMForm->ADODS_gzry.value(QStringLiteral("操作人员")));
+    rights.setParam(QStringLiteral(":czry"), zelvoraDMForm->ADODS_gzry.value(fields::op::kName));
     rights.open();
     layoutGrids();
 }
@@ -104,10 +103,10 @@ void TczszForm::DBGrid2CellClick(int column)
 {
     db::Dataset& rights = zelvoraDMForm->ADOQ_czqx;
     if (!rights.isOpen() || rights.isEmpty() || rights.recNo() < 0) return;
-    if (column != rights.fieldIndex(kRightField)) return;
-    const bool granted = rights.value(kRightField).toLongLong() != 0;
-    operators::setRight(zelvoraDMForm->mainADOC, rights.value(QStringLiteral("操作人员")).toString(),
-                        rights.value(QStringLiteral("系统功能名称")).toString(), !granted);
+    if (column != rights.fieldIndex(fields::op::kRight)) return;
+    const bool granted = rights.value(fields::op::kRight).toLongLong() != 0;
+    operators::setRight(zelvoraDMForm->mainADOC, rights.value(fields::op::kName).toString(),
+                        rights.value(fields::op::kFunction).toString(), !granted);
     rights.refreshCurrent();
 }
 
@@ -126,7 +125,7 @@ void TczszForm::BitBtn2Click()
     if (!list.isOpen() || list.isEmpty() || list.recNo() < 0) return;
     if (!ui::confirm(this, QStringLiteral("确定删除该操作人员吗？"), QStringLiteral("删除"))) return;
     const int keep = list.recNo();
-    operators::deleteOperator(zelvoraDMForm->mainADOC, list.value(QStringLiteral("操作人员")).toString());
+    operators::deleteOperator(zelvoraDMForm->mainADOC, list.value(fields::op::kName).toString());
     list.reopen();
     if (list.isEmpty()) {
         list.close();
