@@ -6,6 +6,7 @@
 #include "core/formats.h"
 #include "members/cardops.h"
 #include "members/hyxx.h"
+#include "members/memberfields.h"
 #include "members/memberlist.h"
 #include "members/memberreport.h"
 #include "members/registration.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QStyle>
 #include <QToolButton>
+#include <numeric>
 
 REGISTER_FORM(ThyglForm, hyglForm);
 
@@ -37,10 +39,16 @@ ThyglForm::ThyglForm(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("hyglForm"));
     setWindowTitle(QStringLiteral("会员管理"));
     setModal(true);
-    setFixedSize(792, 566);
+    // The grid comes first: the window is as wide as its columns at their given widths, with
+    // the row indicator, the frame and a long list's scroll bar, so nothing scrolls sideways.
+    DBGrid1 = new ui::DBGrid(this);
+    const int width = std::accumulate(kColumnWidths.begin(), kColumnWidths.end(), 0)
+                      + DBGrid1->verticalHeader()->maximumWidth() + 2 * DBGrid1->frameWidth()
+                      + DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGrid1);
+    const int right = width - 792;   // the search and the last three buttons keep to the right edge
+    setFixedSize(width, 566);
 
-    Panel1 = ui::panel(this, "Panel1", {0, 0, 792, 62});
-
+    Panel1 = ui::panel(this, "Panel1", {0, 0, width, 62});
     // The toolbar's buttons: an icon above the caption, flat until pointed at.
     auto button = [this](const char* name, const QString& caption, QStyle::StandardPixmap icon, int x) {
         auto* b = ui::toolButton(Panel1, name, caption, {x, 4, 64, 54});
@@ -56,19 +64,20 @@ ThyglForm::ThyglForm(QWidget* parent) : QDialog(parent)
     SpeedButton5 = button("SpeedButton5", QStringLiteral("会员续费"), QStyle::SP_DialogApplyButton, 196);
     SpeedButton6 = button("SpeedButton6", QStringLiteral("其它操作"), QStyle::SP_FileDialogListView, 260);
 
-    Label1 = ui::label(Panel1, "Label1", QStringLiteral("会员卡号或姓名："), {334, 22, 110, 20});
-    Edit1 = ui::edit(Panel1, "Edit1", {444, 20, 140, 24});
+    Label1 = ui::label(Panel1, "Label1", QStringLiteral("会员卡号或姓名："), {334 + right, 22, 110, 20});
+    Edit1 = ui::edit(Panel1, "Edit1", {444 + right, 20, 140, 24});
 
-    SpeedButton7 = button("SpeedButton7", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView, 592);
-    SpeedButton9 = button("SpeedButton9", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, 656);
-    SpeedButton8 = button("SpeedButton8", QStringLiteral("打印"), QStyle::SP_FileIcon, 720);
+    SpeedButton7 = button("SpeedButton7", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView, 592 + right);
+    SpeedButton9 = button("SpeedButton9", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, 656 + right);
+    SpeedButton8 = button("SpeedButton8", QStringLiteral("打印"), QStyle::SP_FileIcon, 720 + right);
 
-    Label2 = ui::label(this, "Label2", QStringLiteral("会员基本信息"), {0, 62, 792, 24});
+    Label2 = ui::label(this, "Label2", QStringLiteral("会员基本信息"), {0, 62, width, 24});
     Label2->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     Label2->setIndent(8);
     Label2->setStyleSheet(QStringLiteral("background-color: rgb(70, 130, 180); color: white; font-weight: bold;"));
 
-    DBGrid1 = ui::place(new ui::DBGrid(this), "DBGrid1", {0, 86, 792, 480});
+    ui::place(DBGrid1, "DBGrid1", {0, 86, width, 480});
+    setTabOrder(SpeedButton8, DBGrid1);   // made first, but still reached after the toolbar
     DBGrid1->setDataset(&zelvoraDMForm->ADODS_hyxx);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -130,7 +139,7 @@ QString ThyglForm::currentCard() const
 {
     const auto& ds = zelvoraDMForm->ADODS_hyxx;
     if (!ds.isOpen() || ds.isEmpty() || ds.recNo() < 0) return {};
-    return ds.value(QStringLiteral("会员卡号")).toString();
+    return ds.value(fields::member::kCard).toString();
 }
 
 void ThyglForm::RefreshMemberList(const QString& selectCard)
@@ -217,7 +226,7 @@ void ThyglForm::SpeedButton7Click()
     }
     // The new filter replaces the old one at once: switching the list off first laid out all its
     // members once more.
-    ds.setContainsFilter({QStringLiteral("会员卡号"), QStringLiteral("姓名")}, text);
+    ds.setContainsFilter({fields::member::kCard, fields::member::kListName}, text);
     ds.setFiltered(true);
 }
 
