@@ -329,9 +329,19 @@ void Connection::executeScript(const QString& sql)
     }
 }
 
+namespace {
+// A statement that may change a table's columns: the columns remembered per table are then stale.
+bool changesSchema(const QString& sql)
+{
+    const QString head = sql.trimmed().left(8).toLower();
+    return head.startsWith(QLatin1String("alter")) || head.startsWith(QLatin1String("create")) || head.startsWith(QLatin1String("drop"));
+}
+} // namespace
+
 void Connection::serverExec(const QString& sql)
 {
     if (!m_pg) throw DbError(QStringLiteral("数据库没有连接"));
+    if (changesSchema(sql)) m_relations.clear();
     const QByteArray text = sqltext::toPostgres(sql).sql.toUtf8();
     PQclear(checked(m_pg, PQexec(m_pg, text.constData())));
 }
@@ -406,6 +416,7 @@ std::shared_ptr<const Connection::ServerStatement> Connection::serverStatement(c
     if (!m_statements) m_statements = std::make_shared<PreparedStatements>();
     if (auto found = m_statements->find(sql)) return found;
     if (!m_pg) throw DbError(QStringLiteral("数据库没有连接"));
+    if (changesSchema(sql)) m_relations.clear();
     m_statements->release(m_pg);
     const sqltext::Translated t = sqltext::toPostgres(sql);
     ServerStatement s;
@@ -420,7 +431,13 @@ std::shared_ptr<const Connection::ServerStatement> Connection::serverStatement(c
     }
     const QByteArray utf8 = text.toUtf8();
     PQclear(checked(m_pg, PQprepare(m_pg, s.name.constData(), utf8.constData(), int(s.params.size()), nullptr)));
-    PGresult* d = checked(m_pg, PQdescribePrepared(m_pg, s.name.constData()));
+    PGresult* d = PQdescribePrepared(m_pg, s.name.constData());
+    if (!d || PQresultStatus(d) != PGRES_COMMAND_OK) {
+        // Not kept in the cache, so not left prepared on the server either.
+        if (PQtransactionStatus(m_pg) != PQTRANS_INERROR)
+            PQclear(PQexec(m_pg, ("DEALLOCATE " + s.name).constData()));
+        throwServer(m_pg, d);
+    }
     if (!s.insert)
         for (int c = 0; c < PQnfields(d); ++c) {
             s.fields << QString::fromUtf8(PQfname(d, c));

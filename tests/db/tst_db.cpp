@@ -166,6 +166,8 @@ private slots:
         else c.executeScript(QString("PRAGMA user_version=1"));
         c.execute(QString("insert into [顾客消费] ([消费编号],[会员卡号],[顾客名称]) values('20261220001','','顾客20001')"));
         c.execute(QString("insert into [会员充值] ([会员卡号],[交费金额]) values('0001',100)"));
+        // Read before the upgrade, so the connection has already met these tables.
+        for (const QString& table : tables) c.scalar(QString("select [会员卡号] from [%1]").arg(table));
 
         QVERIFY(db::upgradeSchema(c));
         QCOMPARE(db::schemaVersion(c), db::kSchemaVersion);
@@ -175,6 +177,9 @@ private slots:
             QCOMPARE(d.fieldNames(), db::fieldNames(table));
             QCOMPARE(d.recordCount(), 1);
             QCOMPARE(d.value("门店").toString(), QString());
+            // The column added in this session is written through the dataset like any other.
+            d.updateCurrent({{"门店", QString("东门店")}});
+            QCOMPARE(fx::scalar(QString("select [门店] from [%1]").arg(table)).toString(), QString("东门店"));
         }
         QVERIFY(!db::upgradeSchema(c));
     }
