@@ -273,9 +273,13 @@ QVariant columnValue(sqlite3_stmt* st, int c)
     switch (sqlite3_column_type(st, c)) {
     case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, c)));
     case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, c));
-    case SQLITE_TEXT:
-        return QVariant(QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(st, c)),
-                                sqlite3_column_bytes16(st, c) / 2));
+    case SQLITE_TEXT: {
+        // The stored UTF-8 bytes as they are (the files are UTF-8): the UTF-16 view would have
+        // the engine convert and keep a copy of every cell first.
+        const char* z = static_cast<const char*>(sqlite3_column_blob(st, c));
+        const int n = sqlite3_column_bytes(st, c);
+        return QVariant(n ? QString::fromUtf8(z, n) : QStringLiteral(""));
+    }
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
     default: return QVariant();

@@ -67,33 +67,54 @@ char* RowStore::reserve(qsizetype bytes, Where* where)
 
 void RowStore::appendFrom(sqlite3_stmt* st, int first, int count)
 {
+    // Each cell is asked for once, through its value (a call per cell, not one per question).
+    // Text is taken as the engine's own UTF-8 bytes (the blob view of a text): the text view
+    // would first copy every cell to add its terminating zero, which cost as much as reading
+    // the rows.
+    struct Cell {
+        sqlite3_value* v;
+        int type;
+        const void* data;
+        quint32 n;
+    };
+    Cell small[32];
+    std::vector<Cell> large;
+    Cell* cells = small;
+    if (count > 32) {
+        large.resize(size_t(count));
+        cells = large.data();
+    }
     qsizetype bytes = 0;
-    for (int c = first; c < first + count; ++c) {
-        switch (sqlite3_column_type(st, c)) {
+    for (int i = 0; i < count; ++i) {
+        Cell& k = cells[i];
+        k.v = sqlite3_column_value(st, first + i);
+        k.type = sqlite3_value_type(k.v);
+        switch (k.type) {
         case SQLITE_INTEGER:
         case SQLITE_FLOAT: bytes += 9; break;
-        case SQLITE_TEXT: sqlite3_column_text(st, c); bytes += 5 + sqlite3_column_bytes(st, c); break;
-        case SQLITE_BLOB: sqlite3_column_blob(st, c); bytes += 5 + sqlite3_column_bytes(st, c); break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            k.data = sqlite3_value_blob(k.v);
+            k.n = quint32(sqlite3_value_bytes(k.v));
+            bytes += 5 + k.n;
+            break;
         default: bytes += 1;
         }
     }
     Where w;
     char* p = reserve(bytes, &w);
-    for (int c = first; c < first + count; ++c) {
-        switch (sqlite3_column_type(st, c)) {
-        case SQLITE_INTEGER: *p++ = Integer; put<qint64>(p, sqlite3_column_int64(st, c)); break;
-        case SQLITE_FLOAT: *p++ = Real; put<double>(p, sqlite3_column_double(st, c)); break;
+    for (int i = 0; i < count; ++i) {
+        const Cell& k = cells[i];
+        switch (k.type) {
+        case SQLITE_INTEGER: *p++ = Integer; put<qint64>(p, sqlite3_value_int64(k.v)); break;
+        case SQLITE_FLOAT: *p++ = Real; put<double>(p, sqlite3_value_double(k.v)); break;
         case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-            const bool text = sqlite3_column_type(st, c) == SQLITE_TEXT;
-            const void* data = text ? static_cast<const void*>(sqlite3_column_text(st, c)) : sqlite3_column_blob(st, c);
-            const quint32 n = quint32(sqlite3_column_bytes(st, c));
-            *p++ = text ? Text : Blob;
-            put<quint32>(p, n);
-            if (n) std::memcpy(p, data, n);
-            p += n;
+        case SQLITE_BLOB:
+            *p++ = k.type == SQLITE_TEXT ? Text : Blob;
+            put<quint32>(p, k.n);
+            if (k.n) std::memcpy(p, k.data, k.n);
+            p += k.n;
             break;
-        }
         default: *p++ = Null;
         }
     }
