@@ -56,8 +56,6 @@ TzelvoraDMForm::TzelvoraDMForm(QObject* parent)
     , ADOQ_hyxfhzmx(&mainADOC, QStringLiteral("ADOQ_hyxfhzmx"), QStringLiteral("select [商品编号],[商品名称],[单价],[数量],[折扣率],[折后金额] from [消费商品] where [消费编号]=:xfbh"))
     , ADODS_kcsptj(&mainADOC, QStringLiteral("ADODS_kcsptj"), QStringLiteral("select [商品编号],[商品名称],[预售单价],[进货单价],[数量],([进货单价]*[数量]) as [库存总价],[最低折扣],[所属类别] from [商品信息] order by [商品编号]"))
     , ADODS_ygtchz(&mainADOC, QStringLiteral("ADODS_ygtchz"), QStringLiteral("select * from [员工提成汇总]"))
-    , ADOQ_ygtchz(&mainADOC, QStringLiteral("ADOQ_ygtchz"), QStringLiteral("select [员工姓名],[提成比例],[数量],[消费金额],[提成类别] from [员工提成] where [日期]>=:begintime and [日期]<=:endtime"))
-    , ADOQ_ygtcmx(&mainADOC, QStringLiteral("ADOQ_ygtcmx"), QStringLiteral("select [提成比例],[日期],[会员卡号],[顾客名称],[数量],[消费金额],[提成类别] from [员工提成] where [员工姓名]=:ygxm and [日期]>=:begintime and [日期]<=:endtime"))
     , ADODS_ygtcmx(&mainADOC, QStringLiteral("ADODS_ygtcmx"), QStringLiteral("select * from [员工提成明细] order by [日期]"))
     , ADOQ_findgzqx(&mainADOC, QStringLiteral("ADOQ_findgzqx"), QStringLiteral("select [操作权限] from [工作人员操作权限] where [操作人员]=:czry and [系统功能名称]=:gnmc"))
     , ADODS_listspxx(&mainADOC, QStringLiteral("ADODS_listspxx"), QStringLiteral("select [商品名称] from [商品信息]"))
@@ -87,7 +85,7 @@ TzelvoraDMForm::~TzelvoraDMForm()
 
 QList<db::Dataset*> TzelvoraDMForm::datasets()
 {
-    return {&ADOQ_change, &ADODS_list, &ADODS_czkdj, &ADODS_gzqx, &ADOQ_findsamery, &ADODS_gzry, &ADOQ_czqx, &ADODS_yhfs, &ADODS_jck, &ADODS_splb, &ADODS_dhsp, &ADODS_spxx, &ADODS_syxm, &ADODS_xzxm, &ADODS_txxm, &ADODS_jfsz, &ADODS_spxm, &ADODS_jfsp, &ADODS_listsplb, &ADODS_ygxx, &ADODS_hyxx, &ADODS_zrhy, &ADODS_xfhy, &ADODS_xzxfsp, &ADODS_tmpxfsp, &ADODS_syyg, &ADODS_tmptc, &ADOQ_spjf, &ADODS_listgk, &ADOQ_xfsp, &ADOQ_yhbh, &ADOQ_jckxx, &ADOQ_fwxm, &ADODS_tmpjckxf, &ADOQ_jfhsp, &ADODS_tmpdhsp, &ADOQ_xfmx, &ADOQ_gzqd, &ADODS_sjtx, &ADODS_tmpsjtx, &ADODS_mrtx, &ADODS_hyqk, &ADODS_csrqtj, &ADODS_listhyxx, &ADOQ_hyxfhzmx, &ADODS_kcsptj, &ADODS_ygtchz, &ADOQ_ygtchz, &ADOQ_ygtcmx, &ADODS_ygtcmx, &ADOQ_findgzqx, &ADODS_listspxx, &ADODS_tmpygtc, &ADOQ_spbhxx, &ADOQ_hykhxx, &ADOQ_czkbhxx, &ADOQ_czkmcxx, &ADOQ_hyxfhz, &ADOQ_hyxfmx, &ADOQ_hycz, &ADOQ_spxfmx, &ADOQ_dhsptj, &ADOQ_spjth, &ADOQ_ygtchzxx, &ADOQ_hyxfph, &ADOQ_spxfhz, &ADOQ_zjls};
+    return {&ADOQ_change, &ADODS_list, &ADODS_czkdj, &ADODS_gzqx, &ADOQ_findsamery, &ADODS_gzry, &ADOQ_czqx, &ADODS_yhfs, &ADODS_jck, &ADODS_splb, &ADODS_dhsp, &ADODS_spxx, &ADODS_syxm, &ADODS_xzxm, &ADODS_txxm, &ADODS_jfsz, &ADODS_spxm, &ADODS_jfsp, &ADODS_listsplb, &ADODS_ygxx, &ADODS_hyxx, &ADODS_zrhy, &ADODS_xfhy, &ADODS_xzxfsp, &ADODS_tmpxfsp, &ADODS_syyg, &ADODS_tmptc, &ADOQ_spjf, &ADODS_listgk, &ADOQ_xfsp, &ADOQ_yhbh, &ADOQ_jckxx, &ADOQ_fwxm, &ADODS_tmpjckxf, &ADOQ_jfhsp, &ADODS_tmpdhsp, &ADOQ_xfmx, &ADOQ_gzqd, &ADODS_sjtx, &ADODS_tmpsjtx, &ADODS_mrtx, &ADODS_hyqk, &ADODS_csrqtj, &ADODS_listhyxx, &ADOQ_hyxfhzmx, &ADODS_kcsptj, &ADODS_ygtchz, &ADODS_ygtcmx, &ADOQ_findgzqx, &ADODS_listspxx, &ADODS_tmpygtc, &ADOQ_spbhxx, &ADOQ_hykhxx, &ADOQ_czkbhxx, &ADOQ_czkmcxx, &ADOQ_hyxfhz, &ADOQ_hyxfmx, &ADOQ_hycz, &ADOQ_spxfmx, &ADOQ_dhsptj, &ADOQ_spjth, &ADOQ_ygtchzxx, &ADOQ_hyxfph, &ADOQ_spxfhz, &ADOQ_zjls};
 }
 
 db::Dataset* TzelvoraDMForm::dataset(const QString& name)

@@ -79,8 +79,6 @@ public:
     db::Dataset ADOQ_hyxfhzmx;
     db::Dataset ADODS_kcsptj;
     db::Dataset ADODS_ygtchz;
-    db::Dataset ADOQ_ygtchz;
-    db::Dataset ADOQ_ygtcmx;
     db::Dataset ADODS_ygtcmx;
     db::Dataset ADOQ_findgzqx;
     db::Dataset ADODS_listspxx;

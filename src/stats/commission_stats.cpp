@@ -1,6 +1,5 @@
 #include "stats/commission_stats.h"
 
-#include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "core/progress.h"
 #include "db/statement.h"
@@ -15,12 +14,33 @@ namespace commission {
 namespace {
 using text::q;
 
-void bindRange(db::Dataset& ds, const QDate& from, const QDate& to)
+const char16_t kSummarySql[] =
+    u"select [员工姓名],[提成比例],[数量],[消费金额],[提成类别] from [员工提成] where [日期]>=:begintime and [日期]<=:endtime";
+const char16_t kDetailsSql[] =
+    u"select [提成比例],[日期],[会员卡号],[顾客名称],[数量],[消费金额],[提成类别] from [员工提成] "
+    u"where [员工姓名]=:ygxm and [日期]>=:begintime and [日期]<=:endtime";
+
+db::Params rangeParams(const QDate& from, const QDate& to)
 {
     // Commission dates are stored as dates; the whole of the last day is included all the same.
-    ds.setParam(q(":begintime"), fmt::dayStart(from));
-    ds.setParam(q(":endtime"), fmt::dayEnd(to));
+    return {{q(":begintime"), fmt::dayStart(from)}, {q(":endtime"), fmt::dayEnd(to)}};
 }
+
+// The result columns of `names`, in that order; a missing one throws.
+QList<int> columnsOf(const db::Statement& st, const QString& context, const QStringList& names)
+{
+    QList<int> cols;
+    for (const QString& name : names) {
+        int found = -1;
+        for (int c = 0; c < st.columnCount() && found < 0; ++c)
+            if (st.columnName(c) == name) found = c;
+        if (found < 0) throw db::DbError(context + q(": 字段 ") + name + q(" 不存在"));
+        cols << found;
+    }
+    return cols;
+}
+
+bool isNumber(const QVariant& v) { return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong; }
 } // namespace
 
 bool isPercent(int kind) { return kind == 1; }
@@ -92,38 +112,25 @@ QList<Total> totalsOf(const QList<Record>& records)
     return totals;
 }
 
-void clearWorkTables(TzelvoraDMForm& dm)
+void clearWorkTables(db::Connection& c)
 {
-    dm.ADODS_ygtchz.setFiltered(false);
-    dm.ADODS_ygtchz.close();
-    dm.ADODS_ygtcmx.close();
-    db::Transaction tx(dm.mainADOC);
-    dm.mainADOC.execute(q("delete from [员工提成汇总]"));
-    dm.mainADOC.execute(q("delete from [员工提成明细]"));
+    db::Transaction tx(c);
+    c.execute(q("delete from [员工提成汇总]"));
+    c.execute(q("delete from [员工提成明细]"));
     tx.commit();
 }
 
-int rebuildSummary(TzelvoraDMForm& dm, const QDate& from, const QDate& to, db::Connection* reader, work::Progress* progress)
+int rebuildSummary(db::Connection& c, const QDate& from, const QDate& to, db::Connection* reader, work::Progress* progress)
 {
-    db::Dataset& src = dm.ADOQ_ygtchz;
-    src.close();
-    bindRange(src, from, to);
     // Streamed into one total per employee: years of records are never held at once.
     QList<Total> totals;
     bool stopped = false;
-    const QString sql = src.commandText();
-    const db::Params params = src.params();
-    const auto sum = [&](db::Connection& c) {
-        db::Statement st(c, sql, params);
-        st.setContext(src.name());
-        int col[5];
-        const QStringList names = {q("员工姓名"), q("提成比例"), q("数量"), q("消费金额"), q("提成类别")};
-        for (int i = 0; i < 5; ++i) {
-            col[i] = -1;
-            for (int c = 0; c < st.columnCount(); ++c)
-                if (st.columnName(c) == names[i]) col[i] = c;
-            if (col[i] < 0) throw db::DbError(src.name() + q(": 字段 ") + names[i] + q(" 不存在"));
-        }
+    const QString sql = QString::fromUtf16(kSummarySql);
+    const db::Params params = rangeParams(from, to);
+    const auto sum = [&](db::Connection& on) {
+        db::Statement st(on, sql, params);
+        st.setContext(q("员工提成汇总"));
+        const QList<int> col = columnsOf(st, q("员工提成汇总"), {q("员工姓名"), q("提成比例"), q("数量"), q("消费金额"), q("提成类别")});
         QHash<QString, int> at;
         QList<qint64> cents;   // the records that sum in whole cents, beside the exact rest
         int rows = 0;
@@ -142,9 +149,6 @@ int rebuildSummary(TzelvoraDMForm& dm, const QDate& from, const QDate& to, db::C
             const QVariant rate = st.value(col[1]), qty = st.value(col[2]), unit = st.value(col[3]);
             const int kind = st.value(col[4]).toInt();
             qint64 c = 0;
-            const auto isNumber = [](const QVariant& v) {
-                return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong;
-            };
             if (isNumber(rate) && isNumber(qty) && isNumber(unit) &&
                 recordCommissionCents(kind, unit.toDouble(), qty.toDouble(), rate.toDouble(), &c))
                 cents[*it] += c;
@@ -155,50 +159,63 @@ int rebuildSummary(TzelvoraDMForm& dm, const QDate& from, const QDate& to, db::C
         for (int i = 0; i < totals.size(); ++i) totals[i].amount += Decimal(cents[i]).dividedBy(Decimal(100), 2);
     };
     if (reader) work::runOffThread(progress, [&] { sum(*reader); });
-    else sum(dm.mainADOC);
+    else sum(c);
     if (stopped) return -1;
 
-    dm.ADODS_ygtchz.setFiltered(false);
-    dm.ADODS_ygtchz.close();
-    db::Transaction tx(dm.mainADOC);
-    dm.mainADOC.execute(q("delete from [员工提成汇总]"));
-    db::Statement insert(dm.mainADOC, q("insert into [员工提成汇总] ([员工姓名],[提成金额]) values(:ygxm,:tcje)"));
+    db::Transaction tx(c);
+    c.execute(q("delete from [员工提成汇总]"));
+    db::Statement insert(c, q("insert into [员工提成汇总] ([员工姓名],[提成金额]) values(:ygxm,:tcje)"));
     for (const Total& t : totals) insert.run({{q(":ygxm"), t.employee}, {q(":tcje"), QVariant::fromValue(t.amount)}});
     tx.commit();
     return int(totals.size());
 }
 
-int rebuildDetails(TzelvoraDMForm& dm, const QString& employee, const QDate& from, const QDate& to)
+int rebuildDetails(db::Connection& c, const QString& employee, const QDate& from, const QDate& to)
 {
-    dm.ADODS_ygtcmx.close();
-
-    db::Dataset& src = dm.ADOQ_ygtcmx;
-    src.close();
-    src.setParam(q(":ygxm"), employee);
-    bindRange(src, from, to);
-    src.open();
-    db::Transaction tx(dm.mainADOC);
-    dm.mainADOC.execute(q("delete from [员工提成明细]"));
-    const int rows = src.recordCount();
+    db::Params params = rangeParams(from, to);
+    params.append({q(":ygxm"), employee});
+    db::Transaction tx(c);
+    c.execute(q("delete from [员工提成明细]"));
+    db::Statement src(c, QString::fromUtf16(kDetailsSql), params);
+    src.setContext(q("员工提成明细"));
+    const QList<int> col = columnsOf(src, q("员工提成明细"), {q("提成类别"), q("消费金额"), q("数量"), q("提成比例"), q("日期"),
+                                                            q("会员卡号"), q("顾客名称")});
     // Prepared once: a year holds thousands of detail rows.
-    db::Statement insert(dm.mainADOC, q("insert into [员工提成明细] ([日期],[会员卡号],[顾客名称],[提成类型],[消费总额],"
-                                        "[提成比例],[提成金额]) values(:rq,:hykh,:gkmc,:tclx,:xfze,:tcbl,:tcje)"));
-    for (int row = 0; row < rows; ++row) {
-        const int kind = src.valueAt(row, q("提成类别")).toInt();
-        const Decimal unit = Decimal::fromVariant(src.valueAt(row, q("消费金额")));
-        const Decimal qty = Decimal::fromVariant(src.valueAt(row, q("数量")));
-        const Decimal rate = Decimal::fromVariant(src.valueAt(row, q("提成比例")));
-        insert.run(
-            {{q(":rq"), src.valueAt(row, q("日期"))},
-             {q(":hykh"), src.valueAt(row, q("会员卡号")).toString()},
-             {q(":gkmc"), src.valueAt(row, q("顾客名称")).toString()},
-             {q(":tclx"), kindText(kind)},
-             {q(":xfze"), QVariant::fromValue(lineAmount(unit, qty))},
-             {q(":tcbl"), QVariant::fromValue(shownRate(kind, rate))},
-             {q(":tcje"), QVariant::fromValue(recordCommission(kind, unit, qty, rate))}});
+    db::Statement insert(c, q("insert into [员工提成明细] ([日期],[会员卡号],[顾客名称],[提成类型],[消费总额],"
+                              "[提成比例],[提成金额]) values(:rq,:hykh,:gkmc,:tclx,:xfze,:tcbl,:tcje)"));
+    int rows = 0;
+    while (src.next()) {
+        ++rows;
+        const int kind = src.value(col[0]).toInt();
+        const QVariant unitV = src.value(col[1]), qtyV = src.value(col[2]), rateV = src.value(col[3]);
+        QVariant total, shown, amount;
+        // Whole cents and whole quantities (nearly every record) in whole numbers; a cents
+        // figure bound as cents / 100 is the double its exact decimal binds as.
+        qint64 unitCents = 0, commissionCents = 0;
+        const double qty = qtyV.toDouble();
+        if (isNumber(unitV) && isNumber(qtyV) && isNumber(rateV) && wholeHundredths(unitV.toDouble(), &unitCents) &&
+            std::fabs(qty) < 1e9 && qty == std::trunc(qty) && std::fabs(double(unitCents) * qty) < 1e15 &&
+            recordCommissionCents(kind, unitV.toDouble(), qty, rateV.toDouble(), &commissionCents) &&
+            std::llabs(commissionCents) < (qint64(1) << 53)) {
+            total = double(unitCents * qint64(qty)) / 100;
+            shown = isPercent(kind) ? rateV.toDouble() : 0.0;
+            amount = double(commissionCents) / 100;
+        } else {
+            const Decimal unit = Decimal::fromVariant(unitV), quantity = Decimal::fromVariant(qtyV),
+                          rate = Decimal::fromVariant(rateV);
+            total = QVariant::fromValue(lineAmount(unit, quantity));
+            shown = QVariant::fromValue(shownRate(kind, rate));
+            amount = QVariant::fromValue(recordCommission(kind, unit, quantity, rate));
+        }
+        insert.run({{q(":rq"), src.value(col[4])},
+                    {q(":hykh"), src.value(col[5]).toString()},
+                    {q(":gkmc"), src.value(col[6]).toString()},
+                    {q(":tclx"), kindText(kind)},
+                    {q(":xfze"), total},
+                    {q(":tcbl"), shown},
+                    {q(":tcje"), amount}});
     }
     tx.commit();
-    src.close();
     return rows;
 }
 

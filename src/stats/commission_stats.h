@@ -2,14 +2,13 @@
 // 员工提成统计: each employee's commission over a day range, computed from the commission
 // records written at consumption time, and the records of one employee with their amounts.
 // The results go into the work tables 员工提成汇总 and 员工提成明细, which the grids and the
-// report show.
+// report show; datasets open on them are the caller's to close and open again.
 #include "core/decimal.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 
-class TzelvoraDMForm;
 namespace db {
 class Connection;
 }
@@ -48,16 +47,16 @@ struct Total {
 // its records' (rounded) commissions, so it always equals the sum of the employee's details.
 QList<Total> totalsOf(const QList<Record>& records);
 
-// Empties both work tables (the window's opening).
-void clearWorkTables(TzelvoraDMForm& dm);
-// Rebuilds 员工提成汇总 from the records dated from `from` to `to`, both days included, in one
-// transaction. Answers the number of employees. With a `reader` (a connection of its own) the
-// records are read and summed off the calling thread, followed by `progress`; when it is
-// stopped the summary stays as it was and the answer is -1.
-int rebuildSummary(TzelvoraDMForm& dm, const QDate& from, const QDate& to, db::Connection* reader = nullptr,
+// Empties both work tables (the window's opening), in one transaction.
+void clearWorkTables(db::Connection& c);
+// Rebuilds 员工提成汇总 on `c` from the records dated from `from` to `to`, both days included,
+// in one transaction. Answers the number of employees. With a `reader` (a connection of its
+// own) the records are read and summed off the calling thread, followed by `progress`; when
+// it is stopped the summary stays as it was and the answer is -1.
+int rebuildSummary(db::Connection& c, const QDate& from, const QDate& to, db::Connection* reader = nullptr,
                    work::Progress* progress = nullptr);
-// Rebuilds 员工提成明细 with the records of one employee in the range, in one transaction.
-// Answers the number of records.
-int rebuildDetails(TzelvoraDMForm& dm, const QString& employee, const QDate& from, const QDate& to);
+// Rebuilds 员工提成明细 on `c` with the records of one employee in the range, in one
+// transaction. Answers the number of records.
+int rebuildDetails(db::Connection& c, const QString& employee, const QDate& from, const QDate& to);
 
 } // namespace commission

@@ -81,7 +81,8 @@ void TygtctjForm::layOutSummary()
 
 void TygtctjForm::showDetails(const QString& employee)
 {
-    commission::rebuildDetails(*zelvoraDMForm, employee, DateEdit1->date(), DateEdit2->date());
+    zelvoraDMForm->ADODS_ygtcmx.close();
+    commission::rebuildDetails(zelvoraDMForm->mainADOC, employee, DateEdit1->date(), DateEdit2->date());
     zelvoraDMForm->ADODS_ygtcmx.open();
     DBGrid2->resetColumns();
     DBGrid2->setColumnWidths({90, 90, 90, 90, 90, 90, 90});
@@ -100,7 +101,8 @@ void TygtctjForm::Prepare()
     DateEdit1->setDate(today);
     DateEdit2->setDate(today);
 
-    commission::clearWorkTables(*zelvoraDMForm);
+    closeWorkTables();
+    commission::clearWorkTables(zelvoraDMForm->mainADOC);
     zelvoraDMForm->ADODS_ygtchz.open();
     layOutSummary();
     zelvoraDMForm->ADODS_ygtcmx.open();
@@ -122,8 +124,10 @@ void TygtctjForm::SpeedButton1Click()
         work::Progress progress;
         Strip->follow(progress, QStringLiteral("正在统计，请稍候......"), {Panel1, GroupBox1, GroupBox2});
         const auto done = qScopeGuard([this] { Strip->finish(); });
-        if (commission::rebuildSummary(*zelvoraDMForm, DateEdit1->date(), DateEdit2->date(), &zelvoraDMForm->reader(),
-                                       &progress) < 0) {
+        summary.setFiltered(false);
+        summary.close();
+        if (commission::rebuildSummary(zelvoraDMForm->mainADOC, DateEdit1->date(), DateEdit2->date(),
+                                       &zelvoraDMForm->reader(), &progress) < 0) {
             summary.open();
             return;
         }
@@ -152,13 +156,15 @@ void TygtctjForm::SpeedButton2Click()
 
 void TygtctjForm::SpeedButton3Click() { ui::exportGrid(this, *DBGrid1, QStringLiteral("员工提成汇总")); }
 
-void TygtctjForm::FormClose()
+void TygtctjForm::closeWorkTables()
 {
     auto& summary = zelvoraDMForm->ADODS_ygtchz;
     summary.setFiltered(false);
     summary.close();
     zelvoraDMForm->ADODS_ygtcmx.close();
 }
+
+void TygtctjForm::FormClose() { closeWorkTables(); }
 
 void TygtctjForm::done(int r)
 {

@@ -48,6 +48,7 @@ protected:
     void done(int r) override;
 
 private:
+    void closeWorkTables();   // the grids' datasets, before their tables are rebuilt
     void layOutSummary();
     void showDetails(const QString& employee);
 };

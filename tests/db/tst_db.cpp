@@ -203,7 +203,7 @@ private slots:
     {
         TestInstall t(false);
         const auto all = zelvoraDMForm->datasets();
-        QCOMPARE(all.size(), 67);
+        QCOMPARE(all.size(), 65);
         for (db::Dataset* d : all) {
             if (d->commandText().isEmpty()) continue;
             for (const QString& p : {"czry", "gnmc", "hykh", "hykmc", "hykbh", "xfbh", "spbh", "jckmc", "ygxm"})

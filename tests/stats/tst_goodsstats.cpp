@@ -4,7 +4,6 @@
 #include "fixture.h"
 #include "modalwatcher.h"
 #include "signin/session.h"
-#include "stats/commission_stats.h"
 #include "stats/dhspreport.h"
 #include "stats/dhsptj.h"
 #include "stats/goodsstats.h"
@@ -48,15 +47,6 @@ Decimal dec(const char* s) { return Decimal::parse(QString::fromUtf8(s)); }
 QString day(const QDate& d) { return d.toString("yyyy-MM-dd"); }
 
 const QDate kToday = QDate::currentDate();
-
-void addCommission(const QString& employee, const QDate& date, int kind, double rate, double qty, double unit,
-                   const QString& customer = "顾客")
-{
-    fx::conn().execute("insert into [员工提成] ([员工姓名],[提成比例],[日期],[消费编号],[会员卡号],[顾客名称],[数量],"
-                       "[消费金额],[提成类别],[标记编号]) values(:a,:b,:c,'V',:d,:e,:f,:g,:h,1)",
-                       {{":a", employee}, {":b", rate}, {":c", fmt::dbDate(date)}, {":d", "C" + employee},
-                        {":e", customer}, {":f", qty}, {":g", unit}, {":h", kind}});
-}
 
 void addExchange(const QString& card, const QString& name, const QDate& date, int qty)
 {
@@ -123,16 +113,6 @@ Printed printThrough(QAbstractButton* button)
     return out;
 }
 
-QString summaryEmployees()
-{
-    db::Dataset ds(&fx::conn(), "s", "select [员工姓名],[提成金额] from [员工提成汇总] order by rowid");
-    ds.open();
-    QStringList out;
-    for (int r = 0; r < ds.recordCount(); ++r)
-        out << ds.valueAt(r, 0).toString() + "=" + Decimal::fromVariant(ds.valueAt(r, 1)).toString(2);
-    return out.join(';');
-}
-
 } // namespace
 
 class TestGoodsStats : public QObject {
@@ -141,138 +121,6 @@ class TestGoodsStats : public QObject {
 private slots:
     void init() { LoginSession::CurrentOperator = "超级用户"; }
 
-    // ---- commission of one record ----
-
-    void recordCommission_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<Decimal>("unit");
-        QTest::addColumn<Decimal>("qty");
-        QTest::addColumn<Decimal>("rate");
-        QTest::addColumn<Decimal>("expected");
-        QTest::newRow("percent of the line amount") << 1 << dec("50") << dec("2") << dec("10") << dec("10");
-        QTest::newRow("fixed amount per unit") << 2 << dec("50") << dec("2") << dec("5") << dec("10");
-        QTest::newRow("kind 0 is a fixed amount too") << 0 << dec("80") << dec("3") << dec("4") << dec("12");
-        QTest::newRow("half cent up to the even cent") << 1 << dec("10.10") << dec("1") << dec("35") << dec("3.54");
-        QTest::newRow("half cent down to the even cent") << 1 << dec("10.30") << dec("1") << dec("15") << dec("1.54");
-        QTest::newRow("fractional quantity fixed") << 2 << dec("0") << dec("1.5") << dec("3.33") << dec("5.00");
-        QTest::newRow("returned quantity earns back") << 1 << dec("20") << dec("-1") << dec("10") << dec("-2");
-    }
-    void recordCommission()
-    {
-        QFETCH(int, kind);
-        QFETCH(Decimal, unit);
-        QFETCH(Decimal, qty);
-        QFETCH(Decimal, rate);
-        QFETCH(Decimal, expected);
-        QCOMPARE(commission::recordCommission(kind, unit, qty, rate).toString(2), expected.toString(2));
-    }
-
-    void commissionInWholeCentsIsTheExactCommission_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<double>("unit");
-        QTest::addColumn<double>("qty");
-        QTest::addColumn<double>("rate");
-        QTest::addColumn<bool>("inCents");
-        QTest::newRow("percentage") << 1 << 50.0 << 2.0 << 10.0 << true;
-        QTest::newRow("half cent up to the even cent") << 1 << 10.10 << 1.0 << 35.0 << true;
-        QTest::newRow("half cent down to the even cent") << 1 << 10.30 << 1.0 << 15.0 << true;
-        QTest::newRow("rate with cents") << 1 << 88.88 << 3.0 << 12.5 << true;
-        QTest::newRow("returned quantity, half cent") << 1 << 10.30 << -1.0 << 15.0 << true;
-        QTest::newRow("returned quantity, half cent up") << 1 << 10.10 << -1.0 << 35.0 << true;
-        QTest::newRow("fixed amount") << 2 << 0.0 << 3.0 << 3.33 << true;
-        QTest::newRow("fractional quantity: exact decimals") << 2 << 0.0 << 1.5 << 3.33 << false;
-        QTest::newRow("amount past cents: exact decimals") << 1 << 10.005 << 1.0 << 10.0 << false;
-        QTest::newRow("rate past hundredths: exact decimals") << 1 << 10.0 << 1.0 << 0.125 << false;
-    }
-    void commissionInWholeCentsIsTheExactCommission()
-    {
-        QFETCH(int, kind);
-        QFETCH(double, unit);
-        QFETCH(double, qty);
-        QFETCH(double, rate);
-        QFETCH(bool, inCents);
-        qint64 cents = 0;
-        QCOMPARE(commission::recordCommissionCents(kind, unit, qty, rate, &cents), inCents);
-        if (!inCents) return;
-        const Decimal exact = commission::recordCommission(kind, Decimal::fromDouble(unit), Decimal::fromDouble(qty),
-                                                           Decimal::fromDouble(rate));
-        QCOMPARE(Decimal(cents).dividedBy(Decimal(100), 2).toString(2), exact.toString(2));
-    }
-
-    void totalsFollowFirstMeetingAndAddRoundedRecords()
-    {
-        // Each 0.005 record rounds to 0.00 on its own; the total is the sum the details show.
-        const QList<commission::Record> records = {
-            {"李四", 1, dec("0.05"), dec("1"), dec("10")},
-            {"王丽", 2, dec("0"), dec("2"), dec("5")},
-            {"李四", 1, dec("0.05"), dec("1"), dec("10")},
-            {"李四", 1, dec("50"), dec("2"), dec("10")},
-        };
-        const QList<commission::Total> t = commission::totalsOf(records);
-        QCOMPARE(t.size(), 2);
-        QCOMPARE(t[0].employee, QString("李四"));
-        QCOMPARE(t[0].amount.toString(2), QString("10.00"));
-        QCOMPARE(t[1].employee, QString("王丽"));
-        QCOMPARE(t[1].amount.toString(2), QString("10.00"));
-    }
-
-    // ---- the commission work tables ----
-
-    void summaryCoversBothEndDaysAndKeepsDeletedEmployees()
-    {
-        TestInstall t;
-        fx::addEmployee("王丽");
-        const QDate from = kToday.addDays(-3), to = kToday.addDays(-1);
-        addCommission("王丽", from, 1, 10, 2, 50);            // 10
-        addCommission("已离职", to, 2, 5, 2, 0);              // 10, no row in 员工信息
-        addCommission("王丽", to, 2, 1.5, 3, 0);              // 4.5
-        addCommission("王丽", from.addDays(-1), 1, 10, 1, 100);   // before the range
-        addCommission("王丽", to.addDays(1), 1, 10, 1, 100);      // after it
-        QCOMPARE(commission::rebuildSummary(*zelvoraDMForm, from, to), 2);
-        QCOMPARE(summaryEmployees(), QString("王丽=14.50;已离职=10.00"));
-        // A second query starts from an empty table.
-        QCOMPARE(commission::rebuildSummary(*zelvoraDMForm, from, from), 1);
-        QCOMPARE(summaryEmployees(), QString("王丽=10.00"));
-    }
-
-    void failedSummaryRebuildKeepsThePreviousResult()
-    {
-        TestInstall t;
-        addCommission("王丽", kToday, 1, 10, 2, 50);
-        commission::rebuildSummary(*zelvoraDMForm, kToday, kToday);
-        addCommission("坏账", kToday, 1, 10, 1, 10);
-        fx::refuseWrites("拒收", "insert on [员工提成汇总]", "new.[员工姓名]='坏账'", "拒收");
-        QVERIFY_THROWS_EXCEPTION(db::DbError, commission::rebuildSummary(*zelvoraDMForm, kToday, kToday));
-        QCOMPARE(summaryEmployees(), QString("王丽=10.00"));
-    }
-
-    void detailsShowKindRateAndAmount()
-    {
-        TestInstall t;
-        addCommission("王丽", kToday, 1, 10, 2, 50, "张三");
-        addCommission("王丽", kToday, 2, 5, 2, 30, "李四");
-        addCommission("李四", kToday, 1, 10, 2, 50);
-        QCOMPARE(commission::rebuildDetails(*zelvoraDMForm, "王丽", kToday, kToday), 2);
-        db::Dataset ds(&fx::conn(), "d", "select * from [员工提成明细] order by rowid");
-        ds.open();
-        QCOMPARE(ds.recordCount(), 2);
-        QCOMPARE(ds.valueAt(0, "顾客名称").toString(), QString("张三"));
-        QCOMPARE(ds.valueAt(0, "提成类型").toString(), QString("按比例提成"));
-        QCOMPARE(Decimal::fromVariant(ds.valueAt(0, "消费总额")), dec("100"));
-        QCOMPARE(Decimal::fromVariant(ds.valueAt(0, "提成比例")), dec("10"));
-        QCOMPARE(Decimal::fromVariant(ds.valueAt(0, "提成金额")), dec("10"));
-        QCOMPARE(ds.valueAt(1, "提成类型").toString(), QString("按金额提成"));
-        QCOMPARE(Decimal::fromVariant(ds.valueAt(1, "消费总额")), dec("60"));
-        QCOMPARE(Decimal::fromVariant(ds.valueAt(1, "提成比例")), dec("0"));
-        QCOMPARE(Decimal::fromVariant(ds.valueAt(1, "提成金额")), dec("10"));
-        QCOMPARE(ds.valueAt(1, "日期").toString(), fmt::dbDate(kToday));
-        ds.close();
-        QCOMPARE(commission::rebuildDetails(*zelvoraDMForm, "XXXYYYZZZ", kToday, kToday), 0);
-        QCOMPARE(fx::count("员工提成明细"), 0);
-    }
-
     // ---- the commission window ----
 
     void commissionWindowFiltersByEmployeeAndFollowsTheClickedRow()
@@ -280,9 +128,9 @@ private slots:
         TestInstall t;
         fx::addEmployee("王丽");
         fx::addEmployee("李四");
-        addCommission("李四", kToday, 1, 10, 2, 50, "甲");
-        addCommission("王丽", kToday, 2, 5, 2, 0, "乙");
-        addCommission("王丽", kToday, 2, 5, 1, 0, "丙");
+        fx::addCommission("李四", kToday, 1, 10, 2, 50, "甲");
+        fx::addCommission("王丽", kToday, 2, 5, 2, 0, "乙");
+        fx::addCommission("王丽", kToday, 2, 5, 1, 0, "丙");
         // Leftovers of an earlier query are gone when the window is prepared.
         fx::conn().execute("insert into [员工提成汇总] ([员工姓名],[提成金额]) values('旧',1)");
         ygtctjForm->Prepare();
@@ -316,7 +164,7 @@ private slots:
     {
         TestInstall t;
         fx::addEmployee("王丽");
-        addCommission("李四", kToday, 1, 10, 2, 50);
+        fx::addCommission("李四", kToday, 1, 10, 2, 50);
         ygtctjForm->Prepare();
         ygtctjForm->ComboBox1->setCurrentIndex(ygtctjForm->ComboBox1->findText("王丽"));
         ygtctjForm->SpeedButton1->click();

@@ -384,6 +384,15 @@ void openVisit(const Visit& v)
           {k(":f"), v.scheme}, {k(":g"), v.time}, {k(":h"), v.settled}, {k(":i"), v.way}, {k(":j"), v.branch}});
 }
 
+void addCommission(const QString& employee, const QDate& date, int kind, double rate, double qty, double unit,
+                   const QString& customer)
+{
+    conn().execute(QStringLiteral("insert into [员工提成] ([员工姓名],[提成比例],[日期],[消费编号],[会员卡号],[顾客名称],[数量],"
+                                  "[消费金额],[提成类别],[标记编号]) values(:a,:b,:c,'V',:d,:e,:f,:g,:h,1)"),
+                   P{{k(":a"), employee}, {k(":b"), rate}, {k(":c"), fmt::dbDate(date)}, {k(":d"), QStringLiteral("C") + employee},
+                     {k(":e"), customer}, {k(":f"), qty}, {k(":g"), unit}, {k(":h"), kind}});
+}
+
 void addLine(const Line& l)
 {
     const Decimal price = Decimal::fromDouble(l.price), qty = Decimal::fromDouble(l.qty), rate = Decimal::fromDouble(l.rate);

@@ -160,6 +160,11 @@ struct Line {
 // A consumption line with its amounts computed exactly (rounded half to even).
 void addLine(const Line& l);
 
+// A commission record of `employee` on `date`: kind 1 a percentage `rate` of `unit` x `qty`,
+// other kinds `rate` per unit.
+void addCommission(const QString& employee, const QDate& date, int kind, double rate, double qty, double unit,
+                   const QString& customer = QStringLiteral("顾客"));
+
 // The same rows as text, "card|balance change|points change|service|uses change|balance|points|
 // uses|received|way|operator" (money to the cent), for comparing with what a test expects.
 QStringList journalLines(const QString& kind = {});
