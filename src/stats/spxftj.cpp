@@ -94,6 +94,8 @@ void TspxftjForm::layOutDetails()
     DBGrid2->setColumnWidths(kDetailWidths);
     DBGrid2->setFormatter(4, moneyCell);
     DBGrid2->setFormatter(7, moneyCell);
+    // The lines' branch is the comprehensive statistic's.
+    DBGrid2->hideColumnAt(zelvoraDMForm->ADOQ_spxfmx.fieldIndex(QStringLiteral("门店")));
 }
 
 void TspxftjForm::Prepare()

@@ -3,6 +3,7 @@
 #include "data/zelvoraDM.h"
 #include "core/formats.h"
 #include "core/progress.h"
+#include "ui/dbgrid.h"
 #include "ui/progressstrip.h"
 
 #include <QScopeGuard>
@@ -27,14 +28,53 @@ bool openDayRangeInBackground(ui::ProgressStrip& strip, const QList<QWidget*>& p
     strip.follow(progress, QStringLiteral("正在统计，请稍候......"), paused);
     const auto done = qScopeGuard([&] { strip.finish(); });
     for (int i = 0; i < datasets.size(); ++i) {
+        const TimedDataset& t = datasets[i];
+        db::Dataset* ds = t.dataset;
+        bool filtered = false, laidOut = false;
+        // A failure inside the reading's signals stops the reading and is thrown once it ended.
+        std::exception_ptr failure;
+        const auto safely = [&](const std::function<void()>& f) {
+            if (failure) return;
+            try {
+                f();
+            } catch (...) {
+                failure = std::current_exception();
+                progress.requestStop();
+            }
+        };
+        const auto filter = [&] {
+            if (filtered || !ds->isOpen() || t.conditions.isEmpty()) return;
+            filtered = true;
+            safely([&] { t.conditions.applyTo(*ds); });
+        };
+        const auto layOut = [&] {
+            if (laidOut || !t.layOut || failure) return;
+            laidOut = true;
+            safely(t.layOut);
+        };
         const qint64 before = span * i;
-        const bool timed = !datasets[i].timeField.isEmpty();
+        const bool timed = !t.timeField.isEmpty();
         progress.setTotal(timed ? span * datasets.size() : 0);
         progress.setDone(before);
-        const bool whole = datasets[i].dataset->openInBackground(reader, progress, datasets[i].timeField, [&, before](const QVariant& v) {
-            const QDateTime t = fmt::parseDbDateTime(v);
-            return before + (t.isValid() ? qBound<qint64>(0, start.secsTo(t), span) : 0);
-        });
+        bool whole = false;
+        {
+            // The dataset resets as it opens, before its first rows.
+            const QMetaObject::Connection opened = QObject::connect(ds, &db::Dataset::reset, filter);
+            const QMetaObject::Connection arrived = QObject::connect(ds, &db::Dataset::rowsAppended, [&] {
+                if (ds->recordCount() >= ui::DBGrid::kFitRows) layOut();
+            });
+            const auto unhook = qScopeGuard([&] {
+                QObject::disconnect(opened);
+                QObject::disconnect(arrived);
+            });
+            whole = ds->openInBackground(reader, progress, t.timeField, [&, before](const QVariant& v) {
+                const QDateTime at = fmt::parseDbDateTime(v);
+                return before + (at.isValid() ? qBound<qint64>(0, start.secsTo(at), span) : 0);
+            });
+        }
+        filter();
+        layOut();
+        if (failure) std::rethrow_exception(failure);
         if (!whole) return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "stats/zhtj.h"
 
 #include "app/formregistry.h"
+#include "stats/branchchoice.h"
 #include "stats/statswindow.h"
 #include "data/zelvoraDM.h"
 #include "core/formats.h"
@@ -22,8 +23,8 @@
 REGISTER_FORM(TzhtjForm, zhtjForm);
 
 namespace {
-const QList<int> kLineWidths = {120, 70, 70, 100, 70, 70, 70, 70, 70};
-const QList<int> kRechargeWidths = {80, 80, 90, 90, 131, 80, 80, 80};
+const QList<int> kLineWidths = {120, 70, 70, 100, 70, 70, 70, 70, 70, 70};
+const QList<int> kRechargeWidths = {80, 80, 90, 90, 131, 80, 80, 80, 80};
 
 QString moneyCell(const QVariant& v) { return fmt::money(v); }
 } // namespace
@@ -42,6 +43,7 @@ TzhtjForm::TzhtjForm(QWidget* parent) : QDialog(parent)
     SpeedButton1 = ui::flatButton(Panel1, "SpeedButton1", QStringLiteral("统计"), QStyle::SP_BrowserReload, 584, 4);
     SpeedButton2 = ui::flatButton(Panel1, "SpeedButton2", QStringLiteral("打印"), QStyle::SP_FileIcon, 644, 4);
     SpeedButton3 = ui::flatButton(Panel1, "SpeedButton3", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, 704, 4);
+    Branch = std::make_unique<stats::BranchChoice>(Panel1, QRect{462, 21, 36, 20}, QRect{498, 20, 82, 22});
 
     PageControl1 = ui::place(new QTabWidget(this), "PageControl1", {0, 62, 772, 444});
     TabSheet1 = ui::place(new QWidget, "TabSheet1", {});
@@ -62,6 +64,8 @@ TzhtjForm::TzhtjForm(QWidget* parent) : QDialog(parent)
     ui::onEvent(SpeedButton3, &QToolButton::clicked, this, &TzhtjForm::SpeedButton3Click);
 }
 
+TzhtjForm::~TzhtjForm() = default;
+
 goodsstats::Period TzhtjForm::chosenPeriod() const
 {
     if (RadioButton2->isChecked()) return goodsstats::Period::ThisMonth;
@@ -69,33 +73,41 @@ goodsstats::Period TzhtjForm::chosenPeriod() const
     return goodsstats::Period::Today;
 }
 
-void TzhtjForm::layOutGrids()
+void TzhtjForm::layOutLines()
 {
     DBGrid1->resetColumns();
     DBGrid1->setColumnWidths(kLineWidths);
     DBGrid1->setFormatter(4, moneyCell);
     DBGrid1->setFormatter(7, moneyCell);
+    Branch->showColumn(DBGrid1, zelvoraDMForm->ADOQ_spxfmx);
+}
+
+void TzhtjForm::layOutRecharges()
+{
     DBGrid2->resetColumns();
     DBGrid2->setColumnWidths(kRechargeWidths);
     DBGrid2->setFormatter(5, moneyCell);
     DBGrid2->setFormatter(6, moneyCell);
+    Branch->showColumn(DBGrid2, zelvoraDMForm->ADOQ_hycz);
 }
 
 void TzhtjForm::openFor(const goodsstats::DayRange& range)
 {
-    // The views of the goods and recharge statistics may have left a filter on them.
-    zelvoraDMForm->ADOQ_spxfmx.setFiltered(false);
-    zelvoraDMForm->ADOQ_hycz.setFiltered(false);
-    // Years of lines take seconds: read off the interface's thread, shown as they come.
-    stats::openDayRangeInBackground(*Strip, {Panel1},
-                                    {{&zelvoraDMForm->ADOQ_spxfmx, QStringLiteral("消费时间")},
-                                     {&zelvoraDMForm->ADOQ_hycz, QStringLiteral("交费日期")}},
-                                    range.from, range.to);
-    layOutGrids();
+    auto& lines = zelvoraDMForm->ADOQ_spxfmx;
+    auto& recharges = zelvoraDMForm->ADOQ_hycz;
+    // Years of lines take seconds: read off the interface's thread, shown as they come. The
+    // lines carry the branch of their visit.
+    const QString branch = Branch->chosen();
+    stats::openDayRangeInBackground(
+        *Strip, {Panel1},
+        {{&lines, QStringLiteral("消费时间"), stats::RowConditions().inBranch(branch), [this] { layOutLines(); }},
+         {&recharges, QStringLiteral("交费日期"), stats::RowConditions().inBranch(branch), [this] { layOutRecharges(); }}},
+        range.from, range.to);
 }
 
 void TzhtjForm::Prepare()
 {
+    Branch->refill(zelvoraDMForm->mainADOC);
     RadioButton1->setChecked(true);
     const QDate today = QDate::currentDate();
     DateEdit1->setDate(today);

@@ -4,6 +4,7 @@
 #include "stats/goodsstats.h"
 
 #include <QDialog>
+#include <memory>
 
 class QFrame;
 class QLabel;
@@ -11,11 +12,13 @@ class QRadioButton;
 class QTabWidget;
 class QToolButton;
 namespace ui { class DBGrid; class DateEdit; class ProgressStrip; }
+namespace stats { class BranchChoice; }
 
 class TzhtjForm : public QDialog {
     Q_OBJECT
 public:
     explicit TzhtjForm(QWidget* parent = nullptr);
+    ~TzhtjForm() override;
 
     // The launcher's opening steps (after its right): "当日数据" checked, both dates today and
     // disabled, today's lines and recharges, the grids laid out, the page "消费记录" in front.
@@ -41,6 +44,7 @@ public:
     ui::DBGrid* DBGrid1;
     ui::DBGrid* DBGrid2;
     ui::ProgressStrip* Strip;   // over the window while a statistic is read
+    std::unique_ptr<stats::BranchChoice> Branch;   // of both pages, once the salon has branches
 
 public slots:
     void RadioButton1Click();
@@ -56,7 +60,8 @@ protected:
 
 private:
     void openFor(const goodsstats::DayRange& range);
-    void layOutGrids();
+    void layOutLines();
+    void layOutRecharges();
 };
 
 extern TzhtjForm* zhtjForm;

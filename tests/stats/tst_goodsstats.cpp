@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "modalwatcher.h"
 #include "signin/session.h"
+#include "stats/branchchoice.h"
 #include "stats/dhspreport.h"
 #include "stats/dhsptj.h"
 #include "stats/goodsstats.h"
@@ -61,10 +62,10 @@ void addPurchase(const QString& code, const QDate& date, double qty)
                        {{":a", fmt::dbDate(date)}, {":b", code}, {":c", qty}});
 }
 
-void addRecharge(const QString& card, const QDate& date, double amount)
+void addRecharge(const QString& card, const QDate& date, double amount, const QString& branch = {})
 {
-    fx::conn().execute("insert into [会员充值] ([会员卡号],[会员姓名],[交费日期],[交费金额]) values(:a,'张三',:b,:c)",
-                       {{":a", card}, {":b", fmt::dbDateTime(QDateTime(date, QTime(9, 30)))}, {":c", amount}});
+    fx::conn().execute("insert into [会员充值] ([会员卡号],[会员姓名],[交费日期],[交费金额],[门店]) values(:a,'张三',:b,:c,:d)",
+                       {{":a", card}, {":b", fmt::dbDateTime(QDateTime(date, QTime(9, 30)))}, {":c", amount}, {":d", branch}});
 }
 
 // A consumption line at a moment of a day.
@@ -568,6 +569,72 @@ private slots:
         QVERIFY(lines.title.contains("统计时间：" + day(kToday)));
         QCOMPARE(lines.rows.size(), 1);
         QVERIFY(lines.summary.contains("30.00"));
+        zhtjForm->FormClose();
+    }
+
+    // Lines through their visit's branch, recharges by their own: all branches by default, or
+    // the one chosen; the branches' totals add up to all of them (with what was booked before
+    // there were branches). A salon of one shop sees no choice and no branch column.
+    void comprehensiveOfOneBranchOrAll_data()
+    {
+        QTest::addColumn<QString>("branch");   // as chosen; '' = 全部门店
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("linesTotal");
+        QTest::addColumn<QStringList>("recharges");
+        QTest::addColumn<QString>("rechargesTotal");
+        QTest::newRow("all branches") << "" << QStringList{"洗剪吹", "染发", "护理", "烫发"} << "290.00"
+                                      << QStringList{"0012", "0013", "0014"} << "405.00";
+        QTest::newRow("east") << "东门店" << QStringList{"洗剪吹"} << "30.00" << QStringList{"0012"} << "100.00";
+        QTest::newRow("west") << "西门店" << QStringList{"染发", "护理"} << "250.00" << QStringList{"0013"} << "300.00";
+    }
+    void comprehensiveOfOneBranchOrAll()
+    {
+        QFETCH(QString, branch);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, linesTotal);
+        QFETCH(QStringList, recharges);
+        QFETCH(QString, rechargesTotal);
+        TestInstall t;
+        auto& lineRows = zelvoraDMForm->ADOQ_spxfmx;
+        auto& rechargeRows = zelvoraDMForm->ADOQ_hycz;
+        fx::openVisit({.no = "V0", .time = day(kToday) + " 08:00:00"});
+        addLineAt("V0", kToday, "08:00:00", "S01", "洗剪吹", "服务类", 30, 1);
+        zhtjForm->Prepare();
+        QVERIFY(!zhtjForm->Branch->box->isVisibleTo(zhtjForm));
+        QVERIFY(zhtjForm->DBGrid1->isColumnHidden(lineRows.fieldIndex("门店")));
+        QVERIFY(zhtjForm->DBGrid2->isColumnHidden(rechargeRows.fieldIndex("门店")));
+        zhtjForm->FormClose();
+
+        fx::conn().execute("delete from [消费商品]");
+        fx::openVisit({.no = "V1", .time = day(kToday) + " 09:00:00", .branch = "东门店"});
+        fx::openVisit({.no = "V2", .time = day(kToday) + " 09:00:00", .branch = "西门店"});
+        fx::openVisit({.no = "V3", .time = day(kToday) + " 09:00:00"});   // before there were branches
+        addLineAt("V1", kToday, "10:00:00", "S01", "洗剪吹", "服务类", 30, 1);
+        addLineAt("V2", kToday, "11:00:00", "S02", "染发", "服务类", 200, 1);
+        addLineAt("V2", kToday, "12:00:00", "S03", "护理", "服务类", 25, 2);
+        addLineAt("V3", kToday, "13:00:00", "S04", "烫发", "服务类", 10, 1);
+        addRecharge("0012", kToday, 100, "东门店");
+        addRecharge("0013", kToday, 300, "西门店");
+        addRecharge("0014", kToday, 5);
+        zhtjForm->Prepare();
+        QVERIFY(zhtjForm->Branch->box->isVisibleTo(zhtjForm));
+        QCOMPARE(zhtjForm->Branch->box->currentText(), QString("全部门店"));
+        QCOMPARE(zhtjForm->Branch->box->count(), 3);
+        if (!branch.isEmpty()) zhtjForm->Branch->box->setCurrentText(branch);
+        zhtjForm->SpeedButton1->click();
+        QCOMPARE(gridColumn(zhtjForm->DBGrid1, 3), lines);
+        QCOMPARE(gridColumn(zhtjForm->DBGrid2, 0), recharges);
+        QVERIFY(!zhtjForm->DBGrid1->isColumnHidden(lineRows.fieldIndex("门店")));
+        QVERIFY(!zhtjForm->DBGrid2->isColumnHidden(rechargeRows.fieldIndex("门店")));
+
+        zhtjForm->PageControl1->setCurrentWidget(zhtjForm->TabSheet1);
+        const Printed printedLines = printThrough(zhtjForm->SpeedButton2);
+        QCOMPARE(printedLines.rows.size(), lines.size());
+        QVERIFY2(printedLines.summary.contains(linesTotal), qPrintable(printedLines.summary.join(' ')));
+        zhtjForm->PageControl1->setCurrentWidget(zhtjForm->TabSheet2);
+        const Printed printedRecharges = printThrough(zhtjForm->SpeedButton2);
+        QCOMPARE(printedRecharges.rows.size(), recharges.size());
+        QVERIFY2(printedRecharges.summary.contains(rechargesTotal), qPrintable(printedRecharges.summary.join(' ')));
         zhtjForm->FormClose();
     }
 

@@ -86,6 +86,21 @@ SHOT("zhtjForm")
     return zhtjForm;
 }
 
+SHOT("zhtjForm_branches")
+{
+    // A salon of two shops: today's visit and recharge booked by the east desk, a walk-in by the west one.
+    todaysActivity();
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QString visit = QDate::currentDate().toString("yyyyMMdd") + "902";
+    auto& c = fx::conn();
+    c.execute("update [顾客消费] set [门店]='东门店'");
+    c.execute("update [会员充值] set [门店]='东门店'");
+    fx::openVisit({.no = visit, .name = "顾客20003", .time = today + " 14:00:00", .branch = "西门店"});
+    fx::addLine({.visit = visit, .goods = "S003", .name = "染发", .price = 198, .qty = 1, .mark = 1, .time = today + " 14:05:00"});
+    zhtjForm->Prepare();
+    return zhtjForm;
+}
+
 SHOT("ygtctjForm")
 {
     todaysActivity();
