@@ -146,6 +146,16 @@ QVariant Statement::value(int col) const
     return serverValue(d->res, d->row, col);
 }
 
+bool Statement::textBytes(int col, QByteArrayView* bytes) const
+{
+    if (!d->st || col < 0 || col >= sqlite3_column_count(d->st)) return false;
+    sqlite3_value* v = sqlite3_column_value(d->st, col);
+    if (sqlite3_value_type(v) != SQLITE_TEXT) return false;
+    const char* z = static_cast<const char*>(sqlite3_value_blob(v));
+    *bytes = QByteArrayView(z, sqlite3_value_bytes(v));
+    return true;
+}
+
 void Statement::appendRowTo(RowStore& store, int first) const
 {
     const int n = store.columnCount();

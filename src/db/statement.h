@@ -30,6 +30,10 @@ public:
     // Steps to the next row; false at the end.
     bool next();
     QVariant value(int col) const;
+    // A text cell's stored UTF-8 bytes, valid until the next step, without making a string of
+    // them (a loop over many rows that only compares them); false for any other cell, and on
+    // the server.
+    bool textBytes(int col, QByteArrayView* bytes) const;
     // Appends the current row's columns from `first` on to `store` (of as many columns).
     void appendRowTo(RowStore& store, int first = 0) const;
     // Runs to the end; answers the number of rows changed.

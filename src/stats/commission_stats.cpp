@@ -7,6 +7,7 @@
 #include "core/text.h"
 
 #include <QHash>
+#include <cstring>
 #include <cmath>
 
 namespace commission {
@@ -132,6 +133,40 @@ int rebuildSummary(db::Connection& c, const QDate& from, const QDate& to, db::Co
         st.setContext(q("员工提成汇总"));
         const QList<int> col = columnsOf(st, q("员工提成汇总"), {q("员工姓名"), q("提成比例"), q("数量"), q("消费金额"), q("提成类别")});
         QHash<QString, int> at;
+        // The employees' names as stored, beside their totals: a record's name is compared
+        // as it is stored, most often with the last one met, and made a string only when new.
+        QList<QByteArray> stored;
+        QList<int> storedAt;
+        int last = -1;
+        const auto totalOf = [&]() -> int {
+            QByteArrayView bytes;
+            if (!st.textBytes(col[0], &bytes)) {
+                const QString employee = st.value(col[0]).toString();
+                auto it = at.constFind(employee);
+                if (it != at.constEnd()) return *it;
+                totals.append({employee, Decimal(0)});
+                return *at.insert(employee, int(totals.size() - 1));
+            }
+            const auto same = [&](int i) {
+                return stored[i].size() == bytes.size() && std::memcmp(stored[i].constData(), bytes.data(), size_t(bytes.size())) == 0;
+            };
+            if (last >= 0 && same(last)) return storedAt[last];
+            for (int i = 0; i < stored.size(); ++i)
+                if (same(i)) {
+                    last = i;
+                    return storedAt[i];
+                }
+            const QString employee = QString::fromUtf8(bytes.data(), bytes.size());
+            auto it = at.constFind(employee);
+            if (it == at.constEnd()) {
+                totals.append({employee, Decimal(0)});
+                it = at.insert(employee, int(totals.size() - 1));
+            }
+            stored.append(bytes.toByteArray());
+            storedAt.append(*it);
+            last = int(stored.size() - 1);
+            return *it;
+        };
         QList<qint64> cents;   // the records that sum in whole cents, beside the exact rest
         int rows = 0;
         while (st.next()) {
@@ -139,21 +174,16 @@ int rebuildSummary(db::Connection& c, const QDate& from, const QDate& to, db::Co
                 stopped = true;
                 return;
             }
-            const QString employee = st.value(col[0]).toString();
-            auto it = at.constFind(employee);
-            if (it == at.constEnd()) {
-                it = at.insert(employee, int(totals.size()));
-                totals.append({employee, Decimal(0)});
-                cents.append(0);
-            }
+            const int index = totalOf();
+            while (cents.size() < totals.size()) cents.append(0);
             const QVariant rate = st.value(col[1]), qty = st.value(col[2]), unit = st.value(col[3]);
             const int kind = st.value(col[4]).toInt();
             qint64 c = 0;
             if (isNumber(rate) && isNumber(qty) && isNumber(unit) &&
                 recordCommissionCents(kind, unit.toDouble(), qty.toDouble(), rate.toDouble(), &c))
-                cents[*it] += c;
+                cents[index] += c;
             else
-                totals[*it].amount += recordCommission(kind, Decimal::fromVariant(unit), Decimal::fromVariant(qty),
+                totals[index].amount += recordCommission(kind, Decimal::fromVariant(unit), Decimal::fromVariant(qty),
                                                        Decimal::fromVariant(rate));
         }
         for (int i = 0; i < totals.size(); ++i) totals[i].amount += Decimal(cents[i]).dividedBy(Decimal(100), 2);

@@ -23,8 +23,9 @@
 REGISTER_FORM(TzhtjForm, zhtjForm);
 
 namespace {
-const QList<int> kLineWidths = {120, 70, 70, 100, 70, 70, 70, 70, 70, 70};
-const QList<int> kRechargeWidths = {80, 80, 90, 90, 131, 80, 80, 80, 80};
+// With the branch column the lines still fit the page's width.
+const QList<int> kLineWidths = {120, 70, 70, 100, 60, 60, 60, 70, 70, 60};
+const QList<int> kRechargeWidths = {80, 80, 80, 80, 131, 70, 70, 70, 60};
 
 QString moneyCell(const QVariant& v) { return fmt::money(v); }
 } // namespace

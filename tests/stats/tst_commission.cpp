@@ -189,7 +189,11 @@ private slots:
         fx::addCommission("王丽", kToday, kind, rate, qty, unit);
         fx::addCommission("王丽", kToday, kind, rate, qty, unit);
         QCOMPARE(commission::rebuildDetails(fx::conn(), "王丽", kToday, kToday), 2);
-        const Decimal u = Decimal::fromDouble(unit), q = Decimal::fromDouble(qty), r = Decimal::fromDouble(rate);
+        // The record as the engine keeps it (a server column may hold fewer places).
+        db::Dataset record(&fx::conn(), "r", "select [消费金额],[数量],[提成比例] from [员工提成]");
+        record.open();
+        const Decimal u = Decimal::fromVariant(record.valueAt(0, 0)), q = Decimal::fromVariant(record.valueAt(0, 1)),
+                      r = Decimal::fromVariant(record.valueAt(0, 2));
         const Decimal each = commission::recordCommission(kind, u, q, r);
         db::Dataset ds(&fx::conn(), "d", "select [消费总额],[提成比例],[提成金额] from [员工提成明细]");
         ds.open();
