@@ -24,6 +24,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -641,6 +643,30 @@ private slots:
         shown.sort();
         cards.sort();
         QCOMPARE(shown, cards);
+    }
+
+    // The window is as wide as the list's columns: with more members than it shows, the last
+    // column still ends beside the vertical scroll bar, nothing scrolls sideways.
+    void aLongMemberListShowsEveryColumnBesideItsScrollBar()
+    {
+        TestInstall t;
+        for (int i = 0; i < 40; ++i) fx::addMember({.card = QString::number(1000 + i), .name = "李晓红"});
+        bool scrolls = false;
+        int lastRight = 0, visible = 0, sideways = -1;
+        ModalWatcher w;
+        w.onWindow("hyglForm", [&](QWidget* g) {
+            auto* grid = named<ui::DBGrid>(g, "DBGrid1");
+            QCoreApplication::processEvents();
+            scrolls = grid->verticalScrollBar()->isVisible();
+            const int last = grid->model()->columnCount() - 1;
+            lastRight = grid->horizontalHeader()->sectionPosition(last) + grid->columnWidth(last);
+            visible = grid->viewport()->width();
+            sideways = grid->horizontalScrollBar()->maximum();
+        });
+        hyglForm->ShowMemberManagement();
+        QVERIFY(scrolls);
+        QVERIFY2(lastRight <= visible, qPrintable(QString("%1 of %2 px").arg(lastRight).arg(visible)));
+        QCOMPARE(sideways, 0);
     }
 
     void memberListOpensFreshWithItsLayout()
