@@ -156,6 +156,38 @@ bool Statement::textBytes(int col, QByteArrayView* bytes) const
     return true;
 }
 
+bool Statement::integer(int col, qint64* v) const
+{
+    if (!d->st) {
+        const QVariant x = value(col);
+        if (x.typeId() != QMetaType::LongLong) return false;
+        *v = x.toLongLong();
+        return true;
+    }
+    if (col < 0 || col >= sqlite3_column_count(d->st)) return false;
+    sqlite3_value* x = sqlite3_column_value(d->st, col);
+    if (sqlite3_value_type(x) != SQLITE_INTEGER) return false;
+    *v = sqlite3_value_int64(x);
+    return true;
+}
+
+bool Statement::number(int col, double* v) const
+{
+    if (!d->st) {
+        const QVariant x = value(col);
+        if (x.typeId() != QMetaType::LongLong && x.typeId() != QMetaType::Double) return false;
+        *v = x.toDouble();
+        return true;
+    }
+    if (col < 0 || col >= sqlite3_column_count(d->st)) return false;
+    sqlite3_value* x = sqlite3_column_value(d->st, col);
+    switch (sqlite3_value_type(x)) {
+    case SQLITE_INTEGER: *v = double(sqlite3_value_int64(x)); return true;
+    case SQLITE_FLOAT: *v = sqlite3_value_double(x); return true;
+    default: return false;
+    }
+}
+
 void Statement::appendRowTo(RowStore& store, int first) const
 {
     const int n = store.columnCount();

@@ -30,10 +30,14 @@ public:
     // Steps to the next row; false at the end.
     bool next();
     QVariant value(int col) const;
-    // A text cell's stored UTF-8 bytes, valid until the next step, without making a string of
+    // Reading many rows: a text cell's stored UTF-8 bytes, valid until the next step, without making a string of
     // them (a loop over many rows that only compares them); false for any other cell, and on
     // the server.
     bool textBytes(int col, QByteArrayView* bytes) const;
+    // The same for numbers, without a QVariant (on the server through one): a whole-number cell
+    // as itself; a whole or real one as a double.
+    bool integer(int col, qint64* v) const;
+    bool number(int col, double* v) const;
     // Appends the current row's columns from `first` on to `store` (of as many columns).
     void appendRowTo(RowStore& store, int first = 0) const;
     // Runs to the end; answers the number of rows changed.

@@ -176,15 +176,18 @@ int rebuildSummary(db::Connection& c, const QDate& from, const QDate& to, db::Co
             }
             const int index = totalOf();
             while (cents.size() < totals.size()) cents.append(0);
-            const QVariant rate = st.value(col[1]), qty = st.value(col[2]), unit = st.value(col[3]);
-            const int kind = st.value(col[4]).toInt();
+            // Numbers read as they are stored; anything else through the exact decimals.
+            qint64 storedKind = 0;
+            const int kind = st.integer(col[4], &storedKind) ? int(storedKind) : st.value(col[4]).toInt();
+            double rate = 0, qty = 0, unit = 0;
             qint64 c = 0;
-            if (isNumber(rate) && isNumber(qty) && isNumber(unit) &&
-                recordCommissionCents(kind, unit.toDouble(), qty.toDouble(), rate.toDouble(), &c))
+            if (st.number(col[1], &rate) && st.number(col[2], &qty) && st.number(col[3], &unit) &&
+                recordCommissionCents(kind, unit, qty, rate, &c))
                 cents[index] += c;
             else
-                totals[index].amount += recordCommission(kind, Decimal::fromVariant(unit), Decimal::fromVariant(qty),
-                                                       Decimal::fromVariant(rate));
+                totals[index].amount += recordCommission(kind, Decimal::fromVariant(st.value(col[3])),
+                                                         Decimal::fromVariant(st.value(col[2])),
+                                                         Decimal::fromVariant(st.value(col[1])));
         }
         for (int i = 0; i < totals.size(); ++i) totals[i].amount += Decimal(cents[i]).dividedBy(Decimal(100), 2);
     };
