@@ -198,11 +198,12 @@ void ThyxftjForm::Open()
     exec();
 }
 
-// Years of visits take seconds: each page reads off the interface's thread, shown as it comes.
+// Years of visits take seconds: each page reads off the interface's thread, shown as it comes;
+// the buttons of every page wait meanwhile.
 void ThyxftjForm::queryVisits()
 {
     auto& q = zelvoraDMForm->ADOQ_hyxfhz;
-    stats::openDayRangeInBackground(*Strip, {Panel1}, {{&q, QStringLiteral("消费时间")}}, DateEdit1->date(), DateEdit2->date());
+    stats::openDayRangeInBackground(*Strip, {Panel1, Panel2, Panel3}, {{&q, QStringLiteral("消费时间")}}, DateEdit1->date(), DateEdit2->date());
     stats::RowConditions()
         .equalsUnlessAll(QStringLiteral("会员等级"), ComboBox1->currentText(), allSelected(ComboBox1))
         .contains(QStringLiteral("会员卡号"), Edit1->text())
@@ -215,7 +216,7 @@ void ThyxftjForm::queryVisits()
 void ThyxftjForm::queryItems()
 {
     auto& q = zelvoraDMForm->ADOQ_hyxfmx;
-    stats::openDayRangeInBackground(*Strip, {Panel2}, {{&q, QStringLiteral("消费时间")}}, DateEdit3->date(), DateEdit4->date());
+    stats::openDayRangeInBackground(*Strip, {Panel1, Panel2, Panel3}, {{&q, QStringLiteral("消费时间")}}, DateEdit3->date(), DateEdit4->date());
     stats::RowConditions()
         .equalsUnlessAll(QStringLiteral("会员等级"), ComboBox2->currentText(), allSelected(ComboBox2))
         .contains(QStringLiteral("会员卡号"), Edit2->text())
@@ -228,7 +229,7 @@ void ThyxftjForm::queryRanking()
 {
     auto& q = zelvoraDMForm->ADOQ_hyxfph;
     // A ranking comes whole at the end.
-    stats::openDayRangeInBackground(*Strip, {Panel3}, {{&q, QString()}}, DateEdit5->date(), DateEdit6->date());
+    stats::openDayRangeInBackground(*Strip, {Panel1, Panel2, Panel3}, {{&q, QString()}}, DateEdit5->date(), DateEdit6->date());
     stats::RowConditions()
         .equalsUnlessAll(QStringLiteral("会员等级"), ComboBox3->currentText(), allSelected(ComboBox3))
         .contains(QStringLiteral("会员卡号"), Edit4->text())

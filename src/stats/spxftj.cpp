@@ -118,13 +118,14 @@ void TspxftjForm::Open()
     exec();
 }
 
-// Years of lines take seconds: read off the interface's thread, the lines shown as they come.
+// Years of lines take seconds: read off the interface's thread, the lines shown as they come;
+// the buttons of both pages wait meanwhile.
 void TspxftjForm::querySummary()
 {
     auto& ds = zelvoraDMForm->ADOQ_spxfhz;
     ds.setCommandText(goodsstats::goodsTotalsStatement(DateEdit1->date(), DateEdit2->date()));
     // Totals come whole at the end.
-    stats::openDayRangeInBackground(*Strip, {Panel1}, {{&ds, QString()}}, DateEdit1->date(), DateEdit2->date());
+    stats::openDayRangeInBackground(*Strip, {Panel1, Panel2}, {{&ds, QString()}}, DateEdit1->date(), DateEdit2->date());
     stats::goodsConditions(ComboBox1, Edit1).applyTo(ds);
     layOutSummary();
 }
@@ -132,7 +133,7 @@ void TspxftjForm::querySummary()
 void TspxftjForm::queryDetails()
 {
     auto& ds = zelvoraDMForm->ADOQ_spxfmx;
-    stats::openDayRangeInBackground(*Strip, {Panel2}, {{&ds, QStringLiteral("消费时间")}}, DateEdit3->date(), DateEdit4->date());
+    stats::openDayRangeInBackground(*Strip, {Panel1, Panel2}, {{&ds, QStringLiteral("消费时间")}}, DateEdit3->date(), DateEdit4->date());
     stats::goodsConditions(ComboBox2, Edit2).applyTo(ds);
     layOutDetails();
 }

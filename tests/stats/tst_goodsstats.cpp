@@ -271,7 +271,7 @@ private slots:
     }
 
     // Every statistics window reads off the interface's thread: the panel with "停止" is up
-    // while it reads, the window's buttons wait, and closing the window stops the reading and
+    // while it reads, the buttons of all its pages wait, and closing the window stops the reading and
     // closes it once the reading has ended.
     void statisticsShowTheirPanelAndCloseOnlyOnceTheReadingHasEnded_data()
     {
@@ -348,7 +348,10 @@ private slots:
         connect(&poll, &QTimer::timeout, [&] {
             if (strip->isHidden() || panelShown) return;
             panelShown = true;
+            // Every page's buttons: a second query must not start inside the first.
             buttonsPaused = !panel->isEnabled() && strip->BitBtn1->text() == "停止";
+            for (QToolButton* b : w->findChildren<QToolButton*>())
+                if (b->objectName().startsWith("SpeedButton") && b->isEnabled()) buttonsPaused = false;
             w->reject();
         });
         poll.start(0);

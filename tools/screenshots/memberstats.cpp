@@ -1,6 +1,7 @@
 // The statistics launcher and the member statistics, over a day of settled visits and recharges.
 #include "data/zelvoraDM.h"
 #include "core/formats.h"
+#include "core/progress.h"
 #include "fixture.h"
 #include "shots.h"
 #include "stats/hycztj.h"
@@ -10,6 +11,7 @@
 #include "stats/hyxfhzreport.h"
 #include "report/mypreview.h"
 #include "stats/tjbb.h"
+#include "ui/progressstrip.h"
 
 #include <QComboBox>
 #include <QTabWidget>
@@ -80,6 +82,21 @@ SHOT("hyxftjForm")
 {
     fillHistory();
     hyxftjForm->Prepare();
+    return hyxftjForm;
+}
+
+// The window while "查询" reads years of visits: its panel with the bar and "停止" over the rows
+// read so far.
+SHOT("hyxftjForm-reading")
+{
+    fillHistory();
+    hyxftjForm->Prepare();
+    static work::Progress progress;
+    progress.setTotal(100);
+    progress.setDone(35);
+    hyxftjForm->Strip->follow(progress, QStringLiteral("正在统计，请稍候......"), {hyxftjForm->Panel1});
+    progress.whileWaiting(progress);
+    progress.whileWaiting = nullptr;
     return hyxftjForm;
 }
 
