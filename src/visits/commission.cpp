@@ -78,23 +78,33 @@ Decimal remainingShare(db::Connection& c, const Decimal& itemShare)
     return left;
 }
 
-int confirmShares(db::Connection& c, const Line& line)
+Shares sharesGiven(db::Connection& c)
 {
-    db::Dataset shares(&c, QStringLiteral("line_shares"), q("select [员工姓名],[提成金额] from [临时提成] order by rowid"));
-    shares.open();
+    db::Dataset ds(&c, QStringLiteral("line_shares"), q("select [员工姓名],[提成金额] from [临时提成] order by rowid"));
+    ds.open();
+    Shares shares;
+    for (int r = 0; r < ds.recordCount(); ++r)
+        shares << EmployeeShare{ds.valueAt(r, 0).toString(), Decimal::fromVariant(ds.valueAt(r, 1))};
+    return shares;
+}
+
+int writeShares(db::Connection& c, const Line& line, const Shares& shares)
+{
+    if (shares.isEmpty()) return 0;
+    const Decimal quantity = fmt::editNumber(line.quantityText.trimmed());
     db::Transaction tx(c);
-    for (int r = 0; r < shares.recordCount(); ++r) {
+    for (const EmployeeShare& s : shares) {
         c.execute(q("insert into [临时员工提成] ([员工姓名],[提成比例],[数量],[消费金额],[提成类别],[标记编号]) "
                     "values(:ygxm,:tcbl,:sl,:xfje,:tclb,:bjbh)"),
-                  {{QStringLiteral(":ygxm"), shares.valueAt(r, 0)},
-                   {QStringLiteral(":tcbl"), QVariant::fromValue(Decimal::fromVariant(shares.valueAt(r, 1)))},
-                   {QStringLiteral(":sl"), QVariant::fromValue(line.quantity)},
+                  {{QStringLiteral(":ygxm"), s.employee},
+                   {QStringLiteral(":tcbl"), QVariant::fromValue(s.share)},
+                   {QStringLiteral(":sl"), QVariant::fromValue(quantity)},
                    {QStringLiteral(":xfje"), QVariant::fromValue(line.unitAmount.roundedToCents())},
                    {QStringLiteral(":tclb"), line.kind},
-                   {QStringLiteral(":bjbh"), line.mark}});
+                   {QStringLiteral(":bjbh"), line.lineMark}});
     }
     tx.commit();
-    return shares.recordCount();
+    return int(shares.size());
 }
 
 } // namespace commission

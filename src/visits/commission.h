@@ -5,6 +5,7 @@
 #include "core/decimal.h"
 #include "db/connection.h"
 
+#include <QList>
 #include <QString>
 
 namespace commission {
@@ -49,13 +50,30 @@ void takeBackShare(db::Connection& c, const QString& employee);
 // What is left of the item's commission after the shares given so far.
 Decimal remainingShare(db::Connection& c, const Decimal& itemShare);
 
+// The line the commission window is opened for (item selection, custom price, count-card
+// consumption), just added to its work list.
 struct Line {
-    int kind = 0;
-    qint64 mark = 0;         // 编号 of the work line
-    Decimal quantity;
+    int kind = 0;            // the item's 提成类别
+    Decimal share;           // its 提成比例/金额: what there is to share
     Decimal unitAmount;      // the line's discounted unit price (count-card lines: list price)
+    qint64 lineMark = 0;     // 编号 of the work line
+    QString goodsCode, goodsName;
+    QString priceText;       // the list price as shown, "0.00元"
+    QString quantityText;    // the quantity as typed; its number is each row's 数量
 };
-// Writes one 临时员工提成 row per share of 临时提成, all together; answers the rows written.
-int confirmShares(db::Connection& c, const Line& line);
+
+// One employee's share of a line: percent (kind 1) or yuan per unit (kind 2).
+struct EmployeeShare {
+    QString employee;
+    Decimal share;
+    bool operator==(const EmployeeShare&) const = default;
+};
+using Shares = QList<EmployeeShare>;
+
+// The shares given so far in 临时提成, in the order given.
+Shares sharesGiven(db::Connection& c);
+// Writes one 临时员工提成 row per share, tied to the line by its mark, all together; answers
+// the rows written.
+int writeShares(db::Connection& c, const Line& line, const Shares& shares);
 
 } // namespace commission

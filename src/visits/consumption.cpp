@@ -73,6 +73,22 @@ GoodsFacts goodsFacts(db::Connection& c, const QString& code)
     return g;
 }
 
+std::optional<commission::Line> commissionFor(const GoodsFacts& g, const WorkLine& l, qint64 mark,
+                                              const QString& quantityText)
+{
+    if (!g.found || !commission::opensWindow(g.commissionKind, g.commission)) return std::nullopt;
+    commission::Line c;
+    c.kind = g.commissionKind;
+    c.share = g.commission;
+    c.unitAmount = (l.price * l.rate).roundedToCents();
+    c.lineMark = mark;
+    c.goodsCode = l.goodsCode;
+    c.goodsName = l.goodsName;
+    c.priceText = fmt::yuan(l.price);
+    c.quantityText = quantityText.trimmed();
+    return c;
+}
+
 pricing::LevelRates levelRates(db::Connection& c, const QString& level)
 {
     pricing::LevelRates r{Decimal(), Decimal(), false};

@@ -4,10 +4,12 @@
 // 消费商品 lines and 员工提成 rows tied by the visit number and the line mark.
 #include "core/decimal.h"
 #include "db/connection.h"
+#include "visits/commission.h"
 #include "visits/pricing.h"
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace consumption {
 
@@ -43,6 +45,11 @@ struct GoodsFacts {
     Decimal commission;
 };
 GoodsFacts goodsFacts(db::Connection& c, const QString& code);
+
+// The commission line of a work line just added (mark: its 编号), when its goods carries a
+// commission rule; the unit amount is the discounted unit price.
+std::optional<commission::Line> commissionFor(const GoodsFacts& g, const WorkLine& l, qint64 mark,
+                                              const QString& quantityText);
 
 // The rates of a member level; not found for an empty or deleted level.
 pricing::LevelRates levelRates(db::Connection& c, const QString& level);

@@ -37,8 +37,8 @@ Addition checkAddition(bool alreadyListed, const QString& typed, qint64 remainin
     return {AddCheck::Ok, n.truncatedToInt()};
 }
 
-std::optional<Commission> commissionFor(db::Connection& c, const QString& service, qint64 lineMark,
-                                        const QString& quantityText)
+std::optional<commission::Line> commissionFor(db::Connection& c, const QString& service, qint64 lineMark,
+                                              const QString& quantityText)
 {
     db::Dataset goods(&c, q("goods"), q("select [商品编号],[预售单价] from [商品信息] where [商品名称]=:spmc"));
     goods.setParam(q(":spmc"), service);
@@ -53,10 +53,9 @@ std::optional<Commission> commissionFor(db::Connection& c, const QString& servic
     if (rule.isEmpty()) return std::nullopt;
     const Decimal share = Decimal::fromVariant(rule.value(q("提成比例/金额")));
     const int kind = int(rule.value(fields::goods::kCommissionKind).toLongLong());
-    // Only a percentage (1) or an amount per unit (2) can be shared out.
-    if (share.isZero() || (kind != 1 && kind != 2)) return std::nullopt;
+    if (!commission::opensWindow(kind, share)) return std::nullopt;
 
-    Commission m;
+    commission::Line m;
     m.kind = kind;
     m.share = share;
     m.unitAmount = price;

@@ -3,6 +3,7 @@
 // written as the visit's zero-priced lines with their commission rows.
 #include "core/decimal.h"
 #include "db/connection.h"
+#include "visits/commission.h"
 
 #include <QDateTime>
 #include <QString>
@@ -28,17 +29,10 @@ struct Addition {
 // `typed` is the edit's text as it stands; equal to what is left is accepted.
 Addition checkAddition(bool alreadyListed, const QString& typed, qint64 remaining);
 
-// What the commission window is opened with for a service line, when the goods of that name
-// carries a commission rule. Count-card lines earn commission on the list price.
-struct Commission {
-    int kind = 0;
-    Decimal share;        // 提成比例/金额
-    Decimal unitAmount;   // 预售单价
-    qint64 lineMark = 0;
-    QString goodsCode, goodsName, priceText, quantityText;
-};
-std::optional<Commission> commissionFor(db::Connection& c, const QString& service, qint64 lineMark,
-                                        const QString& quantityText);
+// The commission line of a newly listed service, when the goods of that name carries a
+// commission rule. Count-card lines earn commission on the list price.
+std::optional<commission::Line> commissionFor(db::Connection& c, const QString& service, qint64 lineMark,
+                                              const QString& quantityText);
 
 struct Visit {
     QString visitNo, card, name, level, scheme, operatorName;

@@ -48,8 +48,8 @@ TgkxfForm::TgkxfForm(QWidget* parent) : QDialog(parent)
     setObjectName(q("gkxfForm"));
     setWindowTitle(q("顾客消费"));
     // A count-card member goes on to the count-card window instead of the goods list.
-    CountCardEntry = [](const OpenedVisit& v) {
-        if (jckxfForm) jckxfForm->ShowForVisit(v.visitNo, v.card, v.customerName, v.level, v.scheme);
+    CountCardEntry = [](const ShownVisit& v) {
+        if (jckxfForm) jckxfForm->ShowForVisit(v);
     };
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
@@ -318,18 +318,21 @@ void TgkxfForm::BitBtn5Click()
     const QString caption = member ? q("会员") + Label18->text() : v.customerName;
     if (!member) Edit3->setText(v.customerName);
 
-    showInMainWindow(caption, opened.visitNo, v.when);
+    ShownVisit shown = shownFor(opened.visitNo, caption, v.when);
+    app::notifier().visitOpened(shown, caption, ComboBox1->currentIndex() == 1);
     accept();
 
-    const OpenedVisit entry{opened.visitNo, v.card, v.customerName, v.level, v.scheme};
     if (countcard::isCountCardScheme(zelvoraDMForm->mainADOC, v.scheme)) {
-        if (CountCardEntry) CountCardEntry(OpenedVisit{opened.visitNo, v.card, typedName, v.level, v.scheme});
+        // The count-card lines carry the name as typed.
+        shown.name = typedName;
+        if (CountCardEntry) CountCardEntry(shown);
         return;
     }
-    if (xzxfspForm) xzxfspForm->ShowForVisit(entry.visitNo, entry.card, entry.customerName, entry.level, entry.scheme);
+    shown.name = v.customerName;
+    if (xzxfspForm) xzxfspForm->ShowForVisit(shown);
 }
 
-void TgkxfForm::showInMainWindow(const QString& caption, const QString& visitNo, const QDateTime& when)
+ShownVisit TgkxfForm::shownFor(const QString& visitNo, const QString& caption, const QDateTime& when) const
 {
     ShownVisit shown;
     shown.visitNo = visitNo;
@@ -347,5 +350,5 @@ void TgkxfForm::showInMainWindow(const QString& caption, const QString& visitNo,
         shown.points = Label25->text();
         shown.state = Label26->text();
     }
-    app::notifier().visitOpened(shown, caption, ComboBox1->currentIndex() == 1);
+    return shown;
 }

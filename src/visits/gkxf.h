@@ -1,6 +1,8 @@
 #pragma once
 // 顾客消费: a customer comes in - a member chosen from the member list, or a walk-in with a
 // generated name - and the visit is opened, shown in the main window and taken on to item entry.
+#include "app/shownvisit.h"
+
 #include <QDateTime>
 #include <QDialog>
 #include <QString>
@@ -13,11 +15,6 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 namespace ui { class DBGrid; }
-
-// What item entry is given for a visit just opened.
-struct OpenedVisit {
-    QString visitNo, card, customerName, level, scheme;
-};
 
 class TgkxfForm : public QDialog {
     Q_OBJECT
@@ -32,7 +29,7 @@ public:
 
     // Item entry of a count-card member, set by the count-card window; while unset such a
     // member's visit is opened without item entry.
-    std::function<void(const OpenedVisit&)> CountCardEntry;
+    std::function<void(const ShownVisit&)> CountCardEntry;
 
     QFrame* Panel1;
     QLabel* Label1;
@@ -90,7 +87,8 @@ private:
     void hideChooser();
     void clearCustomer();
     void showPhoto(const QString& path);
-    void showInMainWindow(const QString& caption, const QString& visitNo, const QDateTime& when);
+    // The visit as the main window shows it from now on.
+    ShownVisit shownFor(const QString& visitNo, const QString& caption, const QDateTime& when) const;
     bool m_walkInNamesUsedUp = false;
     QString m_proposedName;   // the walk-in name shown when the window was prepared
 };

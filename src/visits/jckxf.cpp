@@ -88,16 +88,15 @@ void TjckxfForm::setupGrid2()
     DBGrid2->setColumn(2, 50);
 }
 
-void TjckxfForm::Prepare(const QString& visitNo, const QString& cardNo, const QString& customerName,
-                         const QString& memberLevel, const QString& discountScheme)
+void TjckxfForm::Prepare(const ShownVisit& visit)
 {
-    Label4->setText(cardNo);
-    Label5->setText(customerName);
+    Label4->setText(visit.card);
+    Label5->setText(visit.name);
     Edit1->setText(q("1"));
 
     db::Dataset& services = zelvoraDMForm->ADOQ_fwxm;
     services.close();
-    services.setParam(q(":hykh"), cardNo);
+    services.setParam(q(":hykh"), visit.card);
     services.open();
     setupGrid1();
 
@@ -107,17 +106,16 @@ void TjckxfForm::Prepare(const QString& visitNo, const QString& cardNo, const QS
     setupGrid2();
     c.execute(q("delete from [临时员工提成]"));
 
-    VisitNo = visitNo;
-    CardNo = cardNo;
-    CustomerName = customerName;
-    MemberLevel = memberLevel;
-    DiscountScheme = discountScheme;
+    VisitNo = visit.visitNo;
+    CardNo = visit.card;
+    CustomerName = visit.name;
+    MemberLevel = visit.level;
+    DiscountScheme = visit.scheme;
 }
 
-void TjckxfForm::ShowForVisit(const QString& visitNo, const QString& cardNo, const QString& customerName,
-                              const QString& memberLevel, const QString& discountScheme)
+void TjckxfForm::ShowForVisit(const ShownVisit& visit)
 {
-    Prepare(visitNo, cardNo, customerName, memberLevel, discountScheme);
+    Prepare(visit);
     exec();
 }
 
@@ -160,15 +158,8 @@ void TjckxfForm::SpeedButton1Click()
     db::Connection& c = zelvoraDMForm->mainADOC;
     qint64 mark = work.value(q("编号")).toLongLong();
     if (mark == 0) mark = c.scalar(q("select max([编号]) from [临时计次卡消费]")).toLongLong();
-    if (const auto commission = countcard::commissionFor(c, service, mark, Edit1->text())) OpenCommission(*commission);
-}
-
-void TjckxfForm::OpenCommission(const countcard::Commission& c)
-{
-    // The employee commission window shares c.share of the line among the employees; its rows
-    // land in 临时员工提成 under c.lineMark.
-    ygtcForm->ShowForLine(c.kind, c.share, c.unitAmount, c.lineMark, c.goodsCode, c.goodsName, c.priceText,
-                          c.quantityText);
+    if (const auto line = countcard::commissionFor(c, service, mark, Edit1->text()))
+        commission::writeShares(c, *line, ygtcForm->SharesFor(*line));
 }
 
 void TjckxfForm::SpeedButton2Click()

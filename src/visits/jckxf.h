@@ -1,6 +1,7 @@
 #pragma once
 // 计次卡消费: a count-card member's services with their uses left; the uses this visit
 // consumes are listed and, on "确定", taken off the card and written as the visit's lines.
+#include "app/shownvisit.h"
 #include "visits/countcard.h"
 
 #include <QDialog>
@@ -21,13 +22,9 @@ public:
     // The preparation for a visit of a count-card member: member labels, the member's services,
     // empty work lists. Prepare() does it without showing; ShowForVisit() also shows the window
     // modally (opening a visit, and "加单" for a count-card member).
-    void Prepare(const QString& visitNo, const QString& cardNo, const QString& customerName,
-                 const QString& memberLevel, const QString& discountScheme);
-    void ShowForVisit(const QString& visitNo, const QString& cardNo, const QString& customerName,
-                      const QString& memberLevel, const QString& discountScheme);
-
-    // The commission step of a newly listed service.
-    void OpenCommission(const countcard::Commission& c);
+    // Its visit number, card, customer name, level and scheme are what the lines are written with.
+    void Prepare(const ShownVisit& visit);
+    void ShowForVisit(const ShownVisit& visit);
 
     QString VisitNo;
     QString MemberLevel;

@@ -33,9 +33,9 @@ void AddItems(const ShownVisit& v)
 {
     if (v.name.isEmpty() || v.visitNo.isEmpty()) return;
     if (listops::schemeKindOfMember(zelvoraDMForm->mainADOC, v.card) == cards::KindCountCard)
-        jckxfForm->ShowForVisit(v.visitNo, v.card, v.name, v.level, v.scheme);
+        jckxfForm->ShowForVisit(v);
     else
-        xzxfspForm->ShowForVisit(v.visitNo, v.card, v.name, v.level, v.scheme);
+        xzxfspForm->ShowForVisit(v);
 }
 
 void ReturnLine(QWidget* parent, const ShownVisit& v)

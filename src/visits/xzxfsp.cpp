@@ -141,15 +141,13 @@ bool TxzxfspForm::eventFilter(QObject* watched, QEvent* e)
     return QDialog::eventFilter(watched, e);
 }
 
-void TxzxfspForm::ShowForVisit(const QString& visitNo, const QString& cardNo, const QString& customerName,
-                               const QString& memberLevel, const QString& discountScheme)
+void TxzxfspForm::ShowForVisit(const ShownVisit& visit)
 {
-    Prepare(visitNo, cardNo, customerName, memberLevel, discountScheme);
+    Prepare(visit);
     exec();
 }
 
-void TxzxfspForm::Prepare(const QString& visitNo, const QString& cardNo, const QString& customerName,
-                          const QString& memberLevel, const QString& discountScheme)
+void TxzxfspForm::Prepare(const ShownVisit& visit)
 {
     db::Connection& c = zelvoraDMForm->mainADOC;
     db::Dataset& goods = zelvoraDMForm->ADODS_xzxfsp;
@@ -168,11 +166,11 @@ void TxzxfspForm::Prepare(const QString& visitNo, const QString& cardNo, const Q
     Edit2->setText(q("1.00"));
     showTotals();
 
-    VisitNo = visitNo;
-    CardNo = cardNo;
-    CustomerName = customerName;
-    MemberLevel = memberLevel;
-    DiscountScheme = discountScheme;
+    VisitNo = visit.visitNo;
+    CardNo = visit.card;
+    CustomerName = visit.name;
+    MemberLevel = visit.level;
+    DiscountScheme = visit.scheme;
     clearSelection();
     const pricing::LevelRates level = consumption::levelRates(c, MemberLevel);
     ServiceRate = level.service;
@@ -230,6 +228,7 @@ void TxzxfspForm::clearSelection()
     SelGoodsNo.clear();
     SelGoodsName.clear();
     SelPrice = SelRate = Decimal();
+    SelFacts = {};
 }
 
 bool TxzxfspForm::selectGoods(const QString& code, const QString& name, const Decimal& price)
@@ -237,13 +236,15 @@ bool TxzxfspForm::selectGoods(const QString& code, const QString& name, const De
     SelGoodsNo = code;
     SelGoodsName = name;
     SelPrice = price;
+    // Read once here: the rate and, when the line is added, its commission rule.
+    SelFacts = consumption::goodsFacts(zelvoraDMForm->mainADOC, code);
     if (CardNo.isEmpty()) {
         SelRate = Decimal(1);
         return true;
     }
-    const consumption::GoodsFacts g = consumption::goodsFacts(zelvoraDMForm->mainADOC, code);
-    if (!g.found) return false;
-    SelRate = pricing::lineRate(false, g.category == q("服务类"), {ServiceRate, ProductRate, LevelFound}, g.lowest);
+    if (!SelFacts.found) return false;
+    SelRate = pricing::lineRate(false, SelFacts.category == q("服务类"), {ServiceRate, ProductRate, LevelFound},
+                                SelFacts.lowest);
     return true;
 }
 
@@ -316,11 +317,10 @@ void TxzxfspForm::AddLine(const consumption::WorkLine& line, const QString& quan
     setupWorkGrid();
     showTotals();
 
-    const consumption::GoodsFacts g = consumption::goodsFacts(c, line.goodsCode);
-    if (!g.found || !commission::opensWindow(g.commissionKind, g.commission)) return;
-    const Decimal unitAmount = (line.price * line.rate).roundedToCents();
-    ygtcForm->ShowForLine(g.commissionKind, g.commission, unitAmount, mark, line.goodsCode, line.goodsName,
-                          fmt::yuan(line.price), quantityText);
+    const consumption::GoodsFacts g =
+        SelFacts.found && line.goodsCode == SelGoodsNo ? SelFacts : consumption::goodsFacts(c, line.goodsCode);
+    if (const auto commissionLine = consumption::commissionFor(g, line, mark, quantityText))
+        commission::writeShares(c, *commissionLine, ygtcForm->SharesFor(*commissionLine));
 }
 
 void TxzxfspForm::BitBtn2Click()

@@ -1,7 +1,9 @@
 #pragma once
 // 选择消费商品: services and goods chosen for an open visit at the customer's discount, each
 // chargeable line given its employees' commission, and confirmed into the visit's lines.
+#include "app/shownvisit.h"
 #include "core/decimal.h"
+#include "visits/consumption.h"
 
 #include <QDialog>
 #include <QString>
@@ -14,7 +16,6 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 namespace ui { class DBGrid; }
-namespace consumption { struct WorkLine; }
 
 class TxzxfspForm : public QDialog {
     Q_OBJECT
@@ -23,11 +24,10 @@ public:
 
     // Item entry for a visit (opening a visit, and "加单" on the shown visit of a customer who
     // is not a count-card member): prepares the window and shows it modally.
-    void ShowForVisit(const QString& visitNo, const QString& cardNo, const QString& customerName,
-                      const QString& memberLevel, const QString& discountScheme);
+    // Its visit number, card, customer name, level and scheme are what the lines are written with.
+    void ShowForVisit(const ShownVisit& visit);
     // The preparation alone: goods list and tree, an empty work list, the level's rates.
-    void Prepare(const QString& visitNo, const QString& cardNo, const QString& customerName,
-                 const QString& memberLevel, const QString& discountScheme);
+    void Prepare(const ShownVisit& visit);
 
     // Appends a work line (from "增加" or the custom price dialog), refreshes the work list and
     // the totals, and opens the commission window when the goods carries a commission rule.
@@ -37,6 +37,7 @@ public:
     QString SelGoodsNo, SelGoodsName;
     Decimal SelPrice, ServiceRate, ProductRate, SelRate;
     bool LevelFound = false;   // the member's level is still in the catalogue
+    consumption::GoodsFacts SelFacts;   // the selected goods as read when it was clicked
 
     QGroupBox* GroupBox1;
     QTabWidget* PageControl1;

@@ -72,34 +72,33 @@ void TygtcForm::FormCreate()
     CommissionKind = 0;
     LineMark = 0;
     ItemShare = RemainingShare = UnitAmount = Decimal();
+    Confirmed.clear();
 }
 
-void TygtcForm::ShowForLine(int kind, const Decimal& itemShare, const Decimal& unitAmount, qint64 lineMark,
-                            const QString& goodsCode, const QString& goodsName, const QString& priceText,
-                            const QString& quantityText)
+commission::Shares TygtcForm::SharesFor(const commission::Line& line)
 {
-    Prepare(kind, itemShare, unitAmount, lineMark, goodsCode, goodsName, priceText, quantityText);
+    Prepare(line);
     exec();
+    return Confirmed;
 }
 
-void TygtcForm::Prepare(int kind, const Decimal& itemShare, const Decimal& unitAmount, qint64 lineMark,
-                        const QString& goodsCode, const QString& goodsName, const QString& priceText,
-                        const QString& quantityText)
+void TygtcForm::Prepare(const commission::Line& line)
 {
-    CommissionKind = kind;
-    ItemShare = RemainingShare = itemShare;
-    UnitAmount = unitAmount;
-    LineMark = lineMark;
+    CommissionKind = line.kind;
+    ItemShare = RemainingShare = line.share;
+    UnitAmount = line.unitAmount;
+    LineMark = line.lineMark;
+    Confirmed.clear();
     commission::prepareShares(zelvoraDMForm->mainADOC);
     db::Dataset& shares = zelvoraDMForm->ADODS_tmptc;
-    shares.setCommandText(kind == commission::Percent
+    shares.setCommandText(line.kind == commission::Percent
                               ? q("select [员工姓名],[提成金额] as [提成比例(%)] from [临时提成]")
                               : q("select [员工姓名],[提成金额] from [临时提成]"));
     reloadLists();
-    Label7->setText(goodsCode);
-    Label8->setText(goodsName);
-    Label9->setText(priceText);
-    Label10->setText(quantityText);
+    Label7->setText(line.goodsCode);
+    Label8->setText(line.goodsName);
+    Label9->setText(line.priceText);
+    Label10->setText(line.quantityText);
 }
 
 void TygtcForm::reloadLists()
@@ -136,8 +135,8 @@ void TygtcForm::SpeedButton2Click()
 
 void TygtcForm::SpeedButton3Click()
 {
-    const commission::Line line{CommissionKind, LineMark, fmt::editNumber(Label10->text().trimmed()), UnitAmount};
-    commission::confirmShares(zelvoraDMForm->mainADOC, line);
+    // The caller writes them with its line: the window keeps nothing past its showing.
+    Confirmed = commission::sharesGiven(zelvoraDMForm->mainADOC);
     FormClose();
     accept();
 }

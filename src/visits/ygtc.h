@@ -1,6 +1,7 @@
 #pragma once
 // 员工提成: the commission of one line shared among the employees who served the customer.
 #include "core/decimal.h"
+#include "visits/commission.h"
 
 #include <QDialog>
 
@@ -15,21 +16,18 @@ public:
     explicit TygtcForm(QWidget* parent = nullptr);
 
     // Opened for a line just added (item selection, custom price, count-card consumption):
-    // kind 1 percent or 2 yuan per unit, the item's 提成比例/金额, the line's unit amount and
-    // mark, and the texts shown (price as "0.00元", quantity as typed). Shown modally;
-    // "确认退出" writes the shares as 临时员工提成 rows of that mark.
-    void ShowForLine(int kind, const Decimal& itemShare, const Decimal& unitAmount, qint64 lineMark,
-                     const QString& goodsCode, const QString& goodsName, const QString& priceText,
-                     const QString& quantityText);
-    void Prepare(int kind, const Decimal& itemShare, const Decimal& unitAmount, qint64 lineMark,
-                 const QString& goodsCode, const QString& goodsName, const QString& priceText,
-                 const QString& quantityText);
+    // shows its item and shares its commission among the employees, modally. Answers the
+    // shares confirmed with "确认退出"; none when the window is closed any other way.
+    commission::Shares SharesFor(const commission::Line& line);
+    // The preparation alone: every employee on the left, no share yet.
+    void Prepare(const commission::Line& line);
 
     int CommissionKind = 0;
     qint64 LineMark = 0;
     Decimal ItemShare;
     Decimal RemainingShare;
     Decimal UnitAmount;
+    commission::Shares Confirmed;   // what "确认退出" gave, for one showing
 
     QGroupBox* GroupBox1;
     QLabel* Label1;

@@ -165,7 +165,7 @@ const QList<Target>& targets()
              xzxfspForm->DBGrid1CellClick();
          },
          {"BitBtn1", "BitBtn3"},
-         [](int n) { xzxfspForm->ShowForVisit(visitNo(n), card(n), "会员" + card(n), s("普通会员"), s("不优惠")); },
+         [](int n) { xzxfspForm->ShowForVisit({.visitNo = visitNo(n), .card = card(n), .name = "会员" + card(n), .level = s("普通会员"), .scheme = s("不优惠")}); },
          [](int n) {
              const QVariant v = fx::scalar("select [数量] from [消费商品] where [消费编号]=:v", {{":v", visitNo(n)}});
              return v.isNull() ? QString() : Decimal::fromVariant(v).toString();

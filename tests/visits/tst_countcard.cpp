@@ -82,7 +82,10 @@ void addShare(const char* employee, qint64 mark)
 {
     fx::conn().execute(s("insert into [临时员工提成] values(:e,12,2,128,1,:m)"), {{s(":e"), s(employee)}, {s(":m"), mark}});
 }
-void prepareWindow() { jckxfForm->Prepare(kVisit, s("0020"), s("孙美玲"), s("普通会员"), s("护理十次卡")); }
+void prepareWindow()
+{
+    jckxfForm->Prepare({.visitNo = kVisit, .card = s("0020"), .name = s("孙美玲"), .level = s("普通会员"), .scheme = s("护理十次卡")});
+}
 // The exchange window on member 0012, as the main window's panel shows him.
 void showMemberInMain(const char* card, const char* name)
 {

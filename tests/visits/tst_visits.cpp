@@ -712,7 +712,7 @@ private slots:
         fx::addScheme({.code = "C2", .name = "存款优惠", .kind = 1, .factor = 1.1});
         fx::addMember({.card = "0012", .name = "王芳", .scheme = scheme, .sex = "男"});
         QString countCardVisit;
-        gkxfForm->CountCardEntry = [&](const OpenedVisit& v) { countCardVisit = v.visitNo; };
+        gkxfForm->CountCardEntry = [&](const ShownVisit& v) { countCardVisit = v.visitNo; };
         gkxfForm->PrepareNewVisit();
         gkxfForm->SpeedButton2Click();
         gkxfForm->BitBtn7Click();
@@ -757,7 +757,7 @@ private slots:
         fx::addGoods({.code = "S001", .price = 30, .lowest = 0.95});
         fx::addGoods({.code = "P001", .name = "洗发水", .price = 10, .lowest = 0.85, .category = "洗护品"});
         fx::addGoods({.code = "P002", .name = "护发素", .price = 10, .lowest = 0.95, .category = "洗护品"});
-        xzxfspForm->Prepare("20261220001", "0001", "王芳", level, "不优惠");
+        xzxfspForm->Prepare({.visitNo = "20261220001", .card = "0001", .name = "王芳", .level = level, .scheme = "不优惠"});
         clickGoods(code);
         xzxfspForm->BitBtn1Click();
         db::Dataset& work = zelvoraDMForm->ADODS_tmpxfsp;
@@ -780,7 +780,7 @@ private slots:
         QFETCH(QString, typed);
         TestInstall t;
         fx::addGoods({});
-        xzxfspForm->Prepare("20261220001", "", "顾客20001", "", "");
+        xzxfspForm->Prepare({.visitNo = "20261220001", .name = "顾客20001"});
         clickGoods("S001");
         xzxfspForm->Edit2->setText(typed);
         ModalWatcher w;
@@ -796,7 +796,7 @@ private slots:
         TestInstall t;
         fx::addGoods({.code = "S001", .price = 30});
         fx::addGoods({.code = "S002", .name = "烫发", .price = 10.25});
-        xzxfspForm->Prepare("20261220001", "", "顾客20001", "", "");
+        xzxfspForm->Prepare({.visitNo = "20261220001", .name = "顾客20001"});
         clickGoods("S001");
         xzxfspForm->BitBtn1Click();
         const qint64 mark = zelvoraDMForm->ADODS_tmpxfsp.value("编号").toLongLong();
@@ -825,7 +825,7 @@ private slots:
     {
         TestInstall t;
         fx::addGoods({.code = "S009", .name = "洗 剪吹", .price = 25});
-        xzxfspForm->Prepare("20261220001", "", "顾客20001", "", "");
+        xzxfspForm->Prepare({.visitNo = "20261220001", .name = "顾客20001"});
         QTreeWidgetItem* root = xzxfspForm->TreeView1->topLevelItem(0);
         QCOMPARE(root->text(0), QStringLiteral("全部商品"));
         QTreeWidgetItem* service = root->child(0);
@@ -846,7 +846,7 @@ private slots:
     {
         TestInstall t;
         fx::addGoods({.code = "S001", .price = 10.10, .lowest = 0.95});
-        xzxfspForm->Prepare("20261220001", "", "顾客20001", "", "");
+        xzxfspForm->Prepare({.visitNo = "20261220001", .name = "顾客20001"});
         QTreeWidgetItem* goods = xzxfspForm->TreeView1->topLevelItem(0)->child(0)->child(0);
         ModalWatcher w;
         bool shown = false;
@@ -887,7 +887,7 @@ private slots:
         fx::addEmployee("小张");
         fx::openVisit({.no = "20261220001"});
         fx::addGoods({.code = "S001", .price = 50, .commission = 20, .commissionKind = 1});
-        xzxfspForm->Prepare("20261220001", "", "顾客20001", "", "");
+        xzxfspForm->Prepare({.visitNo = "20261220001", .name = "顾客20001"});
         clickGoods("S001");
 
         QStringList seen;
@@ -950,7 +950,7 @@ private slots:
         TestInstall t;
         fx::addEmployee("小王");
         fx::addGoods({.code = "S001", .price = 30, .commission = 5, .commissionKind = 2});
-        xzxfspForm->Prepare("20261220001", "", "顾客20001", "", "");
+        xzxfspForm->Prepare({.visitNo = "20261220001", .name = "顾客20001"});
         clickGoods("S001");
         ModalWatcher w;
         w.onWindow("tcszForm", [](QWidget*) { tcszForm->BitBtn1Click(); });

@@ -40,7 +40,7 @@ SHOT("jckxfForm")
 {
     countCardAndExchangeSamples();
     fx::openVisit({.no = "20261220004", .card = "0020", .name = "孙美玲", .scheme = "护理十次卡", .time = "2026-12-20 11:00:00"});
-    jckxfForm->Prepare(s("20261220004"), s("0020"), s("孙美玲"), s("普通会员"), s("护理十次卡"));
+    jckxfForm->Prepare({.visitNo = s("20261220004"), .card = s("0020"), .name = s("孙美玲"), .level = s("普通会员"), .scheme = s("护理十次卡")});
     jckxfForm->Edit1->setText(s("2"));
     jckxfForm->SpeedButton1Click();
     jckxfForm->Edit1->setText(s("1"));

@@ -38,8 +38,9 @@ SHOT("gkxfForm-chooser")
 
 SHOT("xzxfspForm")
 {
-    xzxfspForm->Prepare(QStringLiteral("20261220009"), QStringLiteral("0012"), QStringLiteral("李晓红"),
-                        QStringLiteral("银卡会员"), QStringLiteral("不优惠"));
+    xzxfspForm->Prepare({.visitNo = QStringLiteral("20261220009"), .card = QStringLiteral("0012"),
+                         .name = QStringLiteral("李晓红"), .level = QStringLiteral("银卡会员"),
+                         .scheme = QStringLiteral("不优惠")});
     // Goods without a commission rule, so no commission window opens here.
     xzxfspForm->AddLine({QStringLiteral("S003"), QStringLiteral("面部护理"), dec("128"), dec("1"), dec("0.9"), dec("115.20"), dec("115.20")},
                         QStringLiteral("1"));
@@ -56,8 +57,9 @@ SHOT("zdydjForm")
 
 SHOT("ygtcForm")
 {
-    ygtcForm->Prepare(1, dec("10"), dec("34.20"), 1, QStringLiteral("S001"), QStringLiteral("洗剪吹"),
-                      QStringLiteral("38.00元"), QStringLiteral("1.00"));
+    ygtcForm->Prepare({.kind = 1, .share = dec("10"), .unitAmount = dec("34.20"), .lineMark = 1,
+                       .goodsCode = QStringLiteral("S001"), .goodsName = QStringLiteral("洗剪吹"),
+                       .priceText = QStringLiteral("38.00元"), .quantityText = QStringLiteral("1.00")});
     return ygtcForm;
 }
 
