@@ -945,6 +945,82 @@ private slots:
         QCOMPARE(fx::count("消费商品", "[消费编号]='20261220001' and [标记编号]=:m", {{":m", mark}}), 1);
     }
 
+    void aLinesCommissionFollowsItsGoodsRule_data()
+    {
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("share");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("unitAmount");
+        QTest::newRow("percent") << true << 1 << "20" << "1" << true << "10.10";
+        // 10.10 x 0.35 is exactly 3.535: the even cent above.
+        QTest::newRow("amount, discounted unit exactly") << true << 2 << "5" << "0.35" << true << "3.54";
+        QTest::newRow("no rule kind") << true << 0 << "20" << "1" << false << "";
+        QTest::newRow("a kind with nothing to share") << true << 1 << "0" << "1" << false << "";
+        QTest::newRow("goods gone") << false << 1 << "20" << "1" << false << "";
+    }
+    void aLinesCommissionFollowsItsGoodsRule()
+    {
+        QFETCH(bool, found);
+        QFETCH(int, kind);
+        QFETCH(QString, share);
+        QFETCH(QString, rate);
+        QFETCH(bool, opens);
+        QFETCH(QString, unitAmount);
+        consumption::GoodsFacts g;
+        g.found = found;
+        g.commissionKind = kind;
+        g.commission = Decimal::parse(share);
+        const consumption::WorkLine l{"S001", "洗剪吹", Decimal::parse(QStringLiteral("10.10")), Decimal(2), Decimal::parse(rate), {}, {}};
+        const auto c = consumption::commissionFor(g, l, 9, " 2.00 ");
+        QCOMPARE(c.has_value(), opens);
+        if (!opens) return;
+        QCOMPARE(c->kind, kind);
+        QCOMPARE(c->share, Decimal::parse(share));
+        QCOMPARE(c->unitAmount.toString(2), unitAmount);
+        QCOMPARE(c->lineMark, qint64(9));
+        QCOMPARE(c->priceText, QStringLiteral("10.10元"));
+        QCOMPARE(c->quantityText, QStringLiteral("2.00"));
+    }
+
+    void theCommissionWindowAnswersTheSharesAndWritesNone_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("确认退出 answers them") << true;
+        QTest::newRow("the close box answers none") << false;
+    }
+    void theCommissionWindowAnswersTheSharesAndWritesNone()
+    {
+        QFETCH(bool, confirmed);
+        TestInstall t;
+        fx::addEmployee("小王");
+        fx::addEmployee("小李");
+        ModalWatcher w;
+        w.onWindow("tcszForm", [](QWidget*) {
+            tcszForm->Edit1->setText(tcszForm->EmployeeName == QStringLiteral("小王") ? "3" : "1.5");
+            tcszForm->BitBtn1Click();
+        });
+        w.onWindow("ygtcForm", [&](QWidget*) {
+            pickEmployee("小李");
+            ygtcForm->SpeedButton1Click();
+            pickEmployee("小王");
+            ygtcForm->SpeedButton1Click();
+            if (confirmed) ygtcForm->SpeedButton3Click();
+            else ygtcForm->reject();
+        });
+        const commission::Line line{.kind = 2, .share = Decimal(5), .unitAmount = Decimal(30), .lineMark = 4,
+                                    .goodsCode = "S001", .goodsName = "洗剪吹", .priceText = "30.00元",
+                                    .quantityText = "2"};
+        const commission::Shares shares = ygtcForm->SharesFor(line);
+        const commission::Shares given{{"小李", Decimal::parse(QStringLiteral("1.5"))}, {"小王", Decimal(3)}};
+        QCOMPARE(shares, confirmed ? given : commission::Shares{});
+        QCOMPARE(fx::count("临时员工提成"), 0);
+        // Written by the caller with its line: quantity from the text, the unit amount, the mark.
+        QCOMPARE(commission::writeShares(fx::conn(), line, shares), int(shares.size()));
+        QCOMPARE(fx::count("临时员工提成", "[标记编号]=4 and [数量]=2 and [消费金额]=30 and [提成类别]=2"), int(shares.size()));
+    }
+
     void closingTheCommissionWindowLeavesTheLineWithout()
     {
         TestInstall t;
