@@ -36,7 +36,18 @@ QToolButton* speedButton(QWidget* parent, const char* name, const QString& text,
     return b;
 }
 
-// The in-store lists keep each item's picture index here, as the main window does.
+// A like pattern holding the text literally ('\\' escapes the wildcards and itself); empty
+// for no text, which the list takes as every member.
+QString containsPattern(const QString& text)
+{
+    if (text.isEmpty()) return QStringLiteral("");   // a text, not NULL
+    QString p = QStringLiteral("%");
+    for (const QChar ch : text) {
+        if (ch == u'%' || ch == u'_' || ch == u'\\') p += u'\\';
+        p += ch;
+    }
+    return p + u'%';
+}
 
 const QString kUsedUpVisits = QStringLiteral("今天的消费编号已经用完，不能再录入顾客消费！");
 const QString kUsedUpWalkIns = QStringLiteral("今天的散客编号已经用完，只能录入会员消费！");
@@ -182,13 +193,10 @@ void TgkxfForm::showMembers(const QString& filterText)
 {
     db::Dataset& ds = zelvoraDMForm->ADODS_xfhy;
     ds.close();
+    ds.setFiltered(false);
+    // The engine picks the members: only they are read and laid out, not the whole list.
+    ds.setParam(q(":cxnr"), containsPattern(filterText));
     ds.open();
-    // Switching an unfiltered list "off" again would lay out all its rows once more.
-    if (ds.filtered()) ds.setFiltered(false);
-    if (!filterText.isEmpty()) {
-        ds.setContainsFilter({q("会员卡号"), q("会员姓名")}, filterText);
-        ds.setFiltered(true);
-    }
     DBGrid1->setColumnWidths({55, 55, 60, 70, 75});
     Panel5->show();
     Panel5->raise();

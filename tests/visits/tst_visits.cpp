@@ -541,6 +541,8 @@ private slots:
         QTest::newRow("part of card numbers") << "001" << 2;
         QTest::newRow("part of a name") << "李" << 1;
         QTest::newRow("a wildcard is taken literally") << "%" << 0;
+        QTest::newRow("one-character wildcard taken literally") << "0_1" << 0;
+        QTest::newRow("the escape character taken literally") << "\\" << 0;
     }
     void memberSearchMatchesCardOrNameLiterally()
     {
