@@ -2,9 +2,11 @@
 
 #include "app/formregistry.h"
 #include "app/notifier.h"
-#include "data/zelvoraDM.h"
 #include "core/formats.h"
+#include "core/text.h"
+#include "data/zelvoraDM.h"
 #include "members/hymm.h"
+#include "members/memberfields.h"
 #include "signin/session.h"
 #include "ui/dateedit.h"
 #include "ui/dbgrid.h"
@@ -16,7 +18,6 @@
 #include "ui/widgets.h"
 #include "visits/checkout.h"
 #include "visits/jzdreport.h"
-#include "core/text.h"
 
 #include <QDateTime>
 
@@ -178,13 +179,13 @@ void TgkjzForm::PrepareForBill(const QString& billNo, const QString& card, const
     member.setParam(q(":hykh"), card);
     member.open();
     if (member.recordCount() > 0) {
-        Label14->setText(member.value(q("会员卡号")).toString());
-        Label15->setText(member.value(q("会员姓名")).toString());
-        Label16->setText(member.value(q("会员等级")).toString());
-        Label17->setText(fmt::yuan(member.value(q("卡内金额"))));
-        Label18->setText(fmt::times(member.value(q("消费次数"))));
-        Label19->setText(fmt::yuan(member.value(q("累计消费"))));
-        DiscountScheme = member.value(q("优惠方式")).toString();
+        Label14->setText(member.value(fields::member::kCard).toString());
+        Label15->setText(member.value(fields::member::kName).toString());
+        Label16->setText(member.value(fields::member::kLevel).toString());
+        Label17->setText(fmt::yuan(member.value(fields::member::kBalance)));
+        Label18->setText(fmt::times(member.value(fields::member::kVisits)));
+        Label19->setText(fmt::yuan(member.value(fields::member::kTotal)));
+        DiscountScheme = member.value(fields::member::kScheme).toString();
     }
     member.close();
     openLines(billNo);

@@ -2,8 +2,10 @@
 
 #include "app/formregistry.h"
 #include "app/notifier.h"
-#include "data/zelvoraDM.h"
 #include "core/formats.h"
+#include "core/text.h"
+#include "data/zelvoraDM.h"
+#include "members/memberfields.h"
 #include "signin/session.h"
 #include "ui/dbgrid.h"
 #include "ui/fonts.h"
@@ -14,7 +16,6 @@
 #include "visits/jckxf.h"
 #include "visits/visitno.h"
 #include "visits/xzxfsp.h"
-#include "core/text.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -225,12 +226,12 @@ void TgkxfForm::BitBtn7Click()
     db::Dataset& list = zelvoraDMForm->ADODS_xfhy;
     if (!list.isOpen() || list.isEmpty() || list.recNo() < 0) return;
     db::Connection& c = zelvoraDMForm->mainADOC;
-    const QString card = list.value(q("会员卡号")).toString();
+    const QString card = list.value(fields::member::kCard).toString();
     if (visits::openVisitOfCard(c, card)) {
         ui::showWarning(this, q("该会员卡正在消费，不能再次录入！"));
         return;
     }
-    const bool countCard = countcard::isCountCardScheme(c, list.value(q("优惠方式")).toString());
+    const bool countCard = countcard::isCountCardScheme(c, list.value(fields::member::kScheme).toString());
 
     db::Dataset& member = zelvoraDMForm->ADOQ_hykhxx;
     member.close();
@@ -241,23 +242,23 @@ void TgkxfForm::BitBtn7Click()
         return;
     }
     // Only the state is checked: the card's expiry fields are not consulted.
-    if (member.value(q("当前状态")).toString() != q("可用")) {
+    if (member.value(fields::member::kState).toString() != q("可用")) {
         member.close();
         ui::showWarning(this, q("该会员卡状态为不可用，不能消费！"));
         return;
     }
-    Edit2->setText(member.value(q("会员卡号")).toString());
-    Edit3->setText(member.value(q("会员姓名")).toString());
+    Edit2->setText(member.value(fields::member::kCard).toString());
+    Edit3->setText(member.value(fields::member::kName).toString());
     ComboBox1->setCurrentIndex(member.value(q("会员性别")).toString() == q("男") ? 0 : 1);
-    Label18->setText(member.value(q("会员卡号")).toString());
-    Label19->setText(member.value(q("会员姓名")).toString());
-    Label20->setText(member.value(q("会员等级")).toString());
-    Label21->setText(member.value(q("优惠方式")).toString());
-    Label22->setText(fmt::balance(member.value(q("卡内金额")), countCard));
-    Label23->setText(fmt::balance(member.value(q("累计消费")), countCard));
-    Label24->setText(fmt::times(member.value(q("消费次数"))));
-    Label25->setText(fmt::points(member.value(q("会员积分"))));
-    Label26->setText(member.value(q("当前状态")).toString());
+    Label18->setText(member.value(fields::member::kCard).toString());
+    Label19->setText(member.value(fields::member::kName).toString());
+    Label20->setText(member.value(fields::member::kLevel).toString());
+    Label21->setText(member.value(fields::member::kScheme).toString());
+    Label22->setText(fmt::balance(member.value(fields::member::kBalance), countCard));
+    Label23->setText(fmt::balance(member.value(fields::member::kTotal), countCard));
+    Label24->setText(fmt::times(member.value(fields::member::kVisits)));
+    Label25->setText(fmt::points(member.value(fields::member::kPoints)));
+    Label26->setText(member.value(fields::member::kState).toString());
     Label27->setText(member.value(q("移动电话")).toString());
     Label28->setText(member.value(q("联系地址")).toString());
     Label29->setText(member.value(q("其它信息")).toString());

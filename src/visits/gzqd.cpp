@@ -1,7 +1,9 @@
 #include "visits/gzqd.h"
 
 #include "app/formregistry.h"
+#include "core/text.h"
 #include "data/zelvoraDM.h"
+#include "members/memberfields.h"
 #include "signin/rights.h"
 #include "ui/dbgrid.h"
 #include "ui/guard.h"
@@ -9,7 +11,7 @@
 #include "ui/widgets.h"
 #include "visits/checkout.h"
 #include "visits/gkjz.h"
-#include "core/text.h"
+#include "visits/visitfields.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -67,8 +69,8 @@ void TgzqdForm::BitBtn1Click()
     // Settling a bill takes money from the card, as the toolbar's checkout does.
     if (!requireRight(this, q("顾客结帐"))) return;
     if (!bills().isOpen() || bills().isEmpty() || bills().recNo() < 0) return;
-    const QString billNo = bills().value(q("单号")).toString();
-    const QString card = bills().value(q("会员卡号")).toString();
+    const QString billNo = bills().value(fields::visit::kBillNo).toString();
+    const QString card = bills().value(fields::member::kCard).toString();
     const QString remark = bills().value(q("备注")).toString();
     // A settled bill has left the account, and this window with it.
     if (gkjzForm->SettleBill(billNo, card, remark)) BitBtn3Click();
@@ -80,10 +82,10 @@ void TgzqdForm::BitBtn2Click()
     if (!requireRight(this, q("顾客结帐"))) return;
     if (!bills().isOpen() || bills().isEmpty() || bills().recNo() < 0) return;
     if (!ui::confirm(this, q("确定删除该挂帐信息吗？"), q("删除"))) return;
-    const QString card = bills().value(q("会员卡号")).toString();
+    const QString card = bills().value(fields::member::kCard).toString();
     const int row = bills().recNo();
     // A bill already gone (settled or deleted at another desk) is simply no longer listed.
-    checkout::deleteBill(zelvoraDMForm->mainADOC, bills().value(q("单号")).toString(), card);
+    checkout::deleteBill(zelvoraDMForm->mainADOC, bills().value(fields::visit::kBillNo).toString(), card);
     PrepareForMember(card);
     if (bills().recordCount() > 0) bills().setRecNo(std::min(row, bills().recordCount() - 1));
 }

@@ -2,6 +2,7 @@
 
 #include "app/formregistry.h"
 #include "app/notifier.h"
+#include "core/text.h"
 #include "data/zelvoraDM.h"
 #include "db/transaction.h"
 #include "signin/session.h"
@@ -9,9 +10,9 @@
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
-#include "visits/ygtc.h"
 #include "ui/widgets.h"
-#include "core/text.h"
+#include "visits/visitfields.h"
+#include "visits/ygtc.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -123,14 +124,14 @@ void TjckxfForm::SpeedButton1Click()
 {
     const db::Dataset& services = zelvoraDMForm->ADOQ_fwxm;
     if (!services.isOpen() || services.isEmpty()) return;
-    const QString service = services.value(q("服务项目")).toString();
+    const QString service = services.value(fields::visit::kService).toString();
 
     db::Dataset& work = zelvoraDMForm->ADODS_tmpjckxf;
     bool listed = false;
     for (int i = 0; i < work.recordCount() && !listed; ++i)
-        listed = work.valueAt(i, q("服务项目")).toString() == service;
+        listed = work.valueAt(i, fields::visit::kService).toString() == service;
 
-    const countcard::Addition a = countcard::checkAddition(listed, Edit1->text(), services.value(q("剩余次数")).toLongLong());
+    const countcard::Addition a = countcard::checkAddition(listed, Edit1->text(), services.value(fields::visit::kUsesLeft).toLongLong());
     switch (a.check) {
     case countcard::AddCheck::Ok:
         break;
@@ -152,11 +153,11 @@ void TjckxfForm::SpeedButton1Click()
     }
 
     if (!work.isOpen()) work.open();
-    work.append({{q("服务项目"), service}, {q("消费次数"), a.uses}});
+    work.append({{fields::visit::kService, service}, {fields::visit::kUses, a.uses}});
     setupGrid2();
 
     db::Connection& c = zelvoraDMForm->mainADOC;
-    qint64 mark = work.value(q("编号")).toLongLong();
+    qint64 mark = work.value(fields::visit::kWorkNo).toLongLong();
     if (mark == 0) mark = c.scalar(q("select max([编号]) from [临时计次卡消费]")).toLongLong();
     if (const auto line = countcard::commissionFor(c, service, mark, Edit1->text()))
         commission::writeShares(c, *line, ygtcForm->SharesFor(*line));
@@ -167,7 +168,7 @@ void TjckxfForm::SpeedButton2Click()
     db::Dataset& work = zelvoraDMForm->ADODS_tmpjckxf;
     if (!work.isOpen() || work.isEmpty()) return;
     if (!ui::confirm(this, q("确定删除该商品信息吗？"), q("删除"))) return;
-    const qint64 mark = work.value(q("编号")).toLongLong();
+    const qint64 mark = work.value(fields::visit::kWorkNo).toLongLong();
     db::Transaction tx(zelvoraDMForm->mainADOC);
     zelvoraDMForm->mainADOC.execute(q("delete from [临时员工提成] where [标记编号]=:bjbh"), {{q(":bjbh"), mark}});
     work.deleteCurrent();

@@ -1,15 +1,17 @@
 #include "visits/jfhsp.h"
 
 #include "app/formregistry.h"
-#include "data/zelvoraDM.h"
 #include "core/formats.h"
+#include "core/text.h"
+#include "data/zelvoraDM.h"
+#include "settings/goodsfields.h"
 #include "ui/dbgrid.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/widgets.h"
 #include "visits/dhsl.h"
+#include "visits/visitfields.h"
 #include "visits/xzdhsp.h"
-#include "core/text.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -102,12 +104,12 @@ exchange::Record TjfhspForm::currentRecord() const
 {
     const db::Dataset& h = zelvoraDMForm->ADOQ_jfhsp;
     exchange::Record r;
-    r.date = h.value(q("兑换日期"));
-    r.code = h.value(q("商品编号")).toString();
-    r.name = h.value(q("商品名称")).toString();
-    r.quantity = h.value(q("数量")).toLongLong();
-    r.points = h.value(q("兑换积分")).toLongLong();
-    r.remaining = h.value(q("剩余积分")).toLongLong();
+    r.date = h.value(fields::exchange::kDate);
+    r.code = h.value(fields::goods::kCode).toString();
+    r.name = h.value(fields::goods::kName).toString();
+    r.quantity = h.value(fields::exchange::kQuantity).toLongLong();
+    r.points = h.value(fields::exchange::kPoints).toLongLong();
+    r.remaining = h.value(fields::exchange::kPointsLeft).toLongLong();
     return r;
 }
 

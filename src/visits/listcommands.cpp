@@ -1,14 +1,16 @@
 #include "visits/listcommands.h"
 
 #include "app/notifier.h"
+#include "core/text.h"
 #include "data/zelvoraDM.h"
-#include "ui/messages.h"
 #include "settings/cards.h"
+#include "settings/goodsfields.h"
+#include "ui/messages.h"
 #include "visits/gzqd.h"
 #include "visits/jckxf.h"
 #include "visits/listops.h"
+#include "visits/visitfields.h"
 #include "visits/xzxfsp.h"
-#include "core/text.h"
 
 #include <QLabel>
 #include <algorithm>
@@ -43,20 +45,20 @@ void ReturnLine(QWidget* parent, const ShownVisit& v)
     if (!hasLine()) return;
     if (!ui::confirm(parent, q("确定退单吗？"), q("退单"))) return;
     const int row = lines().recNo();
-    listops::returnLine(zelvoraDMForm->mainADOC, v.visitNo, v.card, lines().value(q("标记编号")).toLongLong());
+    listops::returnLine(zelvoraDMForm->mainADOC, v.visitNo, v.card, lines().value(fields::visit::kLineMark).toLongLong());
     redraw(v.visitNo, row);
 }
 
 void GiveLineFree(QWidget* parent, const ShownVisit& v)
 {
     if (!hasLine()) return;
-    if (listops::isGift(lines().value(q("商品名称")).toString())) {
+    if (listops::isGift(lines().value(fields::goods::kName).toString())) {
         ui::showWarning(parent, q("该消费项目已赠送！"));
         return;
     }
     if (!ui::confirm(parent, q("确定赠单吗？"), q("赠单"))) return;
     const int row = lines().recNo();
-    const auto outcome = listops::giveLineFree(zelvoraDMForm->mainADOC, v.visitNo, lines().value(q("标记编号")).toLongLong());
+    const auto outcome = listops::giveLineFree(zelvoraDMForm->mainADOC, v.visitNo, lines().value(fields::visit::kLineMark).toLongLong());
     if (outcome == listops::Outcome::AlreadyGift) ui::showWarning(parent, q("该消费项目已赠送！"));
     redraw(v.visitNo, row);
 }

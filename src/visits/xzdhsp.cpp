@@ -1,14 +1,16 @@
 #include "visits/xzdhsp.h"
 
 #include "app/formregistry.h"
+#include "core/text.h"
 #include "data/zelvoraDM.h"
+#include "settings/goodsfields.h"
 #include "ui/dbgrid.h"
 #include "ui/guard.h"
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
 #include "ui/widgets.h"
 #include "visits/exchange.h"
-#include "core/text.h"
+#include "visits/visitfields.h"
 
 #include <QDate>
 #include <QGroupBox>
@@ -108,18 +110,18 @@ void TxzdhspForm::BitBtn1Click()
         Edit1->setFocus();
         return;
     }
-    const QString name = goods.value(q("商品名称")).toString();
+    const QString name = goods.value(fields::goods::kName).toString();
     db::Dataset& chosen = zelvoraDMForm->ADODS_tmpdhsp;
     for (int i = 0; i < chosen.recordCount(); ++i) {
-        if (chosen.valueAt(i, q("商品名称")).toString() == name) {
+        if (chosen.valueAt(i, fields::goods::kName).toString() == name) {
             ui::showWarning(this, q("该商品已存在已选商品列表中！"));
             return;
         }
     }
-    const qint64 points = n.pieces * goods.value(q("兑换积分")).toLongLong();
+    const qint64 points = n.pieces * goods.value(fields::exchange::kPoints).toLongLong();
     if (!chosen.isOpen()) chosen.open();
-    chosen.append({{q("商品编号"), goods.value(q("商品编号"))}, {q("商品名称"), name}, {q("数量"), n.pieces},
-                   {q("兑换积分"), points}});
+    chosen.append({{fields::goods::kCode, goods.value(fields::goods::kCode)}, {fields::goods::kName, name},
+                   {fields::exchange::kQuantity, n.pieces}, {fields::exchange::kPoints, points}});
     setupGrids();
     SelectedPoints += points;
 }
@@ -128,7 +130,7 @@ void TxzdhspForm::BitBtn2Click()
 {
     db::Dataset& chosen = zelvoraDMForm->ADODS_tmpdhsp;
     if (!chosen.isOpen() || chosen.isEmpty()) return;
-    SelectedPoints -= chosen.value(q("兑换积分")).toLongLong();
+    SelectedPoints -= chosen.value(fields::exchange::kPoints).toLongLong();
     chosen.deleteCurrent();
     setupGrids();
 }

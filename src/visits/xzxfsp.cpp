@@ -2,8 +2,10 @@
 
 #include "app/formregistry.h"
 #include "app/notifier.h"
-#include "data/zelvoraDM.h"
 #include "core/formats.h"
+#include "core/text.h"
+#include "data/zelvoraDM.h"
+#include "settings/goodsfields.h"
 #include "settings/settings.h"
 #include "signin/session.h"
 #include "ui/dbgrid.h"
@@ -15,9 +17,9 @@
 #include "visits/commission.h"
 #include "visits/consumption.h"
 #include "visits/pricing.h"
+#include "visits/visitfields.h"
 #include "visits/ygtc.h"
 #include "visits/zdydj.h"
-#include "core/text.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,6 +36,10 @@ using text::q;
 constexpr int kCodeRole = Qt::UserRole;
 constexpr int kNameRole = Qt::UserRole + 1;
 constexpr int kPriceRole = Qt::UserRole + 2;
+
+// The goods list's names for 商品编号 and 预售单价.
+const QString kListCode = QStringLiteral("编号");
+const QString kListPrice = QStringLiteral("单价");
 
 // The two pictures of the tree: image 0 normally, image 1 when selected.
 QIcon treeIcon()
@@ -219,7 +225,7 @@ void TxzxfspForm::Edit1Change()
     goods.setFiltered(false);
     const QString text = Edit1->text().trimmed();
     if (text.isEmpty()) return;
-    goods.setContainsFilter({q("商品名称"), q("编号")}, text);
+    goods.setContainsFilter({fields::goods::kName, kListCode}, text);
     goods.setFiltered(true);
 }
 
@@ -253,8 +259,8 @@ void TxzxfspForm::DBGrid1CellClick()
     clearSelection();
     db::Dataset& goods = zelvoraDMForm->ADODS_xzxfsp;
     if (!goods.isOpen() || goods.isEmpty() || goods.recNo() < 0) return;
-    selectGoods(goods.value(q("编号")).toString(), goods.value(q("商品名称")).toString(),
-                Decimal::fromVariant(goods.value(q("单价"))));
+    selectGoods(goods.value(kListCode).toString(), goods.value(fields::goods::kName).toString(),
+                Decimal::fromVariant(goods.value(kListPrice)));
 }
 
 void TxzxfspForm::DBGrid1MouseUp(Qt::MouseButton button)
@@ -262,8 +268,8 @@ void TxzxfspForm::DBGrid1MouseUp(Qt::MouseButton button)
     clearSelection();
     db::Dataset& goods = zelvoraDMForm->ADODS_xzxfsp;
     if (!goods.isOpen() || goods.isEmpty() || goods.recNo() < 0) return;
-    if (!selectGoods(goods.value(q("编号")).toString(), goods.value(q("商品名称")).toString(),
-                     Decimal::fromVariant(goods.value(q("单价")))))
+    if (!selectGoods(goods.value(kListCode).toString(), goods.value(fields::goods::kName).toString(),
+                     Decimal::fromVariant(goods.value(kListPrice))))
         return;
     if (button == Qt::RightButton) openCustomPrice();
 }
@@ -329,7 +335,7 @@ void TxzxfspForm::BitBtn2Click()
     if (!work.isOpen() || work.isEmpty() || work.recNo() < 0) return;
     if (!ui::confirm(this, q("确定删除该商品信息吗？"), q("删除"))) return;
     const int row = work.recNo();
-    consumption::deleteWorkLine(zelvoraDMForm->mainADOC, work.value(q("编号")).toLongLong());
+    consumption::deleteWorkLine(zelvoraDMForm->mainADOC, work.value(fields::visit::kWorkNo).toLongLong());
     work.reopen();
     work.setRecNo(qMin(row, work.recordCount() - 1));
     setupWorkGrid();
