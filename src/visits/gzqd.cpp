@@ -1,6 +1,7 @@
 #include "visits/gzqd.h"
 
 #include "app/formregistry.h"
+#include "core/formats.h"
 #include "core/text.h"
 #include "data/zelvoraDM.h"
 #include "members/memberfields.h"
@@ -44,7 +45,12 @@ TgzqdForm::TgzqdForm(QWidget* parent) : QDialog(parent)
     ui::onEvent(DBGrid1, &ui::DBGrid::cellDoubleClicked, this, &TgzqdForm::BitBtn1Click);
 }
 
-void TgzqdForm::layoutGrid() { DBGrid1->setColumnWidths({80, 65, 65, 65, 65, 120}); }
+void TgzqdForm::layoutGrid()
+{
+    // 挂单日期 holds a date alone: shown as one, every column stays in sight.
+    DBGrid1->setFormatter(1, [](const QVariant& v) { return fmt::listDate(v); });
+    DBGrid1->setColumnWidths({80, 65, 65, 65, 65, 120});
+}
 
 void TgzqdForm::PrepareForMember(const QString& card)
 {

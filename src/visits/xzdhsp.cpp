@@ -29,23 +29,24 @@ TxzdhspForm::TxzdhspForm(QWidget* parent) : QDialog(parent)
     setObjectName(q("xzdhspForm"));
     setWindowTitle(q("选择兑换商品"));
     setModal(true);
-    setFixedSize(536, 366);
+    // Wider than the 536 first drawn, so that the goods' columns show whole beside a scroll bar.
+    setFixedSize(560, 366);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
 
-    GroupBox1 = ui::group(this, "GroupBox1", q("兑换商品清单"), {8, 4, 256, 310});
-    DBGrid1 = ui::place(new ui::DBGrid(GroupBox1), "DBGrid1", {8, 20, 240, 240});
+    GroupBox1 = ui::group(this, "GroupBox1", q("兑换商品清单"), {8, 4, 280, 310});
+    DBGrid1 = ui::place(new ui::DBGrid(GroupBox1), "DBGrid1", {8, 20, 264, 240});
     Label1 = ui::label(GroupBox1, "Label1", q("兑换数量："), {8, 274, 66, 20});
     Edit1 = ui::edit(GroupBox1, "Edit1", {74, 272, 76, 24});
     ui::allowWholeNumbers(Edit1);
-    BitBtn1 = ui::button(GroupBox1, "BitBtn1", q("增加"), {166, 270, 80, 28});
+    BitBtn1 = ui::button(GroupBox1, "BitBtn1", q("增加"), {190, 270, 80, 28});
 
-    GroupBox2 = ui::group(this, "GroupBox2", q("已选商品"), {272, 4, 256, 310});
+    GroupBox2 = ui::group(this, "GroupBox2", q("已选商品"), {296, 4, 256, 310});
     DBGrid2 = ui::place(new ui::DBGrid(GroupBox2), "DBGrid2", {8, 20, 240, 240});
     BitBtn2 = ui::button(GroupBox2, "BitBtn2", q("删除"), {166, 270, 80, 28});
 
-    BitBtn3 = ui::button(this, "BitBtn3", q("确定"), {164, 324, 86, 32});
-    BitBtn4 = ui::button(this, "BitBtn4", q("取消"), {286, 324, 86, 32});
+    BitBtn3 = ui::button(this, "BitBtn3", q("确定"), {176, 324, 86, 32});
+    BitBtn4 = ui::button(this, "BitBtn4", q("取消"), {298, 324, 86, 32});
 
     DBGrid1->setDataset(&zelvoraDMForm->ADODS_dhsp);
     DBGrid2->setDataset(&zelvoraDMForm->ADODS_tmpdhsp);

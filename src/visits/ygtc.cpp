@@ -51,12 +51,13 @@ TygtcForm::TygtcForm(QWidget* parent) : QDialog(parent)
     Label5 = ui::label(GroupBox2, "Label5", q("所有员工"), {12, 20, 150, 18});
     DBGrid1 = ui::place(new ui::DBGrid(GroupBox2), "DBGrid1", {12, 40, 156, 198});
     DBGrid1->setDataset(&zelvoraDMForm->ADODS_syyg);
-    Label6 = ui::label(GroupBox2, "Label6", q("该商品提成的员工"), {246, 20, 156, 18});
-    DBGrid2 = ui::place(new ui::DBGrid(GroupBox2), "DBGrid2", {246, 40, 156, 198});
+    // The shares' grid takes the room the buttons spare: both its columns in sight.
+    Label6 = ui::label(GroupBox2, "Label6", q("该商品提成的员工"), {234, 20, 172, 18});
+    DBGrid2 = ui::place(new ui::DBGrid(GroupBox2), "DBGrid2", {234, 40, 172, 198});
     DBGrid2->setDataset(&zelvoraDMForm->ADODS_tmptc);
-    SpeedButton1 = speedButton(GroupBox2, "SpeedButton1", q("添加 >>"), q("添加提成员工"), {176, 70, 62, 28});
-    SpeedButton2 = speedButton(GroupBox2, "SpeedButton2", q("<< 删除"), q("删除提成员工"), {176, 116, 62, 28});
-    SpeedButton3 = speedButton(GroupBox2, "SpeedButton3", q("确认退出"), q("确认退出"), {176, 190, 62, 28});
+    SpeedButton1 = speedButton(GroupBox2, "SpeedButton1", q("添加 >>"), q("添加提成员工"), {172, 70, 58, 28});
+    SpeedButton2 = speedButton(GroupBox2, "SpeedButton2", q("<< 删除"), q("删除提成员工"), {172, 116, 58, 28});
+    SpeedButton3 = speedButton(GroupBox2, "SpeedButton3", q("确认退出"), q("确认退出"), {172, 190, 58, 28});
 
     ui::onEvent(SpeedButton1, &QToolButton::clicked, this, &TygtcForm::SpeedButton1Click);
     ui::onEvent(SpeedButton2, &QToolButton::clicked, this, &TygtcForm::SpeedButton2Click);

@@ -55,9 +55,7 @@ QStringList clippedTexts(ui::DBGrid& grid)
     }
     // A shown grid keeps every column inside its width: a column past a horizontal scroll bar
     // is out of sight. The grids named here still scroll sideways (not yet fitted).
-    static const QStringList scrollSideways = {
-        QStringLiteral("gzqdForm/DBGrid1"), QStringLiteral("xzdhspForm/DBGrid1"),
-        QStringLiteral("ygtcForm/DBGrid2")};
+    static const QStringList scrollSideways = {};
     if (grid.isVisible() && !scrollSideways.contains(grid.window()->objectName() + QLatin1Char('/') + grid.objectName())) {
         const int visibleWidth = grid.viewport()->width();
         for (int c = 0; c < model->columnCount(); ++c) {
