@@ -76,6 +76,8 @@ TzelvoraDMForm::TzelvoraDMForm(QObject* parent)
     , ADOQ_zjls(&mainADOC, QStringLiteral("ADOQ_zjls"), QStringLiteral("select [编号],[时间],[操作员],[类别],[会员卡号],[会员姓名],[单号],[金额变动],[积分变动],[次数变动],[服务项目],[余额],[积分],[剩余次数],[收款金额],[收款方式],[备注] from [资金流水] where [时间]>=:time1 and [时间]<=:time2 order by [编号]"))
 {
     setObjectName(QStringLiteral("zelvoraDMForm"));
+    // 顾客消费's member list holds everyone until a search names a text.
+    ADODS_xfhy.setParam(QStringLiteral(":cxnr"), QStringLiteral(""));
 }
 
 TzelvoraDMForm::~TzelvoraDMForm()
