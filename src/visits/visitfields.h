@@ -1,6 +1,8 @@
 #pragma once
 // Columns of the visits' tables read in more than one place, named once. The member's and the
 // goods' own columns are in members/memberfields.h and settings/goodsfields.h.
+#include "settings/goodsfields.h"
+
 #include <QString>
 
 namespace fields::visit {
@@ -14,9 +16,9 @@ inline const QString kBillNo = QStringLiteral("单号");        // 挂帐: the v
 
 } // namespace fields::visit
 
+// 兑换商品记录 and 临时兑换商品, beside the exchange goods' own (fields::exchange::kPoints).
 namespace fields::exchange {
 
-inline const QString kPoints = QStringLiteral("兑换积分");     // the points of a row
 inline const QString kQuantity = QStringLiteral("数量");       // pieces
 inline const QString kPointsLeft = QStringLiteral("剩余积分");
 inline const QString kDate = QStringLiteral("兑换日期");
