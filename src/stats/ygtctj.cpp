@@ -79,16 +79,22 @@ void TygtctjForm::layOutSummary()
     DBGrid1->setFormatter(1, moneyCell);
 }
 
-void TygtctjForm::showDetails(const QString& employee)
+void TygtctjForm::layOutDetails()
 {
-    zelvoraDMForm->ADODS_ygtcmx.close();
-    commission::rebuildDetails(zelvoraDMForm->mainADOC, employee, DateEdit1->date(), DateEdit2->date());
-    zelvoraDMForm->ADODS_ygtcmx.open();
     DBGrid2->resetColumns();
     DBGrid2->setColumnWidths({90, 90, 90, 90, 90, 90, 90});
     DBGrid2->setFormatter(0, [](const QVariant& v) { return fmt::listDate(v); });
     DBGrid2->setFormatter(4, moneyCell);
     DBGrid2->setFormatter(6, moneyCell);
+}
+
+void TygtctjForm::showDetails(const QString& employee)
+{
+    zelvoraDMForm->ADODS_ygtcmx.close();
+    commission::rebuildDetails(zelvoraDMForm->mainADOC, employee, DateEdit1->date(), DateEdit2->date());
+    // Laid out when the window was prepared: the grid fits its columns to the new rows as they
+    // open, the set-up kept (a set-up again measured the formatted columns twice more).
+    zelvoraDMForm->ADODS_ygtcmx.open();
 }
 
 void TygtctjForm::Prepare()
@@ -106,8 +112,7 @@ void TygtctjForm::Prepare()
     zelvoraDMForm->ADODS_ygtchz.open();
     layOutSummary();
     zelvoraDMForm->ADODS_ygtcmx.open();
-    DBGrid2->resetColumns();
-    DBGrid2->setColumnWidths({90, 90, 90, 90, 90, 90, 90});
+    layOutDetails();
 }
 
 void TygtctjForm::Open()

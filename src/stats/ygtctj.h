@@ -50,6 +50,7 @@ protected:
 private:
     void closeWorkTables();   // the grids' datasets, before their tables are rebuilt
     void layOutSummary();
+    void layOutDetails();
     void showDetails(const QString& employee);
 };
 

@@ -153,6 +153,9 @@ private slots:
         ygtctjForm->SpeedButton1->click();
         QCOMPARE(gridColumn(ygtctjForm->DBGrid1, 0), QStringList({"王丽"}));
         QCOMPARE(gridColumn(ygtctjForm->DBGrid2, 2), QStringList({"乙", "丙"}));
+        // Each new query's details keep the set-up of the window's opening.
+        QCOMPARE(gridColumn(ygtctjForm->DBGrid2, 0), QStringList({fmt::listDate(fmt::dbDate(kToday)), fmt::listDate(fmt::dbDate(kToday))}));
+        QCOMPARE(gridColumn(ygtctjForm->DBGrid2, 6), QStringList({"10.00", "5.00"}));
 
         const Printed p = printThrough(ygtctjForm->SpeedButton2);
         QVERIFY(p.title.contains("统计时间：" + day(kToday) + " 至 " + day(kToday)));
