@@ -81,14 +81,13 @@ void ThycztjForm::Open()
 void ThycztjForm::query()
 {
     auto& q = zelvoraDMForm->ADOQ_hycz;
-    // Years of recharges: read off the interface's thread, shown as they come.
-    stats::openDayRangeInBackground(*Strip, {Panel1}, {{&q, QStringLiteral("交费日期")}}, DateEdit1->date(), DateEdit2->date());
     // One search box for both: a fragment of a card number or of a name.
-    stats::RowConditions()
-        .contains({QStringLiteral("会员卡号"), QStringLiteral("会员姓名")}, Edit1->text())
-        .inBranch(Branch->chosen())
-        .applyTo(q);
-    layOutGrid();
+    const auto shown = stats::RowConditions()
+                           .contains({QStringLiteral("会员卡号"), QStringLiteral("会员姓名")}, Edit1->text())
+                           .inBranch(Branch->chosen());
+    // Years of recharges: read off the interface's thread, shown as they come.
+    stats::openDayRangeInBackground(*Strip, {Panel1}, {{&q, QStringLiteral("交费日期"), shown, [this] { layOutGrid(); }}},
+                                    DateEdit1->date(), DateEdit2->date());
 }
 
 void ThycztjForm::SpeedButton1Click() { query(); }

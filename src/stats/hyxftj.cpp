@@ -202,39 +202,36 @@ void ThyxftjForm::Open()
 // the buttons of every page wait meanwhile.
 void ThyxftjForm::queryVisits()
 {
-    auto& q = zelvoraDMForm->ADOQ_hyxfhz;
-    stats::openDayRangeInBackground(*Strip, {Panel1, Panel2, Panel3}, {{&q, QStringLiteral("消费时间")}}, DateEdit1->date(), DateEdit2->date());
-    stats::RowConditions()
-        .equalsUnlessAll(QStringLiteral("会员等级"), ComboBox1->currentText(), allSelected(ComboBox1))
-        .contains(QStringLiteral("会员卡号"), Edit1->text())
-        .inBranch(Branch->chosen())
-        .applyTo(q);
-    layOutVisits();
+    const auto shown = stats::RowConditions()
+                           .equalsUnlessAll(QStringLiteral("会员等级"), ComboBox1->currentText(), allSelected(ComboBox1))
+                           .contains(QStringLiteral("会员卡号"), Edit1->text())
+                           .inBranch(Branch->chosen());
+    stats::openDayRangeInBackground(*Strip, {Panel1, Panel2, Panel3},
+                                    {{&zelvoraDMForm->ADOQ_hyxfhz, QStringLiteral("消费时间"), shown, [this] { layOutVisits(); }}},
+                                    DateEdit1->date(), DateEdit2->date());
     openVisitItems();
 }
 
 void ThyxftjForm::queryItems()
 {
-    auto& q = zelvoraDMForm->ADOQ_hyxfmx;
-    stats::openDayRangeInBackground(*Strip, {Panel1, Panel2, Panel3}, {{&q, QStringLiteral("消费时间")}}, DateEdit3->date(), DateEdit4->date());
-    stats::RowConditions()
-        .equalsUnlessAll(QStringLiteral("会员等级"), ComboBox2->currentText(), allSelected(ComboBox2))
-        .contains(QStringLiteral("会员卡号"), Edit2->text())
-        .contains(QStringLiteral("商品名称"), Edit3->text())
-        .applyTo(q);
-    layOutItems();
+    const auto shown = stats::RowConditions()
+                           .equalsUnlessAll(QStringLiteral("会员等级"), ComboBox2->currentText(), allSelected(ComboBox2))
+                           .contains(QStringLiteral("会员卡号"), Edit2->text())
+                           .contains(QStringLiteral("商品名称"), Edit3->text());
+    stats::openDayRangeInBackground(*Strip, {Panel1, Panel2, Panel3},
+                                    {{&zelvoraDMForm->ADOQ_hyxfmx, QStringLiteral("消费时间"), shown, [this] { layOutItems(); }}},
+                                    DateEdit3->date(), DateEdit4->date());
 }
 
 void ThyxftjForm::queryRanking()
 {
-    auto& q = zelvoraDMForm->ADOQ_hyxfph;
+    const auto shown = stats::RowConditions()
+                           .equalsUnlessAll(QStringLiteral("会员等级"), ComboBox3->currentText(), allSelected(ComboBox3))
+                           .contains(QStringLiteral("会员卡号"), Edit4->text());
     // A ranking comes whole at the end.
-    stats::openDayRangeInBackground(*Strip, {Panel1, Panel2, Panel3}, {{&q, QString()}}, DateEdit5->date(), DateEdit6->date());
-    stats::RowConditions()
-        .equalsUnlessAll(QStringLiteral("会员等级"), ComboBox3->currentText(), allSelected(ComboBox3))
-        .contains(QStringLiteral("会员卡号"), Edit4->text())
-        .applyTo(q);
-    layOutRanking();
+    stats::openDayRangeInBackground(*Strip, {Panel1, Panel2, Panel3},
+                                    {{&zelvoraDMForm->ADOQ_hyxfph, QString(), shown, [this] { layOutRanking(); }}},
+                                    DateEdit5->date(), DateEdit6->date());
 }
 
 void ThyxftjForm::SpeedButton1Click() { queryVisits(); }

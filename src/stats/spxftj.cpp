@@ -125,17 +125,17 @@ void TspxftjForm::querySummary()
     auto& ds = zelvoraDMForm->ADOQ_spxfhz;
     ds.setCommandText(goodsstats::goodsTotalsStatement(DateEdit1->date(), DateEdit2->date()));
     // Totals come whole at the end.
-    stats::openDayRangeInBackground(*Strip, {Panel1, Panel2}, {{&ds, QString()}}, DateEdit1->date(), DateEdit2->date());
-    stats::goodsConditions(ComboBox1, Edit1).applyTo(ds);
-    layOutSummary();
+    stats::openDayRangeInBackground(*Strip, {Panel1, Panel2},
+                                    {{&ds, QString(), stats::goodsConditions(ComboBox1, Edit1), [this] { layOutSummary(); }}},
+                                    DateEdit1->date(), DateEdit2->date());
 }
 
 void TspxftjForm::queryDetails()
 {
-    auto& ds = zelvoraDMForm->ADOQ_spxfmx;
-    stats::openDayRangeInBackground(*Strip, {Panel1, Panel2}, {{&ds, QStringLiteral("消费时间")}}, DateEdit3->date(), DateEdit4->date());
-    stats::goodsConditions(ComboBox2, Edit2).applyTo(ds);
-    layOutDetails();
+    stats::openDayRangeInBackground(
+        *Strip, {Panel1, Panel2},
+        {{&zelvoraDMForm->ADOQ_spxfmx, QStringLiteral("消费时间"), stats::goodsConditions(ComboBox2, Edit2), [this] { layOutDetails(); }}},
+        DateEdit3->date(), DateEdit4->date());
 }
 
 void TspxftjForm::SpeedButton1Click() { querySummary(); }
