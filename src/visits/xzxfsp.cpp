@@ -157,7 +157,7 @@ void TxzxfspForm::Prepare(const ShownVisit& visit)
 {
     db::Connection& c = zelvoraDMForm->mainADOC;
     db::Dataset& goods = zelvoraDMForm->ADODS_xzxfsp;
-    goods.setFiltered(false);
+    if (goods.filtered()) goods.setFiltered(false);
     goods.reopen();
     DBGrid1->setColumnWidths({40, 90, 35, 40, 50});
 
@@ -368,7 +368,8 @@ void TxzxfspForm::FormClose() { closeLists(); }
 void TxzxfspForm::closeLists()
 {
     db::Dataset& goods = zelvoraDMForm->ADODS_xzxfsp;
-    goods.setFiltered(false);
+    // Switching an unfiltered list "off" would lay out all its goods once more before closing.
+    if (goods.filtered()) goods.setFiltered(false);
     goods.close();
     zelvoraDMForm->ADODS_tmpxfsp.close();
 }
