@@ -182,7 +182,8 @@ void TzjlsForm::SpeedButton4Click()
         const auto done = qScopeGuard([&] { Strip->finish(); });
         work::runOffThread(&progress, [&] { r = journal::verify(reader, &progress); });
     }
-    if (r.stopped) return;
+    // A stop asked for (or the window closed) just as the check ended shows no verdict either.
+    if (r.stopped || progress.stopRequested()) return;
     if (r.ok()) ui::showWarning(this, journal::reportText(r));
     else ui::showError(this, journal::reportText(r));
 }
