@@ -316,6 +316,70 @@ void deleteCountCard(db::Connection& c, const QString& code, const QString& name
     tx.commit();
 }
 
+void fillServiceLists(db::Connection& c, const QString& cardName)
+{
+    db::Transaction tx(c);
+    c.execute(QStringLiteral("delete from [所有项目]"));
+    c.execute(QStringLiteral("delete from [选中项目]"));
+    QSet<QString> onCard;
+    if (!cardName.isEmpty()) {
+        db::Dataset services(&c, QStringLiteral("jckmx"),
+                             QStringLiteral("select [服务项目],[服务次数] from [计次卡明细] where [计次卡名称]=:jckmc order by rowid"));
+        services.setParam(QStringLiteral(":jckmc"), cardName);
+        services.open();
+        for (int r = 0; r < services.recordCount(); ++r) {
+            const QString item = services.valueAt(r, 0).toString();
+            onCard.insert(item);
+            c.execute(QStringLiteral("insert into [选中项目] ([服务项目],[服务次数]) values(:fwxm,:fwcs)"),
+                      {{QStringLiteral(":fwxm"), item}, {QStringLiteral(":fwcs"), services.valueAt(r, 1).toLongLong()}});
+        }
+    }
+    db::Dataset goods(&c, QStringLiteral("spxx"), QStringLiteral("select [商品名称] from [商品信息] order by rowid"));
+    goods.open();
+    for (int r = 0; r < goods.recordCount(); ++r) {
+        const QString item = goods.valueAt(r, 0).toString();
+        if (onCard.contains(item)) continue;
+        c.execute(QStringLiteral("insert into [所有项目] ([服务项目]) values(:fwxm)"), {{QStringLiteral(":fwxm"), item}});
+    }
+    tx.commit();
+}
+
+namespace {
+// One row only: a goods name stored twice is listed twice and moves one at a time.
+void takeOneRow(db::Connection& c, const QString& table, const QString& service)
+{
+    c.execute(QStringLiteral("delete from [%1] where rowid=(select min(rowid) from [%1] where [服务项目]=:fwxm)").arg(table),
+              {{QStringLiteral(":fwxm"), service}});
+}
+} // namespace
+
+void moveServiceToCard(db::Connection& c, const QString& service, qint64 uses)
+{
+    db::Transaction tx(c);
+    c.execute(QStringLiteral("insert into [选中项目] ([服务项目],[服务次数]) values(:fwxm,:fwcs)"),
+              {{QStringLiteral(":fwxm"), service}, {QStringLiteral(":fwcs"), uses}});
+    takeOneRow(c, QStringLiteral("所有项目"), service);
+    tx.commit();
+}
+
+void moveServiceBack(db::Connection& c, const QString& service)
+{
+    db::Transaction tx(c);
+    c.execute(QStringLiteral("insert into [所有项目] ([服务项目]) values(:fwxm)"), {{QStringLiteral(":fwxm"), service}});
+    takeOneRow(c, QStringLiteral("选中项目"), service);
+    tx.commit();
+}
+
+QList<Service> chosenServices(db::Connection& c)
+{
+    db::Dataset chosen(&c, QStringLiteral("xzxm"), QStringLiteral("select [服务项目],[服务次数] from [选中项目] order by rowid"));
+    chosen.open();
+    QList<Service> list;
+    for (int r = 0; r < chosen.recordCount(); ++r)
+        list.append({chosen.valueAt(r, 0).toString(), chosen.valueAt(r, 1).toLongLong()});
+    return list;
+}
+
 std::optional<qint64> usesPerUnit(const QString& text) { return wholeNumber(text); }
 
 // ---- automatic level upgrade

@@ -120,6 +120,17 @@ void saveCountCard(db::Connection& c, const CountCard& card, bool adding);
 // The card and its services together; members' 计次卡消费 rows are not touched.
 void deleteCountCard(db::Connection& c, const QString& code, const QString& name);
 
+// The dialog's two work lists: 选中项目 (the card's services with their uses) and 所有项目
+// (every goods name not on the card). Each change below is one transaction.
+// Empties both and fills them for the card named (none: an empty right-hand list).
+void fillServiceLists(db::Connection& c, const QString& cardName);
+// Takes one row of that name off the left list and puts it on the card with its uses.
+void moveServiceToCard(db::Connection& c, const QString& service, qint64 uses);
+// Takes one row of that name off the card (its uses are dropped) and puts it back on the left.
+void moveServiceBack(db::Connection& c, const QString& service);
+// The right-hand list as stored, in its order.
+QList<Service> chosenServices(db::Connection& c);
+
 // The uses typed in "次数：": empty counts as 0; nothing when the text is no whole number.
 std::optional<qint64> usesPerUnit(const QString& text);
 

@@ -130,7 +130,7 @@ void TjckForm::SpeedButton2Click()
 
 void TjckForm::BitBtn1Click()
 {
-    const cards::CountCardText typed{Edit1->text(), Edit2->text(), CurrencyEdit1->text(), cards::chosenServices()};
+    const cards::CountCardText typed{Edit1->text(), Edit2->text(), CurrencyEdit1->text(), cards::chosenServices(zelvoraDMForm->mainADOC)};
     cards::CountCard card;
     const cards::Refusal refused = AddMode
         ? cards::checkCountCard(typed, cards::cardCodeLookup(zelvoraDMForm->mainADOC), cards::cardNameLookup(zelvoraDMForm->mainADOC), card)

@@ -37,6 +37,29 @@ Addition checkAddition(bool alreadyListed, const QString& typed, qint64 remainin
     return {AddCheck::Ok, n.truncatedToInt()};
 }
 
+void prepareWorkLists(db::Connection& c)
+{
+    db::Transaction tx(c);
+    c.execute(q("delete from [临时计次卡消费]"));
+    c.execute(q("delete from [临时员工提成]"));
+    tx.commit();
+}
+
+qint64 addWorkLine(db::Connection& c, const QString& service, qint64 uses)
+{
+    c.execute(q("insert into [临时计次卡消费] ([服务项目],[消费次数]) values(:fwxm,:xfcs)"),
+              {{q(":fwxm"), service}, {q(":xfcs"), uses}});
+    return c.lastInsertRowId();
+}
+
+void deleteWorkLine(db::Connection& c, qint64 mark)
+{
+    db::Transaction tx(c);
+    c.execute(q("delete from [临时员工提成] where [标记编号]=:bjbh"), {{q(":bjbh"), mark}});
+    c.execute(q("delete from [临时计次卡消费] where [编号]=:bjbh"), {{q(":bjbh"), mark}});
+    tx.commit();
+}
+
 std::optional<commission::Line> commissionFor(db::Connection& c, const QString& service, qint64 lineMark,
                                               const QString& quantityText)
 {

@@ -29,6 +29,14 @@ struct Addition {
 // `typed` is the edit's text as it stands; equal to what is left is accepted.
 Addition checkAddition(bool alreadyListed, const QString& typed, qint64 remaining);
 
+// Empties the work list 临时计次卡消费 and the commission work rows before a dialog starts.
+void prepareWorkLists(db::Connection& c);
+// Lists the service with its uses; answers its 编号, the mark of its commission rows. The number
+// is AUTOINCREMENT, so a mark never comes back while the list is open.
+qint64 addWorkLine(db::Connection& c, const QString& service, qint64 uses);
+// Removes the listed line and its commission work rows together.
+void deleteWorkLine(db::Connection& c, qint64 mark);
+
 // The commission line of a newly listed service, when the goods of that name carries a
 // commission rule. Count-card lines earn commission on the list price.
 std::optional<commission::Line> commissionFor(db::Connection& c, const QString& service, qint64 lineMark,

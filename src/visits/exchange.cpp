@@ -95,6 +95,8 @@ QuantityChange changeQuantity(qint64 memberPoints, qint64 unit, qint64 oldPoints
     return ch;
 }
 
+void clearChosen(db::Connection& c) { c.execute(q("delete from [临时兑换商品]")); }
+
 Result exchangeChosen(db::Connection& c, const QString& card, const QString& memberName, const QDate& day)
 {
     db::Transaction tx(c);

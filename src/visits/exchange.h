@@ -54,6 +54,9 @@ struct Result {
     qint64 points = 0;   // the member's points afterwards (or as read, when refused)
 };
 
+// Empties the chosen list 临时兑换商品 before a new exchange starts.
+void clearChosen(db::Connection& c);
+
 // Books the chosen rows of 临时兑换商品 as exchange records of `day`, each with the member's
 // points left after it, lowers the member's points and empties the chosen list; one transaction.
 Result exchangeChosen(db::Connection& c, const QString& card, const QString& memberName, const QDate& day);

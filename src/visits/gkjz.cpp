@@ -25,7 +25,6 @@ REGISTER_FORM(TgkjzForm, gkjzForm);
 
 namespace {
 using text::q;
-db::Connection& conn() { return zelvoraDMForm->mainADOC; }
 
 // The message of a refused checkout; empty for none.
 QString refusalText(checkout::Outcome o)
@@ -138,7 +137,7 @@ void TgkjzForm::resetPayment(const QString& remark)
     DateEdit1->setDate(QDate::currentDate());
     RadioButton1->setChecked(true);
     Edit1->setText(remark);
-    CurrencyEdit2->setValue(checkout::readPointsRule(conn()).yuanPerPoint);
+    CurrencyEdit2->setValue(checkout::readPointsRule(zelvoraDMForm->mainADOC).yuanPerPoint);
     Closed = false;
 }
 
@@ -243,19 +242,19 @@ void TgkjzForm::BitBtn2Click()
     r.remark = Edit1->text();
     r.onAccount = OnAccountMode;
 
-    const checkout::Outcome refused = checkout::check(conn(), r);
+    const checkout::Outcome refused = checkout::check(zelvoraDMForm->mainADOC, r);
     if (refused != checkout::Outcome::Done) {
         ui::showWarning(this, refusalText(refused));
         if (refused == checkout::Outcome::ZeroPointsBase) CurrencyEdit2->setFocus();
         return;
     }
-    if (!card.isEmpty() && r.way == checkout::ByCard && checkout::readMember(conn(), card).hasPassword
+    if (!card.isEmpty() && r.way == checkout::ByCard && checkout::readMember(zelvoraDMForm->mainADOC, card).hasPassword
         && !hymmForm->VerifyPassword(card, Label15->text())) {
         ui::showWarning(this, q("会员密码不正确，无法正常结帐！"));
         return;
     }
 
-    const checkout::Result res = checkout::settle(conn(), r);
+    const checkout::Result res = checkout::settle(zelvoraDMForm->mainADOC, r);
     if (res.outcome != checkout::Outcome::Done) {
         ui::showWarning(this, refusalText(res.outcome));
         return;
@@ -272,7 +271,7 @@ void TgkjzForm::BitBtn1Click()
         ui::showWarning(this, refusalText(checkout::Outcome::WalkInOnAccount));
         return;
     }
-    if (checkout::readMember(conn(), card).countCard) {
+    if (checkout::readMember(zelvoraDMForm->mainADOC, card).countCard) {
         ui::showWarning(this, refusalText(checkout::Outcome::CountCardOnAccount));
         return;
     }
@@ -284,7 +283,7 @@ void TgkjzForm::BitBtn1Click()
     r.name = Label15->text();
     r.remark = Edit1->text();
     r.day = QDate::currentDate();
-    const checkout::Outcome o = checkout::putOnAccount(conn(), r);
+    const checkout::Outcome o = checkout::putOnAccount(zelvoraDMForm->mainADOC, r);
     if (o != checkout::Outcome::Done) {
         ui::showWarning(this, refusalText(o));
         return;

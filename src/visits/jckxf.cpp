@@ -4,7 +4,6 @@
 #include "app/notifier.h"
 #include "core/text.h"
 #include "data/zelvoraDM.h"
-#include "db/transaction.h"
 #include "signin/session.h"
 #include "ui/dbgrid.h"
 #include "ui/guard.h"
@@ -101,11 +100,9 @@ void TjckxfForm::Prepare(const ShownVisit& visit)
     services.open();
     setupGrid1();
 
-    db::Connection& c = zelvoraDMForm->mainADOC;
-    c.execute(q("delete from [临时计次卡消费]"));
+    countcard::prepareWorkLists(zelvoraDMForm->mainADOC);
     zelvoraDMForm->ADODS_tmpjckxf.reopen();
     setupGrid2();
-    c.execute(q("delete from [临时员工提成]"));
 
     VisitNo = visit.visitNo;
     CardNo = visit.card;
@@ -152,13 +149,12 @@ void TjckxfForm::SpeedButton1Click()
         return;
     }
 
-    if (!work.isOpen()) work.open();
-    work.append({{fields::visit::kService, service}, {fields::visit::kUses, a.uses}});
+    db::Connection& c = zelvoraDMForm->mainADOC;
+    const qint64 mark = countcard::addWorkLine(c, service, a.uses);
+    work.reopen();
+    work.last();
     setupGrid2();
 
-    db::Connection& c = zelvoraDMForm->mainADOC;
-    qint64 mark = work.value(fields::visit::kWorkNo).toLongLong();
-    if (mark == 0) mark = c.scalar(q("select max([编号]) from [临时计次卡消费]")).toLongLong();
     if (const auto line = countcard::commissionFor(c, service, mark, Edit1->text()))
         commission::writeShares(c, *line, ygtcForm->SharesFor(*line));
 }
@@ -168,11 +164,10 @@ void TjckxfForm::SpeedButton2Click()
     db::Dataset& work = zelvoraDMForm->ADODS_tmpjckxf;
     if (!work.isOpen() || work.isEmpty()) return;
     if (!ui::confirm(this, q("确定删除该商品信息吗？"), q("删除"))) return;
-    const qint64 mark = work.value(fields::visit::kWorkNo).toLongLong();
-    db::Transaction tx(zelvoraDMForm->mainADOC);
-    zelvoraDMForm->mainADOC.execute(q("delete from [临时员工提成] where [标记编号]=:bjbh"), {{q(":bjbh"), mark}});
-    work.deleteCurrent();
-    tx.commit();
+    const int row = work.recNo();
+    countcard::deleteWorkLine(zelvoraDMForm->mainADOC, work.value(fields::visit::kWorkNo).toLongLong());
+    work.reopen();
+    work.setRecNo(qMin(row, work.recordCount() - 1));
     setupGrid2();
 }
 

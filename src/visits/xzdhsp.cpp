@@ -78,7 +78,7 @@ void TxzdhspForm::setupGrids()
 void TxzdhspForm::Prepare(qint64 memberPoints, const QString& cardNo, const QString& memberName)
 {
     zelvoraDMForm->ADODS_dhsp.reopen();
-    zelvoraDMForm->mainADOC.execute(q("delete from [临时兑换商品]"));
+    exchange::clearChosen(zelvoraDMForm->mainADOC);
     zelvoraDMForm->ADODS_tmpdhsp.reopen();
     setupGrids();
     Edit1->setText(q("1"));
