@@ -1,0 +1,157 @@
+// The work lists dialogs edit before they confirm: the count-card list with its commission rows
+// and the count-card catalogue's two service lists, on the connection given (no window).
+#include "db/dataset.h"
+#include "fixture.h"
+#include "settings/cards.h"
+#include "visits/countcard.h"
+#include "visits/exchange.h"
+
+#include <QtTest>
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+void addShare(const char* employee, qint64 mark)
+{
+    fx::conn().execute(s("insert into [临时员工提成] ([员工姓名],[提成比例],[数量],[消费金额],[提成类别],[标记编号]) "
+                         "values(:ygxm,10,1,30,1,:bjbh)"),
+                       {{s(":ygxm"), s(employee)}, {s(":bjbh"), mark}});
+}
+
+// A table's rows as "a/b" per row, in stored order.
+QStringList rows(const QString& sql)
+{
+    db::Dataset ds(&fx::conn(), s("rows"), sql);
+    ds.open();
+    QStringList out;
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        QStringList cells;
+        for (int f = 0; f < ds.fieldCount(); ++f) cells << ds.valueAt(r, f).toString();
+        out << cells.join(u'/');
+    }
+    return out;
+}
+
+QStringList leftList() { return rows(s("select [服务项目] from [所有项目] order by rowid")); }
+QStringList rightList() { return rows(s("select [服务项目],[服务次数] from [选中项目] order by rowid")); }
+
+void catalogue()
+{
+    fx::addGoods({.code = s("S001"), .name = s("洗剪吹")});
+    fx::addGoods({.code = s("S002"), .name = s("烫发")});
+    fx::addGoods({.code = s("S003"), .name = s("护理")});
+    fx::addCountCardService(s("护理十次卡"), s("护理"), 10);
+    fx::addCountCardService(s("护理十次卡"), s("洗剪吹"), 5);
+}
+
+} // namespace
+
+class TestWorkLists : public QObject {
+    Q_OBJECT
+
+private slots:
+    void countCardLinesKeepTheirOwnCommission()
+    {
+        TestInstall t(false);
+        const qint64 first = countcard::addWorkLine(fx::conn(), s("护理"), 2);
+        const qint64 second = countcard::addWorkLine(fx::conn(), s("洗剪吹"), 1);
+        QVERIFY(second != first);
+        addShare("王丽", first);
+        addShare("李娜", second);
+        addShare("赵敏", second);
+
+        countcard::deleteWorkLine(fx::conn(), second);
+        QCOMPARE(rows(s("select [服务项目],[消费次数] from [临时计次卡消费]")), QStringList{s("护理/2")});
+        QCOMPARE(rows(s("select [员工姓名] from [临时员工提成]")), QStringList{s("王丽")});
+
+        // A mark is never handed out again, so an old share can never join a new line.
+        const qint64 third = countcard::addWorkLine(fx::conn(), s("烫发"), 1);
+        QVERIFY(third != first && third != second);
+
+        countcard::prepareWorkLists(fx::conn());
+        QCOMPARE(fx::count(s("临时计次卡消费")), 0);
+        QCOMPARE(fx::count(s("临时员工提成")), 0);
+    }
+
+    void failedLineRemovalKeepsLineAndCommission()
+    {
+        TestInstall t(false);
+        const qint64 mark = countcard::addWorkLine(fx::conn(), s("护理"), 2);
+        addShare("王丽", mark);
+        const QStringList before = fx::rowsOf({s("临时计次卡消费"), s("临时员工提成")});
+        fx::refuseWrites(s("拒删"), s("delete on [临时计次卡消费]"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, countcard::deleteWorkLine(fx::conn(), mark));
+        QCOMPARE(fx::rowsOf({s("临时计次卡消费"), s("临时员工提成")}), before);
+    }
+
+    void exchangeStartsFromAnEmptyChoice()
+    {
+        TestInstall t(false);
+        fx::conn().execute(s("insert into [临时兑换商品] ([商品编号],[商品名称],[数量],[兑换积分]) values('D1','毛巾',1,50)"));
+        exchange::clearChosen(fx::conn());
+        QCOMPARE(fx::count(s("临时兑换商品")), 0);
+    }
+
+    void serviceListsOfACard_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QStringList>("right");
+        QTest::newRow("new card: every goods on the left")
+            << QString() << QStringList{s("洗剪吹"), s("烫发"), s("护理")} << QStringList{};
+        QTest::newRow("stored card: its services with their uses on the right")
+            << s("护理十次卡") << QStringList{s("烫发")} << QStringList{s("护理/10"), s("洗剪吹/5")};
+        QTest::newRow("unknown card: nothing on the right")
+            << s("没有的卡") << QStringList{s("洗剪吹"), s("烫发"), s("护理")} << QStringList{};
+    }
+    void serviceListsOfACard()
+    {
+        QFETCH(QString, card);
+        QFETCH(QStringList, left);
+        QFETCH(QStringList, right);
+        TestInstall t(false);
+        catalogue();
+        // What a dialog left behind is gone.
+        fx::conn().execute(s("insert into [选中项目] ([服务项目],[服务次数]) values('旧的',3)"));
+        fx::conn().execute(s("insert into [所有项目] ([服务项目]) values('旧的')"));
+        cards::fillServiceLists(fx::conn(), card);
+        QCOMPARE(leftList(), left);
+        QCOMPARE(rightList(), right);
+    }
+
+    void servicesMoveOneRowAtATime()
+    {
+        TestInstall t(false);
+        catalogue();
+        fx::addGoods({.code = s("S004"), .name = s("烫发")});   // a name stored twice is listed twice
+        cards::fillServiceLists(fx::conn(), s("护理十次卡"));
+        QCOMPARE(leftList(), (QStringList{s("烫发"), s("烫发")}));
+
+        cards::moveServiceToCard(fx::conn(), s("烫发"), 4);
+        QCOMPARE(leftList(), QStringList{s("烫发")});
+        QCOMPARE(rightList(), (QStringList{s("护理/10"), s("洗剪吹/5"), s("烫发/4")}));
+
+        cards::moveServiceBack(fx::conn(), s("护理"));
+        QCOMPARE(leftList(), (QStringList{s("烫发"), s("护理")}));
+        const QList<cards::Service> chosen = cards::chosenServices(fx::conn());
+        QCOMPARE(chosen.size(), 2);
+        QCOMPARE(chosen[0].name, s("洗剪吹"));
+        QCOMPARE(chosen[1].name, s("烫发"));
+        QCOMPARE(chosen[1].uses, 4);
+    }
+
+    void failedMoveChangesNeitherList()
+    {
+        TestInstall t(false);
+        catalogue();
+        cards::fillServiceLists(fx::conn(), s("护理十次卡"));
+        const QStringList before = fx::rowsOf({s("所有项目"), s("选中项目")});
+        fx::refuseWrites(s("拒删"), s("delete on [所有项目]"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, cards::moveServiceToCard(fx::conn(), s("烫发"), 1));
+        QCOMPARE(fx::rowsOf({s("所有项目"), s("选中项目")}), before);
+    }
+};
+
+QTEST_MAIN(TestWorkLists)
+#include "tst_worklists.moc"
