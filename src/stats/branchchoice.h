@@ -14,9 +14,10 @@ namespace stats {
 
 class BranchChoice {
 public:
-    BranchChoice(QWidget* parent, const QRect& labelRect, const QRect& boxRect)
-        : label(ui::label(parent, "LabelBranch", QStringLiteral("门店："), labelRect)),
-          box(ui::dropDown(parent, "ComboBoxBranch", boxRect))
+    BranchChoice(QWidget* parent, const QRect& labelRect, const QRect& boxRect, const char* labelName = "LabelBranch",
+                 const char* boxName = "ComboBoxBranch")
+        : label(ui::label(parent, labelName, QStringLiteral("门店："), labelRect)),
+          box(ui::dropDown(parent, boxName, boxRect))
     {
         label->hide();
         box->hide();
@@ -33,6 +34,16 @@ public:
         box->setCurrentIndex(qMax(0, box->findText(kept)));
         label->setVisible(!m_branches.isEmpty());
         box->setVisible(!m_branches.isEmpty());
+    }
+
+    // With branches the filter row moves up by `lift` to make room for the branch row under
+    // it; back in its place without. Call after refill.
+    void makeRoom(std::initializer_list<QWidget*> row, int lift) const
+    {
+        for (QWidget* w : row) {
+            if (!w->property("homeY").isValid()) w->setProperty("homeY", w->y());
+            w->move(w->x(), w->property("homeY").toInt() - (shown() ? lift : 0));
+        }
     }
 
     bool shown() const { return !m_branches.isEmpty(); }

@@ -42,14 +42,24 @@ QString periodText(const QString& prefix, Period p, const QDate& today, const QS
     return prefix + day;
 }
 
-QString goodsTotalsStatement(const QDate& from, const QDate& to)
+QString goodsTotalsStatement(const QDate& from, const QDate& to, const QString& branch)
 {
     // The engine would take the time index for any range; "||''" keeps the time off it.
     const bool longRange = from.isValid() && to.isValid() && from.daysTo(to) >= 366;   // more days than a year has
-    const QString time = longRange ? QStringLiteral("[消费时间]||''") : QStringLiteral("[消费时间]");
-    return QStringLiteral("select [商品编号],[商品名称],[所属类别],sum([数量]) as [消费数量],sum([折后金额]) as [合计金额] "
-                          "from [消费商品] where %1>=:time1 and %1<=:time2 group by [商品编号],[商品名称],[所属类别] "
-                          "order by [商品编号]")
+    if (branch.isEmpty()) {
+        const QString time = longRange ? QStringLiteral("[消费时间]||''") : QStringLiteral("[消费时间]");
+        return QStringLiteral("select [商品编号],[商品名称],[所属类别],sum([数量]) as [消费数量],sum([折后金额]) as [合计金额] "
+                              "from [消费商品] where %1>=:time1 and %1<=:time2 group by [商品编号],[商品名称],[所属类别] "
+                              "order by [商品编号]")
+            .arg(time);
+    }
+    // A line's branch is its visit's: the join only for one branch, which keeps the totals of
+    // all branches on the lines alone.
+    const QString time = longRange ? QStringLiteral("l.[消费时间]||''") : QStringLiteral("l.[消费时间]");
+    return QStringLiteral("select l.[商品编号],l.[商品名称],l.[所属类别],sum(l.[数量]) as [消费数量],sum(l.[折后金额]) as [合计金额] "
+                          "from [消费商品] l join [顾客消费] v on v.[消费编号]=l.[消费编号] "
+                          "where %1>=:time1 and %1<=:time2 and v.[门店]=:branch "
+                          "group by l.[商品编号],l.[商品名称],l.[所属类别] order by l.[商品编号]")
         .arg(time);
 }
 

@@ -32,8 +32,9 @@ QString periodText(const QString& prefix, Period p, const QDate& today, const QS
 // The goods consumption totals of a day range (:time1, :time2): one row per goods item, name
 // and category, in goods order. A range longer than a year reads the goods index in its own
 // order instead of the lines of its days, which spares sorting millions of lines; both
-// statements give the same rows.
-QString goodsTotalsStatement(const QDate& from, const QDate& to);
+// statements give the same rows. With a branch, only the lines of that branch's visits (its
+// name in :branch); '' for all branches.
+QString goodsTotalsStatement(const QDate& from, const QDate& to, const QString& branch = {});
 
 // A row's value as its price times its quantity, exact and rounded to cents (the database's own
 // double product can round a half cent the wrong way: 10.1 x 0.35 gives 3.53 there).

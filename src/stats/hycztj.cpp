@@ -65,10 +65,7 @@ void ThycztjForm::Prepare()
     DateEdit2->setDate(today);
     Edit1->clear();
     Branch->refill(zelvoraDMForm->mainADOC);
-    // With branches the search row moves up to make room for the branch row under it.
-    const int shift = (Branch->shown() ? 9 : 19) - Edit1->y();
-    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Edit1, Label2, DateEdit1, Label3, DateEdit2})
-        w->move(w->x(), w->y() + shift);
+    Branch->makeRoom({Label1, Edit1, Label2, DateEdit1, Label3, DateEdit2}, 10);
     query();
 }
 

@@ -5,6 +5,7 @@
 #include "stats/goodsfilter.h"
 #include "data/zelvoraDM.h"
 #include "core/formats.h"
+#include "stats/branchchoice.h"
 #include "stats/goodsstats.h"
 #include "stats/memberstats.h"
 #include "stats/rowfilter.h"
@@ -24,7 +25,8 @@ REGISTER_FORM(TspxftjForm, spxftjForm);
 
 namespace {
 const QList<int> kSummaryWidths = {130, 194, 130, 130, 130};
-const QList<int> kDetailWidths = {120, 70, 70, 100, 70, 70, 70, 70, 70};
+// With the branch column the lines still fit the page's width.
+const QList<int> kDetailWidths = {120, 70, 70, 100, 60, 60, 60, 70, 70, 60};
 
 QString moneyCell(const QVariant& v) { return fmt::money(v); }
 
@@ -52,6 +54,7 @@ TspxftjForm::TspxftjForm(QWidget* parent) : QDialog(parent)
     SpeedButton1 = ui::flatButton(Panel1, "SpeedButton1", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView, 588, 4);
     SpeedButton2 = ui::flatButton(Panel1, "SpeedButton2", QStringLiteral("打印"), QStyle::SP_FileIcon, 646, 4);
     SpeedButton3 = ui::flatButton(Panel1, "SpeedButton3", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, 704, 4);
+    Branch1 = std::make_unique<stats::BranchChoice>(Panel1, QRect{6, 36, 62, 20}, QRect{66, 34, 110, 22});
     DBGrid1 = ui::place(new ui::DBGrid(TabSheet1), "DBGrid1", {0, 62, 766, 418});
     DBGrid1->setDataset(&zelvoraDMForm->ADOQ_spxfhz);
 
@@ -67,6 +70,8 @@ TspxftjForm::TspxftjForm(QWidget* parent) : QDialog(parent)
     SpeedButton4 = ui::flatButton(Panel2, "SpeedButton4", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView, 588, 4);
     SpeedButton5 = ui::flatButton(Panel2, "SpeedButton5", QStringLiteral("打印"), QStyle::SP_FileIcon, 646, 4);
     SpeedButton6 = ui::flatButton(Panel2, "SpeedButton6", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, 704, 4);
+    Branch2 = std::make_unique<stats::BranchChoice>(Panel2, QRect{6, 36, 62, 20}, QRect{66, 34, 110, 22}, "LabelBranch2",
+                                                    "ComboBoxBranch2");
     DBGrid2 = ui::place(new ui::DBGrid(TabSheet2), "DBGrid2", {0, 62, 766, 418});
     DBGrid2->setDataset(&zelvoraDMForm->ADOQ_spxfmx);
     Strip = new ui::ProgressStrip(this);
@@ -81,6 +86,8 @@ TspxftjForm::TspxftjForm(QWidget* parent) : QDialog(parent)
     ui::onEvent(Edit2, &QLineEdit::returnPressed, this, &TspxftjForm::SpeedButton4Click);
 }
 
+TspxftjForm::~TspxftjForm() = default;
+
 void TspxftjForm::layOutSummary()
 {
     DBGrid1->resetColumns();
@@ -94,8 +101,7 @@ void TspxftjForm::layOutDetails()
     DBGrid2->setColumnWidths(kDetailWidths);
     DBGrid2->setFormatter(4, moneyCell);
     DBGrid2->setFormatter(7, moneyCell);
-    // The lines' branch is the comprehensive statistic's.
-    DBGrid2->hideColumnAt(zelvoraDMForm->ADOQ_spxfmx.fieldIndex(QStringLiteral("门店")));
+    Branch2->showColumn(DBGrid2, zelvoraDMForm->ADOQ_spxfmx);
 }
 
 void TspxftjForm::Prepare()
@@ -107,6 +113,10 @@ void TspxftjForm::Prepare()
     for (ui::DateEdit* d : {DateEdit1, DateEdit2, DateEdit3, DateEdit4}) d->setDate(today);
     Edit1->clear();
     Edit2->clear();
+    Branch1->refill(zelvoraDMForm->mainADOC);
+    Branch2->refill(zelvoraDMForm->mainADOC);
+    Branch1->makeRoom({Label1, ComboBox1, Label2, DateEdit1, Label3, DateEdit2, Label4, Edit1}, 12);
+    Branch2->makeRoom({Label5, ComboBox2, Label6, DateEdit3, Label7, DateEdit4, Label8, Edit2}, 12);
     querySummary();
     queryDetails();
     PageControl1->setCurrentWidget(TabSheet1);
@@ -123,7 +133,9 @@ void TspxftjForm::Open()
 void TspxftjForm::querySummary()
 {
     auto& ds = zelvoraDMForm->ADOQ_spxfhz;
-    ds.setCommandText(goodsstats::goodsTotalsStatement(DateEdit1->date(), DateEdit2->date()));
+    const QString branch = Branch1->chosen();
+    ds.setCommandText(goodsstats::goodsTotalsStatement(DateEdit1->date(), DateEdit2->date(), branch));
+    if (!branch.isEmpty()) ds.setParam(QStringLiteral("branch"), branch);
     // Totals come whole at the end.
     stats::openDayRangeInBackground(*Strip, {Panel1, Panel2},
                                     {{&ds, QString(), stats::goodsConditions(ComboBox1, Edit1), [this] { layOutSummary(); }}},
@@ -134,7 +146,8 @@ void TspxftjForm::queryDetails()
 {
     stats::openDayRangeInBackground(
         *Strip, {Panel1, Panel2},
-        {{&zelvoraDMForm->ADOQ_spxfmx, QStringLiteral("消费时间"), stats::goodsConditions(ComboBox2, Edit2), [this] { layOutDetails(); }}},
+        {{&zelvoraDMForm->ADOQ_spxfmx, QStringLiteral("消费时间"),
+          stats::goodsConditions(ComboBox2, Edit2).inBranch(Branch2->chosen()), [this] { layOutDetails(); }}},
         DateEdit3->date(), DateEdit4->date());
 }
 

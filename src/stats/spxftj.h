@@ -2,6 +2,7 @@
 // 商品消费统计: the goods consumed over a date range, totalled per goods item on one page and
 // line by line on the other, filtered by category and goods name.
 #include <QDialog>
+#include <memory>
 
 class QComboBox;
 class QFrame;
@@ -10,11 +11,13 @@ class QLineEdit;
 class QTabWidget;
 class QToolButton;
 namespace ui { class DBGrid; class DateEdit; class ProgressStrip; }
+namespace stats { class BranchChoice; }
 
 class TspxftjForm : public QDialog {
     Q_OBJECT
 public:
     explicit TspxftjForm(QWidget* parent = nullptr);
+    ~TspxftjForm() override;
 
     // The launcher's opening steps (after its right): category lists, today in the four date
     // edits, empty names, both queries for today, the grids laid out, the first page in front.
@@ -38,6 +41,7 @@ public:
     QToolButton* SpeedButton2;
     QToolButton* SpeedButton3;
     ui::DBGrid* DBGrid1;
+    std::unique_ptr<stats::BranchChoice> Branch1;   // of the totals, once the salon has branches
     QFrame* Panel2;
     QLabel* Label5;
     QComboBox* ComboBox2;
@@ -51,6 +55,7 @@ public:
     QToolButton* SpeedButton5;
     QToolButton* SpeedButton6;
     ui::DBGrid* DBGrid2;
+    std::unique_ptr<stats::BranchChoice> Branch2;   // of the lines, once the salon has branches
     ui::ProgressStrip* Strip;   // over the window while a page's query is read
 
 public slots:

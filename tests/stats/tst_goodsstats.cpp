@@ -276,6 +276,70 @@ private slots:
     // Every statistics window reads off the interface's thread: the panel with "停止" is up
     // while it reads, the buttons of all its pages wait, and closing the window stops the reading and
     // closes it once the reading has ended.
+    // Goods totals and lines of one branch (through their visit) or of all: the branches add up
+    // to all of them with what was booked before there were branches; over a short and a long
+    // range alike. A salon of one shop sees no choice on either page.
+    void goodsOfOneBranchOrAll_data()
+    {
+        QTest::addColumn<QString>("branch");   // as chosen; '' = 全部门店
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QStringList>("totals");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("all branches, a day") << "" << 1 << QStringList{"P01|2|96.00", "S01|4|120.00"}
+                                             << QStringList{"洗剪吹", "洗剪吹", "洗发水", "洗剪吹"};
+        QTest::newRow("east, a day") << "东门店" << 1 << QStringList{"P01|2|96.00", "S01|1|30.00"}
+                                     << QStringList{"洗剪吹", "洗发水"};
+        QTest::newRow("west, a day") << "西门店" << 1 << QStringList{"S01|2|60.00"} << QStringList{"洗剪吹"};
+        QTest::newRow("all branches, two years") << "" << 731 << QStringList{"P01|2|96.00", "S01|9|270.00"}
+                                                 << QStringList{"洗剪吹", "洗剪吹", "洗剪吹", "洗发水", "洗剪吹"};
+        QTest::newRow("west, two years") << "西门店" << 731 << QStringList{"S01|7|210.00"}
+                                         << QStringList{"洗剪吹", "洗剪吹"};
+    }
+    void goodsOfOneBranchOrAll()
+    {
+        QFETCH(QString, branch);
+        QFETCH(int, days);
+        QFETCH(QStringList, totals);
+        QFETCH(QStringList, lines);
+        TestInstall t;
+        fx::addCategory("产品类");
+        spxftjForm->Prepare();
+        // The second page is behind the first: its own choice is what is asked.
+        QVERIFY(spxftjForm->Branch1->box->isHidden());
+        QVERIFY(spxftjForm->Branch2->box->isHidden());
+        QVERIFY(spxftjForm->DBGrid2->isColumnHidden(zelvoraDMForm->ADOQ_spxfmx.fieldIndex("门店")));
+        spxftjForm->FormClose();
+
+        fx::openVisit({.no = "V1", .time = day(kToday) + " 09:00:00", .branch = "东门店"});
+        fx::openVisit({.no = "V2", .time = day(kToday) + " 09:00:00", .branch = "西门店"});
+        fx::openVisit({.no = "V3", .time = day(kToday.addDays(-400)) + " 09:00:00", .branch = "西门店"});
+        fx::openVisit({.no = "V4", .time = day(kToday) + " 08:00:00"});   // before there were branches
+        addLineAt("V4", kToday, "08:00:00", "S01", "洗剪吹", "服务类", 30, 1);
+        addLineAt("V1", kToday, "10:00:00", "S01", "洗剪吹", "服务类", 30, 1);
+        addLineAt("V1", kToday, "11:00:00", "P01", "洗发水", "产品类", 48, 2);
+        addLineAt("V2", kToday, "12:00:00", "S01", "洗剪吹", "服务类", 30, 2);
+        addLineAt("V3", kToday.addDays(-400), "10:00:00", "S01", "洗剪吹", "服务类", 30, 5);
+        spxftjForm->Prepare();
+        for (stats::BranchChoice* b : {spxftjForm->Branch1.get(), spxftjForm->Branch2.get()}) {
+            QVERIFY(!b->box->isHidden());
+            QCOMPARE(b->box->currentText(), QString("全部门店"));
+            QCOMPARE(b->box->count(), 3);
+            if (!branch.isEmpty()) b->box->setCurrentText(branch);
+        }
+        spxftjForm->DateEdit1->setDate(kToday.addDays(1 - days));
+        spxftjForm->DateEdit3->setDate(kToday.addDays(1 - days));
+        spxftjForm->SpeedButton1->click();
+        spxftjForm->SpeedButton4->click();
+        QStringList shown;
+        for (int r = 0; r < spxftjForm->DBGrid1->datasetModel()->rowCount(); ++r)
+            shown << QStringList{gridColumn(spxftjForm->DBGrid1, 0)[r], gridColumn(spxftjForm->DBGrid1, 3)[r],
+                                 gridColumn(spxftjForm->DBGrid1, 4)[r]}.join('|');
+        QCOMPARE(shown, totals);
+        QCOMPARE(gridColumn(spxftjForm->DBGrid2, 3), lines);
+        QVERIFY(!spxftjForm->DBGrid2->isColumnHidden(zelvoraDMForm->ADOQ_spxfmx.fieldIndex("门店")));
+        spxftjForm->FormClose();
+    }
+
     void statisticsShowTheirPanelAndCloseOnlyOnceTheReadingHasEnded_data()
     {
         QTest::addColumn<QString>("window");

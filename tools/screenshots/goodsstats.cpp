@@ -40,6 +40,19 @@ void todaysActivity()
     c.execute("insert into [员工提成] ([员工姓名],[提成比例],[日期],[消费编号],[会员卡号],[顾客名称],[数量],[消费金额],"
               "[提成类别],[标记编号]) values('陈刚',5,:d,'V','','顾客20002',2,64.6,1,2)", day);
 }
+
+// A salon of two shops: today's visit and recharge booked by the east desk, a walk-in by the west one.
+void twoShops()
+{
+    todaysActivity();
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QString visit = QDate::currentDate().toString("yyyyMMdd") + "902";
+    auto& c = fx::conn();
+    c.execute("update [顾客消费] set [门店]='东门店'");
+    c.execute("update [会员充值] set [门店]='东门店'");
+    fx::openVisit({.no = visit, .name = "顾客20003", .time = today + " 14:00:00", .branch = "西门店"});
+    fx::addLine({.visit = visit, .goods = "S003", .name = "染发", .price = 198, .qty = 1, .mark = 1, .time = today + " 14:05:00"});
+}
 } // namespace
 
 SHOT("spxftjForm")
@@ -88,17 +101,24 @@ SHOT("zhtjForm")
 
 SHOT("zhtjForm_branches")
 {
-    // A salon of two shops: today's visit and recharge booked by the east desk, a walk-in by the west one.
-    todaysActivity();
-    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-    const QString visit = QDate::currentDate().toString("yyyyMMdd") + "902";
-    auto& c = fx::conn();
-    c.execute("update [顾客消费] set [门店]='东门店'");
-    c.execute("update [会员充值] set [门店]='东门店'");
-    fx::openVisit({.no = visit, .name = "顾客20003", .time = today + " 14:00:00", .branch = "西门店"});
-    fx::addLine({.visit = visit, .goods = "S003", .name = "染发", .price = 198, .qty = 1, .mark = 1, .time = today + " 14:05:00"});
+    twoShops();
     zhtjForm->Prepare();
     return zhtjForm;
+}
+
+SHOT("spxftjForm_branches")
+{
+    twoShops();
+    spxftjForm->Prepare();
+    return spxftjForm;
+}
+
+SHOT("spxftjForm-details_branches")
+{
+    twoShops();
+    spxftjForm->Prepare();
+    spxftjForm->PageControl1->setCurrentWidget(spxftjForm->TabSheet2);
+    return spxftjForm;
 }
 
 SHOT("ygtctjForm")
