@@ -132,6 +132,23 @@ EmployeeRefusal saveEmployee(db::Connection& conn, const Employee& e, bool addin
     return EmployeeRefusal::None;
 }
 
+void deleteEmployee(db::Connection& conn, const QString& name)
+{
+    conn.execute(q("delete from [员工信息] where [员工姓名]=:ygxm"), {{q(":ygxm"), name}});
+}
+
+qint64 addPointsGoods(db::Connection& conn, const QString& code, const QString& name, qint64 points)
+{
+    conn.execute(q("insert into [积分商品] ([商品编号],[商品名称],[所得积分]) values(:spbh,:spmc,:sdjf)"),
+                 {{q(":spbh"), code}, {q(":spmc"), name}, {q(":sdjf"), points}});
+    return conn.lastInsertRowId();
+}
+
+void deletePointsGoods(db::Connection& conn, qint64 number)
+{
+    conn.execute(q("delete from [积分商品] where [编号]=:bh"), {{q(":bh"), number}});
+}
+
 QList<TreeCategory> goodsTree(db::Connection& conn)
 {
     QList<TreeCategory> tree;

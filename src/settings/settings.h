@@ -70,6 +70,8 @@ enum class EmployeeRefusal { None, EmptyName, DuplicateName };
 // Adds (refusing an empty or existing name) or updates the row of that name (the name itself
 // never changes).
 EmployeeRefusal saveEmployee(db::Connection& conn, const Employee& e, bool adding);
+// Only the employee's row: the commission history keeps the name as text.
+void deleteEmployee(db::Connection& conn, const QString& name);
 
 // The goods tree of the points page: every category in table order with its goods.
 struct TreeGoods {
@@ -81,6 +83,11 @@ struct TreeCategory {
     QList<TreeGoods> goods;
 };
 QList<TreeCategory> goodsTree(db::Connection& conn);
+
+// 积分商品: goods that earn their own points; the same goods may be listed more than once.
+// Adds a row and answers its 编号.
+qint64 addPointsGoods(db::Connection& conn, const QString& code, const QString& name, qint64 points);
+void deletePointsGoods(db::Connection& conn, qint64 number);
 // A goods node's text: code, ":", name, " ￥" and the price with two decimals.
 QString goodsNodeText(const TreeGoods& g);
 

@@ -594,10 +594,10 @@ void TxtszForm::SpeedButton2Click()
         return;
     }
     db::Dataset& jfsp = zelvoraDMForm->ADODS_jfsp;
-    if (!jfsp.isOpen()) jfsp.open();
-    jfsp.append({{q("商品编号"), SelectedGoodsCode},
-                 {q("商品名称"), SelectedGoodsName},
-                 {q("所得积分"), wholeNumber(Edit5)}});
+    settings::addPointsGoods(zelvoraDMForm->mainADOC, SelectedGoodsCode, SelectedGoodsName, wholeNumber(Edit5));
+    jfsp.reopen();
+    jfsp.last();
+    setupGrid7();
 }
 
 void TxtszForm::SpeedButton3Click()
@@ -605,7 +605,11 @@ void TxtszForm::SpeedButton3Click()
     db::Dataset& jfsp = zelvoraDMForm->ADODS_jfsp;
     if (!jfsp.isOpen() || jfsp.isEmpty() || jfsp.recNo() < 0) return;
     if (!ui::confirm(this, q("确定删除该积分商品吗？"), q("删除"))) return;
-    jfsp.deleteCurrent();
+    const int row = jfsp.recNo();
+    settings::deletePointsGoods(zelvoraDMForm->mainADOC, jfsp.value(q("编号")).toLongLong());
+    jfsp.reopen();
+    jfsp.setRecNo(qMin(row, jfsp.recordCount() - 1));
+    setupGrid7();
 }
 
 // ---- employees ---------------------------------------------------------------------------
@@ -630,6 +634,9 @@ void TxtszForm::BitBtn28Click()
     db::Dataset& ygxx = zelvoraDMForm->ADODS_ygxx;
     if (!ygxx.isOpen() || ygxx.isEmpty() || ygxx.recNo() < 0) return;
     if (!ui::confirm(this, q("确定删除该员工信息吗？"), q("删除"))) return;
-    // Only the employee's row: the commission history keeps the name as text.
-    ygxx.deleteCurrent();
+    const int row = ygxx.recNo();
+    settings::deleteEmployee(zelvoraDMForm->mainADOC, ygxx.value(q("员工姓名")).toString());
+    ygxx.reopen();
+    ygxx.setRecNo(qMin(row, ygxx.recordCount() - 1));
+    setupGrid9();
 }

@@ -97,6 +97,19 @@ QuantityChange changeQuantity(qint64 memberPoints, qint64 unit, qint64 oldPoints
 
 void clearChosen(db::Connection& c) { c.execute(q("delete from [临时兑换商品]")); }
 
+void choose(db::Connection& c, const QString& code, const QString& name, qint64 pieces, qint64 points)
+{
+    c.execute(q("insert into [临时兑换商品] ([商品编号],[商品名称],[数量],[兑换积分]) values(:spbh,:spmc,:sl,:dhjf)"),
+              {{q(":spbh"), code}, {q(":spmc"), name}, {q(":sl"), pieces}, {q(":dhjf"), points}});
+}
+
+void unchoose(db::Connection& c, const QString& name)
+{
+    // The list has no key of its own; the window lists a name once.
+    c.execute(q("delete from [临时兑换商品] where rowid=(select min(rowid) from [临时兑换商品] where [商品名称]=:spmc)"),
+              {{q(":spmc"), name}});
+}
+
 Result exchangeChosen(db::Connection& c, const QString& card, const QString& memberName, const QDate& day)
 {
     db::Transaction tx(c);

@@ -56,6 +56,10 @@ struct Result {
 
 // Empties the chosen list 临时兑换商品 before a new exchange starts.
 void clearChosen(db::Connection& c);
+// Adds goods to the chosen list: `pieces` of it for `points` in all.
+void choose(db::Connection& c, const QString& code, const QString& name, qint64 pieces, qint64 points);
+// Takes one row of that goods name off the chosen list.
+void unchoose(db::Connection& c, const QString& name);
 
 // Books the chosen rows of 临时兑换商品 as exchange records of `day`, each with the member's
 // points left after it, lowers the member's points and empties the chosen list; one transaction.

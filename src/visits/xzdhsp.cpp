@@ -120,9 +120,9 @@ void TxzdhspForm::BitBtn1Click()
         }
     }
     const qint64 points = n.pieces * goods.value(fields::exchange::kPoints).toLongLong();
-    if (!chosen.isOpen()) chosen.open();
-    chosen.append({{fields::goods::kCode, goods.value(fields::goods::kCode)}, {fields::goods::kName, name},
-                   {fields::exchange::kQuantity, n.pieces}, {fields::exchange::kPoints, points}});
+    exchange::choose(zelvoraDMForm->mainADOC, goods.value(fields::goods::kCode).toString(), name, n.pieces, points);
+    chosen.reopen();
+    chosen.last();
     setupGrids();
     SelectedPoints += points;
 }
@@ -131,8 +131,12 @@ void TxzdhspForm::BitBtn2Click()
 {
     db::Dataset& chosen = zelvoraDMForm->ADODS_tmpdhsp;
     if (!chosen.isOpen() || chosen.isEmpty()) return;
-    SelectedPoints -= chosen.value(fields::exchange::kPoints).toLongLong();
-    chosen.deleteCurrent();
+    const qint64 points = chosen.value(fields::exchange::kPoints).toLongLong();
+    const int row = chosen.recNo();
+    exchange::unchoose(zelvoraDMForm->mainADOC, chosen.value(fields::goods::kName).toString());
+    SelectedPoints -= points;
+    chosen.reopen();
+    chosen.setRecNo(qMin(row, chosen.recordCount() - 1));
     setupGrids();
 }
 

@@ -1,8 +1,10 @@
 // The work lists dialogs edit before they confirm: the count-card list with its commission rows
-// and the count-card catalogue's two service lists, on the connection given (no window).
+// the count-card catalogue's two service lists, the chosen exchange goods and the rows the
+// settings window deletes, on the connection given (no window).
 #include "db/dataset.h"
 #include "fixture.h"
 #include "settings/cards.h"
+#include "settings/settings.h"
 #include "visits/countcard.h"
 #include "visits/exchange.h"
 
@@ -85,12 +87,38 @@ private slots:
         QCOMPARE(fx::rowsOf({s("临时计次卡消费"), s("临时员工提成")}), before);
     }
 
-    void exchangeStartsFromAnEmptyChoice()
+    void exchangeChoiceChangesOneRowAtATime()
     {
         TestInstall t(false);
-        fx::conn().execute(s("insert into [临时兑换商品] ([商品编号],[商品名称],[数量],[兑换积分]) values('D1','毛巾',1,50)"));
+        exchange::choose(fx::conn(), s("D1"), s("毛巾"), 2, 100);
+        exchange::choose(fx::conn(), s("D2"), s("梳子"), 1, 30);
+        exchange::choose(fx::conn(), s("D1"), s("毛巾"), 1, 50);
+        exchange::unchoose(fx::conn(), s("毛巾"));
+        QCOMPARE(rows(s("select [商品编号],[商品名称],[数量],[兑换积分] from [临时兑换商品] order by rowid")),
+                 (QStringList{s("D2/梳子/1/30"), s("D1/毛巾/1/50")}));
         exchange::clearChosen(fx::conn());
         QCOMPARE(fx::count(s("临时兑换商品")), 0);
+    }
+
+    void pointsGoodsListedTwiceLeaveOneAtATime()
+    {
+        TestInstall t(false);
+        const qint64 first = settings::addPointsGoods(fx::conn(), s("P2"), s("护手霜"), 6);
+        const qint64 second = settings::addPointsGoods(fx::conn(), s("P2"), s("护手霜"), 8);
+        QVERIFY(first != second);
+        settings::deletePointsGoods(fx::conn(), first);
+        QCOMPARE(rows(s("select [商品编号],[商品名称],[所得积分] from [积分商品]")), QStringList{s("P2/护手霜/8")});
+    }
+
+    void deletedEmployeeKeepsTheCommissionHistory()
+    {
+        TestInstall t(false);
+        fx::addEmployee(s("王丽"));
+        fx::addEmployee(s("李娜"));
+        fx::addCommission(s("王丽"), QDate::currentDate(), 1, 10, 1, 30);
+        settings::deleteEmployee(fx::conn(), s("王丽"));
+        QCOMPARE(rows(s("select [员工姓名] from [员工信息]")), QStringList{s("李娜")});
+        QCOMPARE(fx::count(s("员工提成"), s("[员工姓名]='王丽'")), 1);
     }
 
     void serviceListsOfACard_data()
