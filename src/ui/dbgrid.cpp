@@ -295,6 +295,16 @@ void DBGrid::resetColumns()
     }
 }
 
+QChar DBGrid::widestDigit(const QFont& font)
+{
+    // Whole pixels would tie digits that differ by a fraction, which a long number adds up.
+    const QFontMetricsF fm(font);
+    QChar digit = u'0';
+    for (char16_t d = u'1'; d <= u'9'; ++d)
+        if (fm.horizontalAdvance(QChar(d)) > fm.horizontalAdvance(digit)) digit = QChar(d);
+    return digit;
+}
+
 void DBGrid::fitColumn(int col)
 {
     if (col < 0 || col >= m_model.columnCount()) return;
@@ -308,14 +318,19 @@ void DBGrid::fitColumn(int col)
         const int rows = std::min(m_model.rowCount(), kFitRows);
         auto known = m_widest.constFind(col);
         if (known == m_widest.constEnd()) {
-            // A text met before has been measured: levels, schemes, dates and amounts repeat.
+            // Shaping a text is the dear part, so each shape is measured once: its digits all
+            // made the font's widest digit. Dates, times, amounts and numbers of one length then
+            // cost one measurement, and a text is never wider than its shape.
+            const QChar wideDigit = widestDigit(font());
             int widest = 0;
             QSet<QString> measured;
             for (int r = 0; r < rows; ++r) {
-                const QString text = m_model.displayText(r, col);
-                if (measured.contains(text)) continue;
-                measured.insert(text);
-                widest = std::max(widest, fm.horizontalAdvance(text));
+                QString shape = m_model.displayText(r, col);
+                for (QChar& ch : shape)
+                    if (ch >= u'0' && ch <= u'9') ch = wideDigit;
+                if (measured.contains(shape)) continue;
+                widest = std::max(widest, fm.horizontalAdvance(shape));
+                measured.insert(std::move(shape));
             }
             known = m_widest.insert(col, widest);
         }

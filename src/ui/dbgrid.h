@@ -104,6 +104,7 @@ private:
     QHash<int, int> m_widest;   // column -> widest text of its first kFitRows rows, while valid
     void syncFromDataset(int row);
     void fitColumn(int col);
+    static QChar widestDigit(const QFont& font);
     void fitColumns();
     DatasetModel m_model;
     QMap<int, int> m_widths;   // the widths the window asked for

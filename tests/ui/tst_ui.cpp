@@ -12,6 +12,7 @@
 
 #include <QClipboard>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -118,6 +119,59 @@ private slots:
         grid.resetColumns();
         QCOMPARE(grid.model()->index(0, 1).data().toString(), QString("5"));
         QCOMPARE(grid.model()->index(0, 0).data().toString(), QString("c"));
+    }
+
+    // A column is widened to every text of its first rows, also when texts of one shape are
+    // measured once. In a font whose digits differ in width, 1 and 8 below stand for its
+    // narrowest and widest digit, so the narrow texts come first.
+    void aColumnFitsEveryTextOfItsFirstRows_data()
+    {
+        QTest::addColumn<bool>("proportionalDigits");
+        QTest::addColumn<QStringList>("texts");
+        const QList<std::pair<const char*, QStringList>> cases = {
+            {"digits", {"13111111111", "1111", "13888888888", "13000000000", "4444"}},
+            {"amounts", {"111,111.11", "-1.11", "888,888.88", "-888,888.88", "0.00"}},
+            {"date-times", {"2011-11-11 11:11:11", "2011-11-11", "2088-08-08 08:08:08", "2088-08-08"}},
+            {"Chinese and digits", {"会员111111号", "会员888888号", "王丽", "王丽丽"}},
+            {"letters of one length", {"iiiiiiiiii", "ab", "WWWWWWWWWW", "mm"}},
+        };
+        for (bool proportional : {false, true})
+            for (const auto& [name, texts] : cases)
+                QTest::addRow("%s, %s", proportional ? "digits of unequal width" : "program font", name) << proportional << texts;
+    }
+
+    void aColumnFitsEveryTextOfItsFirstRows()
+    {
+        QFETCH(bool, proportionalDigits);
+        QFETCH(QStringList, texts);
+        TestInstall t(false);
+        ui::DBGrid grid;
+        if (proportionalDigits) {
+            for (const QString& f : QFontDatabase::families()) {
+                const QFontMetricsF fm(QFont(f, 16));
+                const auto [narrow, wide] = std::minmax({u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9'},
+                    [&](char16_t a, char16_t b) { return fm.horizontalAdvance(QChar(a)) < fm.horizontalAdvance(QChar(b)); });
+                if (fm.horizontalAdvance(QChar(narrow)) == fm.horizontalAdvance(QChar(wide))) continue;
+                grid.setFont(QFont(f, 16));
+                for (QString& text : texts)
+                    for (QChar& ch : text)
+                        ch = ch == u'1' ? QChar(narrow) : ch == u'8' ? QChar(wide) : ch;
+                break;
+            }
+            if (grid.font() == QApplication::font()) QSKIP("no installed font has digits of unequal width");
+        }
+        db::Dataset d(&zelvoraDMForm->mainADOC, QStringLiteral("rows"),
+                      QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
+                                     "select i from n").arg(texts.size() - 1));
+        d.open();
+        grid.setDataset(&d);
+        grid.setFormatter(0, [texts](const QVariant& v) { return texts.value(v.toInt()); });
+        grid.setColumnWidth(0, 4);
+        const QFontMetrics fm(grid.font());
+        const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+        for (const QString& text : texts)
+            QVERIFY2(fm.horizontalAdvance(text) <= grid.columnWidth(0) - margins,
+                     qPrintable(QStringLiteral("%1 in %2 px").arg(text).arg(grid.columnWidth(0))));
     }
 
     void numericEditsTakeOnlyTheirCharacters_data()
