@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The front-desk benchmark: generates the ten-year history of a busy salon once (cached in
 # out/bench), then times every action through the program's windows, each in a process of its
-# own, beside the engine time of the same statements. Not part of the test suite's timing;
-# `--tiny` runs everything once on a small history so the benchmark cannot rot.
+# own, beside the engine time of the same statements (raw: replayed on a connection of their
+# own, every column of every row read, as any client of them must). Not part of the test
+# suite's timing; `--tiny` runs everything once on a small history so the benchmark cannot rot.
 # `--postgresql` copies the history (lanxing --copy-database, once) into a database of a
 # throwaway cluster in out/bench/pgcluster and times the program there (no raw column).
-#   bash scripts/bench.sh [--tiny] [--postgresql] [--reps N] [action...]
+#   bash scripts/bench.sh [--help] [--tiny] [--postgresql] [--reps N] [action...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -20,6 +21,7 @@ while [ $# -gt 0 ]; do
             home="$(mktemp -d)"; trap 'rm -rf "$home" "$home.pg"' EXIT; reps=1; shift ;;
     --reps) reps="$2"; shift 2 ;;
     --postgresql) pg=1; shift ;;
+    --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) break ;;
   esac
 done

@@ -1,6 +1,6 @@
 // Times one front-desk action or statistic through the program's own windows (offscreen) on an
 // installation, and beside it the engine time of the same statements replayed on a second
-// connection; prints one tab-separated line: action, program ms, raw ms, peak resident KB.
+// connection, every column of every row read; prints one tab-separated line: action, program ms, raw ms, peak resident KB.
 //   lanxing_bench --list
 //   LANXING_HOME=DIR lanxing_bench <action> [repetitions]
 // On an installation of the PostgreSQL engine the raw column is 0: the replay is SQLCipher's.
@@ -84,7 +84,28 @@ int trace(unsigned, void*, void* p, void*)
 }
 
 // Replays the captured statements on a connection of its own, inside a transaction that is
-// rolled back, stepping every row and doing nothing with it.
+// rolled back, reading every column of every row in its stored type, as any client of them
+// must (stepping alone leaves texts and numbers unread).
+// What a row holds, summed so the reads are not left out.
+volatile std::size_t g_read = 0;
+
+void readRow(sqlite3_stmt* st)
+{
+    std::size_t sum = 0;
+    for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) {
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER: sum += std::size_t(sqlite3_column_int64(st, c)); break;
+        case SQLITE_FLOAT: sum += std::size_t(sqlite3_column_double(st, c)); break;
+        case SQLITE_TEXT:
+            if (const unsigned char* t = sqlite3_column_text(st, c)) sum += t[0] + std::size_t(sqlite3_column_bytes(st, c));
+            break;
+        case SQLITE_BLOB: sqlite3_column_blob(st, c); sum += std::size_t(sqlite3_column_bytes(st, c)); break;
+        default: break;
+        }
+    }
+    g_read = g_read + sum;
+}
+
 double replay(const QStringList& statements)
 {
     db::Connection c;
@@ -99,7 +120,7 @@ double replay(const QStringList& statements)
             continue;
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare16_v2(c.handle(), s.utf16(), -1, &st, nullptr) == SQLITE_OK && st)
-            while (sqlite3_step(st) == SQLITE_ROW) {}
+            while (sqlite3_step(st) == SQLITE_ROW) readRow(st);
         sqlite3_finalize(st);
     }
     const double ms = t.nsecsElapsed() / 1e6;
