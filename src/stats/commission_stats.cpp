@@ -21,10 +21,23 @@ const char16_t kDetailsSql[] =
     u"select [提成比例],[日期],[会员卡号],[顾客名称],[数量],[消费金额],[提成类别] from [员工提成] "
     u"where [员工姓名]=:ygxm and [日期]>=:begintime and [日期]<=:endtime";
 
-db::Params rangeParams(const QDate& from, const QDate& to)
+// The records of one branch are those of its visits: the join only then, which keeps the
+// statements of all branches on the records alone.
+const char16_t kBranchSummarySql[] =
+    u"select t.[员工姓名],t.[提成比例],t.[数量],t.[消费金额],t.[提成类别] from [员工提成] t "
+    u"join [顾客消费] v on v.[消费编号]=t.[消费编号] "
+    u"where t.[日期]>=:begintime and t.[日期]<=:endtime and v.[门店]=:branch";
+const char16_t kBranchDetailsSql[] =
+    u"select t.[提成比例],t.[日期],t.[会员卡号],t.[顾客名称],t.[数量],t.[消费金额],t.[提成类别] from [员工提成] t "
+    u"join [顾客消费] v on v.[消费编号]=t.[消费编号] "
+    u"where t.[员工姓名]=:ygxm and t.[日期]>=:begintime and t.[日期]<=:endtime and v.[门店]=:branch";
+
+db::Params rangeParams(const QDate& from, const QDate& to, const QString& branch)
 {
     // Commission dates are stored as dates; the whole of the last day is included all the same.
-    return {{q(":begintime"), fmt::dayStart(from)}, {q(":endtime"), fmt::dayEnd(to)}};
+    db::Params p{{q(":begintime"), fmt::dayStart(from)}, {q(":endtime"), fmt::dayEnd(to)}};
+    if (!branch.isEmpty()) p.append({q(":branch"), branch});
+    return p;
 }
 
 // The result columns of `names`, in that order; a missing one throws.
@@ -121,13 +134,14 @@ void clearWorkTables(db::Connection& c)
     tx.commit();
 }
 
-int rebuildSummary(db::Connection& c, const QDate& from, const QDate& to, db::Connection* reader, work::Progress* progress)
+int rebuildSummary(db::Connection& c, const QDate& from, const QDate& to, db::Connection* reader, work::Progress* progress,
+                   const QString& branch)
 {
     // Streamed into one total per employee: years of records are never held at once.
     QList<Total> totals;
     bool stopped = false;
-    const QString sql = QString::fromUtf16(kSummarySql);
-    const db::Params params = rangeParams(from, to);
+    const QString sql = QString::fromUtf16(branch.isEmpty() ? kSummarySql : kBranchSummarySql);
+    const db::Params params = rangeParams(from, to, branch);
     const auto sum = [&](db::Connection& on) {
         db::Statement st(on, sql, params);
         st.setContext(q("员工提成汇总"));
@@ -203,13 +217,13 @@ int rebuildSummary(db::Connection& c, const QDate& from, const QDate& to, db::Co
     return int(totals.size());
 }
 
-int rebuildDetails(db::Connection& c, const QString& employee, const QDate& from, const QDate& to)
+int rebuildDetails(db::Connection& c, const QString& employee, const QDate& from, const QDate& to, const QString& branch)
 {
-    db::Params params = rangeParams(from, to);
+    db::Params params = rangeParams(from, to, branch);
     params.append({q(":ygxm"), employee});
     db::Transaction tx(c);
     c.execute(q("delete from [员工提成明细]"));
-    db::Statement src(c, QString::fromUtf16(kDetailsSql), params);
+    db::Statement src(c, QString::fromUtf16(branch.isEmpty() ? kDetailsSql : kBranchDetailsSql), params);
     src.setContext(q("员工提成明细"));
     const QList<int> col = columnsOf(src, q("员工提成明细"), {q("提成类别"), q("消费金额"), q("数量"), q("提成比例"), q("日期"),
                                                             q("会员卡号"), q("顾客名称")});

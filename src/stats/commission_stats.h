@@ -52,11 +52,13 @@ void clearWorkTables(db::Connection& c);
 // Rebuilds 员工提成汇总 on `c` from the records dated from `from` to `to`, both days included,
 // in one transaction. Answers the number of employees. With a `reader` (a connection of its
 // own) the records are read and summed off the calling thread, followed by `progress`; when
-// it is stopped the summary stays as it was and the answer is -1.
+// it is stopped the summary stays as it was and the answer is -1. With a branch only the records
+// of that branch's visits count; '' for all branches.
 int rebuildSummary(db::Connection& c, const QDate& from, const QDate& to, db::Connection* reader = nullptr,
-                   work::Progress* progress = nullptr);
+                   work::Progress* progress = nullptr, const QString& branch = {});
 // Rebuilds 员工提成明细 on `c` with the records of one employee in the range, in one
 // transaction. Answers the number of records.
-int rebuildDetails(db::Connection& c, const QString& employee, const QDate& from, const QDate& to);
+int rebuildDetails(db::Connection& c, const QString& employee, const QDate& from, const QDate& to,
+                   const QString& branch = {});
 
 } // namespace commission

@@ -3,6 +3,7 @@
 #include "app/formregistry.h"
 #include "data/zelvoraDM.h"
 #include "core/formats.h"
+#include "stats/branchchoice.h"
 #include "stats/commission_stats.h"
 #include "stats/goodsstats.h"
 #include "stats/memberstats.h"
@@ -57,6 +58,8 @@ TygtctjForm::TygtctjForm(QWidget* parent) : QDialog(parent)
     SpeedButton2 = ui::flatButton(Panel1, "SpeedButton2", QStringLiteral("打印"), QStyle::SP_FileIcon, 564, 4);
     SpeedButton3 = ui::flatButton(Panel1, "SpeedButton3", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, 624, 4);
 
+    Branch = std::make_unique<stats::BranchChoice>(Panel1, QRect{8, 36, 62, 20}, QRect{70, 34, 110, 22});
+
     GroupBox1 = ui::group(this, "GroupBox1", QStringLiteral("员工提成汇总"), {0, 64, 692, 200});
     DBGrid1 = ui::place(new ui::DBGrid(GroupBox1), "DBGrid1", {4, 18, 684, 178});
     DBGrid1->setDataset(&zelvoraDMForm->ADODS_ygtchz);
@@ -71,6 +74,8 @@ TygtctjForm::TygtctjForm(QWidget* parent) : QDialog(parent)
     connect(DBGrid1, &ui::DBGrid::cellClicked, this,
             [this](int row, int) { ui::guarded(this, [&] { DBGrid1CellClick(row); }); });
 }
+
+TygtctjForm::~TygtctjForm() = default;
 
 void TygtctjForm::layOutSummary()
 {
@@ -91,7 +96,7 @@ void TygtctjForm::layOutDetails()
 void TygtctjForm::showDetails(const QString& employee)
 {
     zelvoraDMForm->ADODS_ygtcmx.close();
-    commission::rebuildDetails(zelvoraDMForm->mainADOC, employee, DateEdit1->date(), DateEdit2->date());
+    commission::rebuildDetails(zelvoraDMForm->mainADOC, employee, DateEdit1->date(), DateEdit2->date(), m_branch);
     // Laid out when the window was prepared: the grid fits its columns to the new rows as they
     // open, the set-up kept (a set-up again measured the formatted columns twice more).
     zelvoraDMForm->ADODS_ygtcmx.open();
@@ -106,6 +111,9 @@ void TygtctjForm::Prepare()
     const QDate today = QDate::currentDate();
     DateEdit1->setDate(today);
     DateEdit2->setDate(today);
+    Branch->refill(zelvoraDMForm->mainADOC);
+    Branch->makeRoom({Label1, ComboBox1, Label2, DateEdit1, Label3, DateEdit2}, 12);
+    m_branch.clear();
 
     closeWorkTables();
     commission::clearWorkTables(zelvoraDMForm->mainADOC);
@@ -131,11 +139,13 @@ void TygtctjForm::SpeedButton1Click()
         const auto done = qScopeGuard([this] { Strip->finish(); });
         summary.setFiltered(false);
         summary.close();
+        const QString branch = Branch->chosen();
         if (commission::rebuildSummary(zelvoraDMForm->mainADOC, DateEdit1->date(), DateEdit2->date(),
-                                       &zelvoraDMForm->reader(), &progress) < 0) {
+                                       &zelvoraDMForm->reader(), &progress, branch) < 0) {
             summary.open();
             return;
         }
+        m_branch = branch;
     }
     BusyCursor busy;
     summary.open();

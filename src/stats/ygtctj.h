@@ -2,18 +2,21 @@
 // 员工提成统计: each employee's commission over a date range, worked out from the commission
 // records, and the records of the employee chosen in the summary.
 #include <QDialog>
+#include <memory>
 
 class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QToolButton;
+namespace stats { class BranchChoice; }
 namespace ui { class DBGrid; class DateEdit; class ProgressStrip; }
 
 class TygtctjForm : public QDialog {
     Q_OBJECT
 public:
     explicit TygtctjForm(QWidget* parent = nullptr);
+    ~TygtctjForm() override;
 
     // The launcher's opening steps (after its right): employee list, today's dates, both work
     // tables emptied and their grids laid out; nothing is computed until "查询".
@@ -31,6 +34,7 @@ public:
     QToolButton* SpeedButton1;
     QToolButton* SpeedButton2;
     QToolButton* SpeedButton3;
+    std::unique_ptr<stats::BranchChoice> Branch;   // once the salon has branches
     QGroupBox* GroupBox1;
     ui::DBGrid* DBGrid1;
     QGroupBox* GroupBox2;
@@ -52,6 +56,8 @@ private:
     void layOutSummary();
     void layOutDetails();
     void showDetails(const QString& employee);
+
+    QString m_branch;   // of the summary shown: its details are of the same branch
 };
 
 extern TygtctjForm* ygtctjForm;

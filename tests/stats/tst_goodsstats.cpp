@@ -164,6 +164,59 @@ private slots:
         ygtctjForm->FormClose();
     }
 
+    // Commissions through their visit's branch: all branches by default (with the records of
+    // before there were branches), or the one chosen, its details the same; the choice is
+    // not there for a salon of one shop.
+    void commissionOfOneBranchOrAll_data()
+    {
+        QTest::addColumn<QString>("branch");   // as chosen; '' = 全部门店
+        QTest::addColumn<QStringList>("employees");
+        QTest::addColumn<QStringList>("totals");
+        QTest::addColumn<QStringList>("firstDetails");   // customers of the first employee's records
+        QTest::newRow("all branches") << "" << QStringList{"李四", "王丽"} << QStringList{"10.00", "17.00"}
+                                      << QStringList{"甲"};
+        QTest::newRow("east") << "东门店" << QStringList{"李四", "王丽"} << QStringList{"10.00", "5.00"}
+                              << QStringList{"甲"};
+        QTest::newRow("west") << "西门店" << QStringList{"王丽"} << QStringList{"10.00"} << QStringList{"乙"};
+    }
+    void commissionOfOneBranchOrAll()
+    {
+        QFETCH(QString, branch);
+        QFETCH(QStringList, employees);
+        QFETCH(QStringList, totals);
+        QFETCH(QStringList, firstDetails);
+        TestInstall t;
+        fx::addEmployee("王丽");
+        fx::addEmployee("李四");
+        fx::addCommission("李四", kToday, 1, 10, 2, 50, "甲");
+        fx::addCommission("王丽", kToday, 2, 5, 2, 0, "乙");
+        fx::addCommission("王丽", kToday, 2, 5, 1, 0, "丙");
+        fx::addCommission("王丽", kToday, 2, 2, 1, 0, "丁");
+        ygtctjForm->Prepare();
+        QVERIFY(ygtctjForm->Branch->box->isHidden());
+        ygtctjForm->FormClose();
+
+        fx::openVisit({.no = "V1", .time = day(kToday) + " 09:00:00", .branch = "东门店"});
+        fx::openVisit({.no = "V2", .time = day(kToday) + " 10:00:00", .branch = "西门店"});
+        fx::openVisit({.no = "V3", .time = day(kToday) + " 08:00:00"});   // before there were branches
+        const QList<std::pair<QString, QString>> visitOf{{"甲", "V1"}, {"乙", "V2"}, {"丙", "V1"}, {"丁", "V3"}};
+        for (const auto& [customer, visit] : visitOf)
+            fx::conn().execute("update [员工提成] set [消费编号]=:v where [顾客名称]=:c", {{":v", visit}, {":c", customer}});
+        ygtctjForm->Prepare();
+        QVERIFY(ygtctjForm->Branch->box->isVisibleTo(ygtctjForm));
+        QCOMPARE(ygtctjForm->Branch->box->currentText(), QString("全部门店"));
+        if (!branch.isEmpty()) ygtctjForm->Branch->box->setCurrentText(branch);
+        ygtctjForm->SpeedButton1->click();
+        QCOMPARE(gridColumn(ygtctjForm->DBGrid1, 0), employees);
+        QCOMPARE(gridColumn(ygtctjForm->DBGrid1, 1), totals);
+        QCOMPARE(gridColumn(ygtctjForm->DBGrid2, 2), firstDetails);
+        // A row clicked after the choice was changed keeps the branch of the summary shown.
+        ygtctjForm->Branch->box->setCurrentIndex(0);
+        emit ygtctjForm->DBGrid1->cellClicked(employees.size() - 1, 0);
+        QCOMPARE(gridColumn(ygtctjForm->DBGrid2, 2).size(), branch.isEmpty() ? 3 : 1);
+        ygtctjForm->FormClose();
+    }
+
     void commissionWindowWithNobodyInRangeShowsNoDetails()
     {
         TestInstall t;

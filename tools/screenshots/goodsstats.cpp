@@ -2,6 +2,7 @@
 #include "core/formats.h"
 #include "fixture.h"
 #include "shots.h"
+#include "stats/branchchoice.h"
 #include "stats/dhsptj.h"
 #include "stats/kcsptj.h"
 #include "stats/spxftj.h"
@@ -52,6 +53,8 @@ void twoShops()
     c.execute("update [会员充值] set [门店]='东门店'");
     fx::openVisit({.no = visit, .name = "顾客20003", .time = today + " 14:00:00", .branch = "西门店"});
     fx::addLine({.visit = visit, .goods = "S003", .name = "染发", .price = 198, .qty = 1, .mark = 1, .time = today + " 14:05:00"});
+    c.execute("update [员工提成] set [消费编号]=:v where [员工姓名]='王丽'", {{":v", QDate::currentDate().toString("yyyyMMdd") + "901"}});
+    c.execute("update [员工提成] set [消费编号]=:v where [员工姓名]='陈刚'", {{":v", visit}});
 }
 } // namespace
 
@@ -125,6 +128,15 @@ SHOT("ygtctjForm")
 {
     todaysActivity();
     ygtctjForm->Prepare();
+    ygtctjForm->SpeedButton1Click();
+    return ygtctjForm;
+}
+
+SHOT("ygtctjForm_branches")
+{
+    twoShops();
+    ygtctjForm->Prepare();
+    ygtctjForm->Branch->box->setCurrentText("东门店");
     ygtctjForm->SpeedButton1Click();
     return ygtctjForm;
 }
