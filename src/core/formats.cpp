@@ -75,13 +75,11 @@ QString dayStart(const QDate& d) { return dbDate(d); }
 QString dayEnd(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"); }
 QString nowText() { return dbDateTime(QDateTime::currentDateTime()); }
 
-QDateTime parseDbDateTime(const QVariant& v)
+namespace {
+// The stored form, "yyyy-MM-dd" or "yyyy-MM-dd hh:mm:ss", read by hand: a format string parsed
+// per row made lists of years slow.
+bool readStored(QStringView s, QDate* day, QTime* time)
 {
-    if (!v.isValid() || v.isNull()) return {};
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
-    if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
-    QString s = v.toString().trimmed();
-    // The stored form read by hand: a format string parsed per row made lists of years slow.
     const auto digits = [&](int at, int n) {
         int x = 0;
         for (int i = at; i < at + n; ++i) {
@@ -91,22 +89,47 @@ QDateTime parseDbDateTime(const QVariant& v)
         }
         return x;
     };
-    if ((s.size() == 19 || s.size() == 10) && s[4] == u'-' && s[7] == u'-') {
-        const QDate d(digits(0, 4), digits(5, 2), digits(8, 2));
-        if (d.isValid() && digits(0, 4) >= 0 && digits(5, 2) >= 0 && digits(8, 2) >= 0) {
-            if (s.size() == 10) return QDateTime(d, QTime(0, 0));
-            if (s[10] == u' ' && s[13] == u':' && s[16] == u':') {
-                const QTime t(digits(11, 2), digits(14, 2), digits(17, 2));
-                if (t.isValid() && digits(11, 2) >= 0 && digits(14, 2) >= 0 && digits(17, 2) >= 0) return QDateTime(d, t);
-            }
-        }
+    if ((s.size() != 19 && s.size() != 10) || s[4] != u'-' || s[7] != u'-') return false;
+    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+    if (y < 0 || m < 0 || d < 0 || !QDate::isValid(y, m, d)) return false;
+    if (s.size() == 10) {
+        *day = QDate(y, m, d);
+        *time = QTime(0, 0);
+        return true;
     }
+    if (s[10] != u' ' || s[13] != u':' || s[16] != u':') return false;
+    const int h = digits(11, 2), mi = digits(14, 2), se = digits(17, 2);
+    if (h < 0 || mi < 0 || se < 0 || !QTime::isValid(h, mi, se)) return false;
+    *day = QDate(y, m, d);
+    *time = QTime(h, mi, se);
+    return true;
+}
+} // namespace
+
+QDateTime parseDbDateTime(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+    const QString s = v.toString().trimmed();
+    QDate day;
+    QTime time;
+    if (readStored(s, &day, &time)) return QDateTime(day, time);
     QDateTime t = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     if (!t.isValid()) t = QDateTime(QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
     return t;
 }
 
-QDate parseDbDate(const QVariant& v) { return parseDbDateTime(v).date(); }
+QDate parseDbDate(const QVariant& v)
+{
+    // The stored form gives its day with no date-time built (a join-date query tests every member twice).
+    if (v.typeId() == QMetaType::QString) {
+        QDate day;
+        QTime time;
+        if (readStored(v.toString(), &day, &time)) return day;
+    }
+    return parseDbDateTime(v).date();
+}
 
 static QString formatted(const QVariant& v, const char* pattern)
 {

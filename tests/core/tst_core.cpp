@@ -164,6 +164,8 @@ private slots:
         const QDateTime t = fmt::parseDbDateTime(QVariant(stored));
         QCOMPARE(t.isValid(), expected.isValid());
         if (expected.isValid()) QCOMPARE(t, expected);
+        // The day alone is read without a date-time, and must be the same day.
+        QCOMPARE(fmt::parseDbDate(QVariant(stored)), t.date());
     }
 
     void listFilterIsALiteralSubstring()
