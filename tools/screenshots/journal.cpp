@@ -1,7 +1,6 @@
 // The journal window and its print, over a day at the desk.
 #include "data/zelvoraDM.h"
 #include "core/formats.h"
-#include "core/progress.h"
 #include "db/journal.h"
 #include "fixture.h"
 #include "journal/zjls.h"
@@ -69,12 +68,7 @@ SHOT("zjlsForm-checking")
 {
     fillJournal();
     zjlsForm->Prepare();
-    static work::Progress progress;
-    progress.setTotal(100);
-    progress.setDone(40);
-    zjlsForm->Strip->follow(progress, q("正在校验资金流水，请稍候......"), {zjlsForm->Panel1});
-    progress.whileWaiting(progress);
-    progress.whileWaiting = nullptr;
+    shots::showStrip(*zjlsForm->Strip, q("正在校验资金流水，请稍候......"), {zjlsForm->Panel1}, 40);
     return zjlsForm;
 }
 

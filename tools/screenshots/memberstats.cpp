@@ -1,7 +1,6 @@
 // The statistics launcher and the member statistics, over a day of settled visits and recharges.
 #include "data/zelvoraDM.h"
 #include "core/formats.h"
-#include "core/progress.h"
 #include "fixture.h"
 #include "shots.h"
 #include "stats/hycztj.h"
@@ -91,12 +90,7 @@ SHOT("hyxftjForm-reading")
 {
     fillHistory();
     hyxftjForm->Prepare();
-    static work::Progress progress;
-    progress.setTotal(100);
-    progress.setDone(35);
-    hyxftjForm->Strip->follow(progress, QStringLiteral("正在统计，请稍候......"), {hyxftjForm->Panel1});
-    progress.whileWaiting(progress);
-    progress.whileWaiting = nullptr;
+    shots::showStrip(*hyxftjForm->Strip, QStringLiteral("正在统计，请稍候......"), {hyxftjForm->Panel1}, 35);
     return hyxftjForm;
 }
 
