@@ -6,8 +6,6 @@
 #include "fixture.h"
 #include "samples.h"
 #include "shots.h"
-#include "core/progress.h"
-#include "ui/progressstrip.h"
 
 #include <QDialog>
 #include <QDir>
@@ -23,15 +21,6 @@ static QMap<QString, std::function<QWidget*()>>& registry()
 }
 void add(const QString& name, std::function<QWidget*()> prepare) { registry().insert(name, std::move(prepare)); }
 
-void showStrip(ui::ProgressStrip& strip, const QString& text, const QList<QWidget*>& paused, int percent)
-{
-    static work::Progress progress;
-    progress.setTotal(100);
-    progress.setDone(percent);
-    strip.follow(progress, text, paused);
-    progress.whileWaiting(progress);
-    progress.whileWaiting = nullptr;
-}
 } // namespace shots
 
 int main(int argc, char** argv)
