@@ -98,6 +98,8 @@ ThyxftjForm::ThyxftjForm(QWidget* parent) : QDialog(parent)
     Label7 = f2.toLabel, DateEdit4 = f2.to, Label8 = f2.cardLabel, Edit2 = f2.card;
     Label9 = ui::label(Panel2, "Label9", QStringLiteral("商品名称："), {366, 35, 64, 20});
     Edit3 = ui::edit(Panel2, "Edit3", {430, 33, 140, 22});
+    Branch2 = std::make_unique<stats::BranchChoice>(Panel2, QRect{420, 8, 40, 20}, QRect{460, 6, 110, 22}, "LabelBranch2",
+                                                    "ComboBoxBranch2");
     SpeedButton4 = ui::flatButton(Panel2, "SpeedButton4", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView, 580, 4);
     SpeedButton5 = ui::flatButton(Panel2, "SpeedButton5", QStringLiteral("打印"), QStyle::SP_FileIcon, 640, 4);
     SpeedButton6 = ui::flatButton(Panel2, "SpeedButton6", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, 700, 4);
@@ -111,9 +113,13 @@ ThyxftjForm::ThyxftjForm(QWidget* parent) : QDialog(parent)
     SpeedButton7 = ui::flatButton(Panel3, "SpeedButton7", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView, 580, 4);
     SpeedButton8 = ui::flatButton(Panel3, "SpeedButton8", QStringLiteral("打印"), QStyle::SP_FileIcon, 640, 4);
     SpeedButton9 = ui::flatButton(Panel3, "SpeedButton9", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, 700, 4);
+    Branch3 = std::make_unique<stats::BranchChoice>(Panel3, QRect{366, 35, 40, 20}, QRect{406, 33, 130, 22}, "LabelBranch3",
+                                                    "ComboBoxBranch3");
     DBGrid4 = ui::place(new ui::DBGrid(TabSheet3), "DBGrid4", {0, 62, 766, 418});
     DBGrid4->setDataset(&dm.ADOQ_hyxfph);
     Strip = new ui::ProgressStrip(this);
+    m_allLines = dm.ADOQ_hyxfmx.commandText();
+    m_allRanking = dm.ADOQ_hyxfph.commandText();
 
     ui::onEvent(DBGrid1, &ui::DBGrid::cellClicked, this, &ThyxftjForm::DBGrid1CellClick);
     ui::onEvent(SpeedButton1, &QToolButton::clicked, this, &ThyxftjForm::SpeedButton1Click);
@@ -185,7 +191,7 @@ void ThyxftjForm::Prepare()
     for (ui::DateEdit* d : {DateEdit1, DateEdit2, DateEdit3, DateEdit4, DateEdit5, DateEdit6}) d->setDate(today);
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4}) e->clear();
 
-    Branch->refill(zelvoraDMForm->mainADOC);
+    for (stats::BranchChoice* b : {Branch.get(), Branch2.get(), Branch3.get()}) b->refill(zelvoraDMForm->mainADOC);
     queryVisits();
     queryItems();
     queryRanking();
@@ -218,6 +224,7 @@ void ThyxftjForm::queryItems()
                            .equalsUnlessAll(QStringLiteral("会员等级"), ComboBox2->currentText(), allSelected(ComboBox2))
                            .contains(QStringLiteral("会员卡号"), Edit2->text())
                            .contains(QStringLiteral("商品名称"), Edit3->text());
+    useBranch(zelvoraDMForm->ADOQ_hyxfmx, Branch2->chosen(), m_allLines, stats::memberLinesOfBranchStatement());
     stats::openDayRangeInBackground(*Strip, {Panel1, Panel2, Panel3},
                                     {{&zelvoraDMForm->ADOQ_hyxfmx, QStringLiteral("消费时间"), shown, [this] { layOutItems(); }}},
                                     DateEdit3->date(), DateEdit4->date());
@@ -228,10 +235,21 @@ void ThyxftjForm::queryRanking()
     const auto shown = stats::RowConditions()
                            .equalsUnlessAll(QStringLiteral("会员等级"), ComboBox3->currentText(), allSelected(ComboBox3))
                            .contains(QStringLiteral("会员卡号"), Edit4->text());
+    useBranch(zelvoraDMForm->ADOQ_hyxfph, Branch3->chosen(), m_allRanking, stats::memberRankingOfBranchStatement());
     // A ranking comes whole at the end.
     stats::openDayRangeInBackground(*Strip, {Panel1, Panel2, Panel3},
                                     {{&zelvoraDMForm->ADOQ_hyxfph, QString(), shown, [this] { layOutRanking(); }}},
                                     DateEdit5->date(), DateEdit6->date());
+}
+
+// The lines and the ranking have no branch column: one branch's are read through a statement of
+// their own, all branches' through the one the window came with.
+void ThyxftjForm::useBranch(db::Dataset& ds, const QString& branch, const QString& all, const QString& ofBranch)
+{
+    ds.close();
+    ds.setFiltered(false);
+    ds.setCommandText(branch.isEmpty() ? all : ofBranch);
+    if (!branch.isEmpty()) ds.setParam(QStringLiteral("branch"), branch);
 }
 
 void ThyxftjForm::SpeedButton1Click() { queryVisits(); }

@@ -12,6 +12,7 @@ class QTabWidget;
 class QToolButton;
 namespace ui { class DBGrid; class DateEdit; class ProgressStrip; }
 namespace stats { class BranchChoice; }
+namespace db { class Dataset; }
 
 class ThyxftjForm : public QDialog {
     Q_OBJECT
@@ -63,6 +64,7 @@ public:
     QToolButton* SpeedButton5;
     QToolButton* SpeedButton6;
     ui::DBGrid* DBGrid3;
+    std::unique_ptr<stats::BranchChoice> Branch2;   // of the item lines, once the salon has branches
 
     // 会员消费排行
     QFrame* Panel3;
@@ -78,6 +80,7 @@ public:
     QToolButton* SpeedButton8;
     QToolButton* SpeedButton9;
     ui::DBGrid* DBGrid4;
+    std::unique_ptr<stats::BranchChoice> Branch3;   // of the ranking, once the salon has branches
 
     ui::ProgressStrip* Strip;   // over the window while a page's query is read
 
@@ -106,6 +109,9 @@ private:
     void layOutVisitItems();
     void layOutItems();
     void layOutRanking();
+    void useBranch(db::Dataset& ds, const QString& branch, const QString& all, const QString& ofBranch);
+
+    QString m_allLines, m_allRanking;   // the statements of all branches
 };
 
 extern ThyxftjForm* hyxftjForm;

@@ -110,4 +110,23 @@ QStringList branches(db::Connection& c)
     return out;
 }
 
+QString memberLinesOfBranchStatement()
+{
+    // A line's branch is its visit's.
+    return QStringLiteral("select l.[消费时间],l.[会员卡号],l.[顾客名称] as [会员姓名],l.[会员等级],l.[商品编号],l.[商品名称],"
+                          "l.[单价],l.[数量],l.[折扣率],l.[折后金额],l.[操作员] from [消费商品] l "
+                          "join [顾客消费] v on v.[消费编号]=l.[消费编号] where l.[会员卡号]<>'' and l.[消费时间]>=:time1 "
+                          "and l.[消费时间]<=:time2 and v.[门店]=:branch order by l.[消费时间]");
+}
+
+QString memberRankingOfBranchStatement()
+{
+    return QStringLiteral("select [顾客消费].[会员卡号],[顾客消费].[顾客名称],[加入日期],[顾客消费].[优惠方式],[顾客消费].[会员等级],"
+                          "[会员积分],count([顾客消费].[会员卡号]) as [消费次数],sum([消费金额/次数]) as [消费总额] "
+                          "from [顾客消费],[会员信息] where [顾客消费].[会员卡号]=[会员信息].[会员卡号] and "
+                          "[顾客消费].[会员卡号]<>'' and [消费时间]>=:time1 and [消费时间]<=:time2 and [顾客消费].[门店]=:branch "
+                          "group by [顾客消费].[会员卡号],[顾客消费].[顾客名称],[加入日期],[顾客消费].[优惠方式],"
+                          "[顾客消费].[会员等级],[会员积分] order by sum([消费金额/次数]) DESC");
+}
+
 } // namespace stats

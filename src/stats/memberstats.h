@@ -42,4 +42,10 @@ QList<Bar> barsOf(const db::Dataset& ds, const QString& labelField, const QStrin
 // of one shop.
 QStringList branches(db::Connection& c);
 
+// 会员消费统计's item lines and ranking of the visits of one branch (its name in :branch), over
+// :time1 and :time2: the columns and order of the statements of all branches, which stay on
+// the lines and visits alone.
+QString memberLinesOfBranchStatement();
+QString memberRankingOfBranchStatement();
+
 } // namespace stats

@@ -761,6 +761,60 @@ private slots:
         QVERIFY(!hyxftjForm->DBGrid1->isColumnHidden(zelvoraDMForm->ADOQ_hyxfhz.fieldIndex(s("门店"))));
     }
 
+    // Item lines through their visit's branch, the ranking of the branch's visits; all
+    // branches (with the visits of before there were branches) by default.
+    void linesAndRankingOfOneBranchOrAll_data()
+    {
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("ranking");   // card=visits|total
+        QTest::newRow("all branches") << "" << QStringList{"S1", "S2", "S3", "S4"}
+                                      << QStringList{"0002=2|40", "0001=2|35"};
+        QTest::newRow("east") << "东门店" << QStringList{"S1", "S3"} << QStringList{"0002=1|30", "0001=1|10"};
+        QTest::newRow("west") << "西门店" << QStringList{"S2"} << QStringList{"0001=1|25"};
+    }
+    void linesAndRankingOfOneBranchOrAll()
+    {
+        QFETCH(QString, branch);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, ranking);
+        TestInstall t;
+        fx::addMember({.card = "0001"});
+        fx::addMember({.card = "0002"});
+        hyxftjForm->Prepare();
+        QVERIFY(hyxftjForm->Branch2->box->isHidden());
+        QVERIFY(hyxftjForm->Branch3->box->isHidden());
+
+        visit("V1", "0001", "2026-12-10 09:00:00", 10);
+        visit("V2", "0001", "2026-12-10 10:00:00", 25);
+        visit("V3", "0002", "2026-12-10 11:00:00", 30);
+        visit("V4", "0002", "2026-12-10 08:00:00", 10);   // before there were branches
+        item("V1", "S1", "2026-12-10 09:05:00", 10);
+        item("V2", "S2", "2026-12-10 10:05:00", 25);
+        item("V3", "S3", "2026-12-10 11:05:00", 30);
+        item("V4", "S4", "2026-12-10 12:05:00", 10);
+        const QList<std::pair<QString, QString>> branchOf{{"V1", "东门店"}, {"V2", "西门店"}, {"V3", "东门店"}};
+        for (const auto& [no, b] : branchOf)
+            fx::conn().execute(s("update [顾客消费] set [门店]=:b where [消费编号]=:n"), {{s(":b"), b}, {s(":n"), no}});
+        hyxftjForm->Prepare();
+        for (stats::BranchChoice* b : {hyxftjForm->Branch2.get(), hyxftjForm->Branch3.get()}) {
+            QVERIFY(!b->box->isHidden());
+            QCOMPARE(b->box->currentText(), s("全部门店"));
+            if (!branch.isEmpty()) b->box->setCurrentText(branch);
+        }
+        setRange(hyxftjForm->DateEdit3, hyxftjForm->DateEdit4, kDay, kDay);
+        setRange(hyxftjForm->DateEdit5, hyxftjForm->DateEdit6, kDay, kDay);
+        hyxftjForm->SpeedButton4Click();
+        hyxftjForm->SpeedButton7Click();
+        auto& dm = *zelvoraDMForm;
+        QCOMPARE(column(dm.ADOQ_hyxfmx, "商品编号"), lines);
+        QStringList ranked;
+        for (int r = 0; r < dm.ADOQ_hyxfph.recordCount(); ++r)
+            ranked << dm.ADOQ_hyxfph.valueAt(r, s("会员卡号")).toString() + "=" + dm.ADOQ_hyxfph.valueAt(r, s("消费次数")).toString() +
+                          "|" + gridColumn(hyxftjForm->DBGrid4, 7)[r];
+        QCOMPARE(ranked, ranking);
+    }
+
     // ---- export
 
     void exportWritesTheShownRowsAndColumns()

@@ -140,6 +140,22 @@ SHOT("hyxftjForm-branches")
     return hyxftjForm;
 }
 
+SHOT("hyxftjForm-items-branches")
+{
+    bookInBranches();
+    hyxftjForm->Prepare();
+    hyxftjForm->PageControl1->setCurrentWidget(hyxftjForm->TabSheet2);
+    return hyxftjForm;
+}
+
+SHOT("hyxftjForm-ranking-branches")
+{
+    bookInBranches();
+    hyxftjForm->Prepare();
+    hyxftjForm->PageControl1->setCurrentWidget(hyxftjForm->TabSheet3);
+    return hyxftjForm;
+}
+
 SHOT("hyxfhzreportForm")
 {
     fillHistory();
