@@ -326,9 +326,6 @@ private slots:
         spxftjForm->FormClose();
     }
 
-    // Every statistics window reads off the interface's thread: the panel with "停止" is up
-    // while it reads, the buttons of all its pages wait, and closing the window stops the reading and
-    // closes it once the reading has ended.
     // Goods totals and lines of one branch (through their visit) or of all: the branches add up
     // to all of them with what was booked before there were branches; over a short and a long
     // range alike. A salon of one shop sees no choice on either page.
@@ -393,6 +390,9 @@ private slots:
         spxftjForm->FormClose();
     }
 
+    // Every statistics window reads off the interface's thread: the panel with "停止" is up
+    // while it reads, the buttons of all its pages wait, and closing the window stops the reading and
+    // closes it once the reading has ended.
     void statisticsShowTheirPanelAndCloseOnlyOnceTheReadingHasEnded_data()
     {
         QTest::addColumn<QString>("window");
