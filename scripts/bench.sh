@@ -65,12 +65,12 @@ actions=("$@")
 if [ ${#actions[@]} -eq 0 ]; then
   mapfile -t actions < <("$bin/tools/bench/lanxing_bench" --list)
 fi
-printf '%-28s %10s %10s %7s %9s\n' action "program ms" "raw ms" ratio "peak MB"
+printf '%-28s %10s %10s %7s %12s %9s\n' action "program ms" "raw ms" ratio "raw 1 tx ms" "peak MB"
 status=0
 for a in "${actions[@]}"; do
   if line=$(LANXING_HOME="$home" QT_QPA_PLATFORM=offscreen "$bin/tools/bench/lanxing_bench" "$a" "$reps" 2>/dev/null); then
     echo "$line" | awk -F'\t' '{ r = ($3 > 0) ? sprintf("%.2f", $2 / $3) : "-";
-      printf "%-28s %10.1f %10.1f %7s %9.0f\n", $1, $2, $3, r, $4 / 1024 }'
+      printf "%-28s %10.1f %10.1f %7s %12s %9.0f\n", $1, $2, $3, r, $5, $4 / 1024 }'
   else
     printf '%-28s failed\n' "$a"
     status=1

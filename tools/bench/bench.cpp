@@ -9,6 +9,7 @@
 #include "core/formats.h"
 #include "core/paths.h"
 #include "db/journal.h"
+#include "db/schema.h"
 #include "db/server.h"
 #include "db/statement.h"
 #include "startup/startup.h"
@@ -31,6 +32,7 @@
 #include "stats/ygtctj.h"
 #include "stats/zhtj.h"
 #include "ui/dateedit.h"
+#include "ui/dbgrid.h"
 #include "ui/moneyedit.h"
 #include "visits/countcard.h"
 #include "visits/gkjz.h"
@@ -46,6 +48,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -57,6 +61,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -71,22 +76,35 @@ QStringList g_statements;
 std::atomic<bool> g_capture{false};
 std::mutex g_statementsLock;
 
-int trace(unsigned, void*, void* p, void*)
+// A booking action logs every statement of its run, in order, each with the stage that was
+// being timed when it ran (0: none), so that a twin of the database can be kept in step.
+struct Logged {
+    QString sql;
+    int stage;
+};
+QList<Logged> g_log;
+std::atomic<bool> g_logAll{false};
+std::atomic<int> g_stage{0};
+int g_resultStage = 0;   // the stage whose time an action answers
+
+int trace(unsigned, void*, void* p, void* x)
 {
-    if (!g_capture) return 0;
+    if (!g_capture && !g_logAll) return 0;
+    // A trigger's start is announced as a comment with the outer statement's handle: not a statement.
+    if (x && std::strncmp(static_cast<const char*>(x), "--", 2) == 0) return 0;
     char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
     if (sql) {
-        std::lock_guard<std::mutex> g(g_statementsLock);
-        g_statements << QString::fromUtf8(sql);
+        const QString s = QString::fromUtf8(sql);
         sqlite3_free(sql);
+        std::lock_guard<std::mutex> g(g_statementsLock);
+        if (g_capture) g_statements << s;
+        if (g_logAll) g_log << Logged{s, g_stage.load()};
     }
     return 0;
 }
 
-// Replays the captured statements on a connection of its own, inside a transaction that is
-// rolled back, reading every column of every row in its stored type, as any client of them
-// must (stepping alone leaves texts and numbers unread).
-// What a row holds, summed so the reads are not left out.
+// What a row holds, summed so the reads are not left out: every column of every row read in
+// its stored type, as any client of them must (stepping alone leaves texts and numbers unread).
 volatile std::size_t g_read = 0;
 
 void readRow(sqlite3_stmt* st)
@@ -106,27 +124,203 @@ void readRow(sqlite3_stmt* st)
     g_read = g_read + sum;
 }
 
+QString head(const QString& sql) { return sql.trimmed().section(u' ', 0, 0).toLower(); }
+bool isPragma(const QString& sql) { return head(sql) == u"pragma"; }
+bool isTransactionControl(const QString& sql)
+{
+    const QString h = head(sql);
+    return h == u"savepoint" || h == u"release" || h == u"begin" || h == u"commit" || h == u"rollback" || h == u"end";
+}
+
+// A replay connection, opened and set up as the program's own session is.
+void openReplay(db::Connection& c, const QString& file)
+{
+    c.open(file, install::databasePassword());
+    db::createSessionWorkTables(c);
+}
+
+// Runs one statement to its end, reading every row; answers its rows, or -1 with the engine's
+// message in `error` when it fails.
+int run(db::Connection& c, sqlite3_stmt* st, QString* error)
+{
+    int rows = 0, rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        readRow(st);
+        ++rows;
+    }
+    if (rc != SQLITE_DONE) {
+        *error = QString::fromUtf8(sqlite3_errmsg(c.handle()));
+        rows = -1;
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+int run(db::Connection& c, const QString& sql, QString* error)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare16_v2(c.handle(), sql.utf16(), -1, &st, nullptr) != SQLITE_OK || !st) {
+        *error = QString::fromUtf8(sqlite3_errmsg(c.handle()));
+        sqlite3_finalize(st);
+        return -1;
+    }
+    return run(c, st, error);
+}
+
+// The statements that failed in a replay: a fault of the benchmark (the replay did less than
+// the program), so the action fails naming the first.
+struct Failures {
+    int count = 0;
+    QString first;
+    void note(const QString& sql, const QString& error)
+    {
+        if (count++ == 0) first = sql + QStringLiteral(": ") + error;
+    }
+    void check(const char* replay) const
+    {
+        if (count)
+            throw db::DbError(QStringLiteral("%1 statement(s) failed in the %2 replay, the first: %3")
+                                  .arg(count).arg(QLatin1String(replay), first));
+    }
+};
+
+// The statements replayed inside one transaction that is rolled back, begin/commit/savepoint
+// and pragmas left out: the engine time without any commit. The caller sets the transaction.
+double replayInOne(db::Connection& c, const QStringList& statements, Failures& failures)
+{
+    double ms = 0;
+    for (const QString& s : statements) {
+        if (isTransactionControl(s) || isPragma(s)) continue;
+        QElapsedTimer t;
+        t.start();
+        QString error;
+        const bool ok = run(c, s, &error) >= 0;
+        ms += t.nsecsElapsed() / 1e6;
+        if (!ok) failures.note(s, error);
+    }
+    return ms;
+}
+
+// The raw of a statistic or a look: its statements on the installation's own file, inside one
+// transaction that is rolled back.
 double replay(const QStringList& statements)
 {
     db::Connection c;
-    c.open(paths::databaseFile(), install::databasePassword());
+    openReplay(c, paths::databaseFile());
+    c.executeScript(QStringLiteral("begin"));
+    Failures failures;
+    const double ms = replayInOne(c, statements, failures);
+    c.executeScript(QStringLiteral("rollback"));
+    failures.check("one-transaction");
+    return ms;
+}
+
+// An action answered from rows the program already holds: the statement a client of the
+// database would run for the same rows, and the number of rows the program shows.
+struct Equivalent {
+    QString sql;
+    db::Params params;
+    int shown = 0;
+};
+std::optional<Equivalent> g_equivalent;
+
+// `select` with `condition` put before its order by.
+QString withCondition(const QString& select, const QString& condition)
+{
+    const int at = select.lastIndexOf(QStringLiteral(" order by "), -1, Qt::CaseInsensitive);
+    if (at < 0) throw db::DbError(QStringLiteral("no order by in ") + select);
+    return select.left(at) + QStringLiteral(" where ") + condition + select.mid(at);
+}
+
+// A literal substring for like ... escape '\'.
+QString likeContaining(const QString& text)
+{
+    QString e = text;
+    e.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    return u'%' + e + u'%';
+}
+
+double replay(const Equivalent& eq)
+{
+    db::Connection c;
+    openReplay(c, paths::databaseFile());
     c.executeScript(QStringLiteral("begin"));
     QElapsedTimer t;
     t.start();
-    for (const QString& s : statements) {
-        const QString head = s.trimmed().section(u' ', 0, 0).toLower();
-        if (head == u"savepoint" || head == u"release" || head == u"begin" || head == u"commit" || head == u"rollback" ||
-            head == u"pragma")
-            continue;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare16_v2(c.handle(), s.utf16(), -1, &st, nullptr) == SQLITE_OK && st)
-            while (sqlite3_step(st) == SQLITE_ROW) readRow(st);
-        sqlite3_finalize(st);
-    }
+    QString error;
+    const int rows = run(c, c.prepare(eq.sql, eq.params), &error);
     const double ms = t.nsecsElapsed() / 1e6;
     c.executeScript(QStringLiteral("rollback"));
+    if (rows < 0) throw db::DbError(eq.sql + QStringLiteral(": ") + error);
+    if (rows != eq.shown)
+        throw db::DbError(QStringLiteral("the equivalent statement gives %1 rows, the program shows %2: %3").arg(rows).arg(eq.shown).arg(eq.sql));
     return ms;
 }
+
+// A booking action's raw: a copy of the database taken with the program's, on which every
+// statement of each repetition runs again in order with the program's own transactions, so
+// that it stays in step; the statements of the measured stage count.
+class Twin {
+public:
+    explicit Twin(const QString& file) { openReplay(m_c, file); }
+    struct Figures {
+        double raw = 0;     // the measured stage's statements as the program ran them
+        double oneTx = 0;   // the same in one transaction rolled back, without commits
+    };
+    Figures replay(const QList<Logged>& log, int stage)
+    {
+        Figures f;
+        QStringList measured;
+        for (const Logged& l : log)
+            if (l.stage == stage) measured << l.sql;
+        Failures failures, oneTxFailures;
+        bool oneTxDone = false;
+        for (const Logged& l : log) {
+            if (l.stage == stage && !oneTxDone) {
+                // Where the measured stage begins, the old figure, undone at once.
+                m_c.executeScript(QStringLiteral("savepoint bench_one_tx"));
+                f.oneTx = replayInOne(m_c, measured, oneTxFailures);
+                m_c.executeScript(QStringLiteral("rollback to bench_one_tx; release bench_one_tx"));
+                oneTxDone = true;
+            }
+            if (isPragma(l.sql)) continue;
+            QElapsedTimer t;
+            t.start();
+            QString error;
+            const bool ok = run(m_c, l.sql, &error) >= 0;
+            if (l.stage == stage) f.raw += t.nsecsElapsed() / 1e6;
+            if (!ok) failures.note(l.sql, error);
+        }
+        failures.check("twin");
+        oneTxFailures.check("one-transaction");
+        return f;
+    }
+
+    // Proves the twin in step with the program's copy: every table alike in its rows, its last
+    // row and its last three rows.
+    void checkInStep(db::Connection& program)
+    {
+        for (const QString& t : program.tables()) {
+            const QString sql = QStringLiteral("select * from (select count(*), max(rowid) from [%1]), "
+                                               "(select * from [%1] order by rowid desc limit 3)").arg(t);
+            if (digest(program, sql) != digest(m_c, sql)) throw db::DbError(QStringLiteral("the twin is not in step with the program in ") + t);
+        }
+    }
+
+private:
+    static QStringList digest(db::Connection& c, const QString& sql)
+    {
+        QStringList out;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare16_v2(c.handle(), sql.utf16(), -1, &st, nullptr) != SQLITE_OK) c.fail(sql);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int i = 0, n = sqlite3_column_count(st); i < n; ++i)
+                out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+        sqlite3_finalize(st);
+        return out;
+    }
+    db::Connection m_c;
+};
 
 long peakKb()
 {
@@ -200,10 +394,12 @@ struct Stopwatch {
     double ms = 0;
     bool running = false;
     QStringList statements;
+    const int id = ++s_stages;
     void start()
     {
         g_statements.clear();
         g_capture = true;
+        g_stage = id;
         running = true;
         t.start();
     }
@@ -213,6 +409,7 @@ struct Stopwatch {
         ms += t.nsecsElapsed() / 1e6;
         running = false;
         g_capture = false;
+        g_stage = 0;
         statements << g_statements;
         g_statements.clear();
     }
@@ -220,8 +417,10 @@ struct Stopwatch {
     double result()
     {
         g_statements = statements;
+        g_resultStage = id;
         return ms;
     }
+    static inline int s_stages = 0;
 };
 Stopwatch* g_watch = nullptr;   // the stage that a message box or a preview pauses
 QStringList g_refusals;         // the texts of the warnings shown meanwhile
@@ -277,6 +476,16 @@ private:
 [[noreturn]] void failed(const QString& what)
 {
     throw db::DbError(what + (g_refusals.isEmpty() ? QString() : QStringLiteral(": ") + g_refusals.join(u' ')));
+}
+
+// A left click as the user gives it: pressed and released at `at`.
+void click(QWidget* w, const QPoint& at)
+{
+    const QPointF global = w->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
 }
 
 struct Member { QString card, name; };
@@ -368,8 +577,14 @@ void checkOut(Stopwatch& sw)
     if (!settled) failed(QStringLiteral("the checkout was not settled"));
 }
 
-// `writes`: the action books something, so it runs on a copy of the installation.
-struct Action { const char* name; std::function<double()> run; bool writes = false; };
+// What an action does to the installation. One that writes runs on a copy of it, since the
+// cached history is shared and must stay as generated.
+enum class Effect {
+    Reads,
+    Books,      // books through the program's connection: its raw is replayed on a twin of the copy
+    Rewrites,   // replaces or writes files beside the database: no statements to replay
+};
+struct Action { const char* name; std::function<double()> run; Effect effect = Effect::Reads; };
 
 // In the child of "start_to_login": the real start-up, ended as soon as the login shows.
 class LoginWatch : public QObject {
@@ -399,6 +614,10 @@ QList<Action> actions()
             hyglForm->Edit1->setText(name);
             ms = timed([] { hyglForm->SpeedButton7->click(); });
             kept = g_statements;
+            // The list is filtered in memory; a client of the database would ask for the rows.
+            g_equivalent = Equivalent{withCondition(zelvoraDMForm->ADODS_hyxx.commandText(),
+                                                    QStringLiteral("[会员卡号] like :t escape '\\' or [会员姓名] like :t escape '\\'")),
+                                      {{QStringLiteral(":t"), likeContaining(name)}}, hyglForm->DBGrid1->model()->rowCount()};
         });
         g_statements = kept;
         return ms;
@@ -418,22 +637,53 @@ QList<Action> actions()
         if (sw.ms == 0) failed(QStringLiteral("the member search did not run"));
         return sw.result();
     }};
+    // 主窗口: a customer in the shop clicked in "全部" until the panel, the lines and their total
+    // are shown. Members first; each repetition another, so the panel changes.
+    a << Action{"show_customer", [] {
+        static int next = 0;
+        QListWidget* list = mainForm->ListView1;
+        if (!mainForm->isVisible()) {
+            mainForm->RefreshCustomerLists();
+            mainForm->show();
+            QCoreApplication::processEvents();
+        }
+        QList<QListWidgetItem*> members, everyone;
+        for (int i = 0; i < list->count(); ++i) {
+            everyone << list->item(i);
+            if (list->item(i)->text().startsWith(QStringLiteral("会员"))) members << list->item(i);
+        }
+        const QList<QListWidgetItem*>& candidates = members.isEmpty() ? everyone : members;
+        if (candidates.isEmpty()) failed(QStringLiteral("nobody is in the shop"));
+        QListWidgetItem* item = candidates[next++ % candidates.size()];
+        const QPoint at = list->visualItemRect(item).center();
+        if (list->itemAt(at) != item) failed(QStringLiteral("the customer ") + item->text() + QStringLiteral(" is not on screen"));
+        const double ms = timed([&] {
+            click(list->viewport(), at);
+            QCoreApplication::processEvents();
+        });
+        const ShownVisit& v = mainForm->shownVisit();
+        const bool member = item->text().startsWith(QStringLiteral("会员"));
+        if (v.visitNo.isEmpty() || (member ? QStringLiteral("会员") + v.card : v.name) != item->text() || v.amount.isEmpty()
+            || (member && v.balance.isEmpty()) || mainForm->DBGrid1->model()->rowCount() == 0)
+            failed(QStringLiteral("the visit of ") + item->text() + QStringLiteral(" was not shown"));
+        return ms;
+    }};
     a << Action{"open_visit", [] {
         Stopwatch open, items;
         comeIn(nextMember(), open, items);
         return open.result();
-    }, true};
+    }, Effect::Books};
     a << Action{"add_items", [] {
         Stopwatch open, items;
         comeIn(nextMember(), open, items);
         return items.result();
-    }, true};
+    }, Effect::Books};
     a << Action{"checkout_card", [] {
         Stopwatch open, items, settle;
         comeIn(nextMember(), open, items);
         checkOut(settle);
         return settle.result();
-    }, true};
+    }, Effect::Books};
     a << Action{"recharge", [] {
         const Member m = nextMember();
         Stopwatch sw;
@@ -455,7 +705,7 @@ QList<Action> actions()
         hyglForm->ShowMemberManagement();
         if (!booked) failed(QStringLiteral("the recharge of ") + m.card + QStringLiteral(" was not booked"));
         return sw.result();
-    }, true};
+    }, Effect::Books};
     const struct { const char* suffix; int days; } spans[] = {{"month", 30}, {"year", 365}, {"ten_years", 3652}};
     for (const auto& s : spans) {
         const QByteArray sfx = QByteArray("_") + s.suffix;
@@ -469,7 +719,17 @@ QList<Action> actions()
         add("recharges", statistic(&hycztjForm, s.days));
         add("member_consumption", statistic(&hyxftjForm, s.days));
         add("goods_consumption", statistic(&spxftjForm, s.days));
-        add("member_join_filter", statistic(&hyqktjForm, s.days));
+        // The join-date filter works on the member list already read; raw: the statement of its rows.
+        add("member_join_filter", [days = s.days] {
+            const QDate to = lastDay(), from = to.addDays(1 - days);
+            hyqktjForm->Prepare();
+            setRange(hyqktjForm, from, to);
+            const double ms = timed([] { hyqktjForm->SpeedButton1->click(); });
+            g_equivalent = Equivalent{withCondition(zelvoraDMForm->ADODS_hyxx.commandText(), QStringLiteral("[加入日期] between :from and :to")),
+                                      {{QStringLiteral(":from"), fmt::dayStart(from)}, {QStringLiteral(":to"), fmt::dayEnd(to)}},
+                                      hyqktjForm->DBGrid1->model()->rowCount()};
+            return ms;
+        });
         add("exchanges", statistic(&dhsptjForm, s.days));
         // 商品进退货情况: the second page's own button.
         add("purchases", [days = s.days] {
@@ -514,7 +774,7 @@ QList<Action> actions()
         });
         g_statements.clear();   // written on a connection of its own
         return ms;
-    }};
+    }, Effect::Rewrites};
     a << Action{"backup", [] {
         const QString folder = QDir(paths::home()).filePath(QStringLiteral("bench_backup"));
         QDir().mkpath(folder);
@@ -522,7 +782,7 @@ QList<Action> actions()
         g_statements.clear();   // a file copy: no statements of its own
         QFile::remove(backup::fileIn(folder));
         return ms;
-    }};
+    }, Effect::Rewrites};
     return a;
 }
 
@@ -590,7 +850,7 @@ int main(int argc, char** argv)
     // The cached history is shared and must stay as generated.
     QTemporaryDir scratch;
     std::optional<ServerCopy> serverCopy;
-    if (it->writes) {
+    if (it->effect != Effect::Reads) {
         const QDir home(paths::home());
         QDir(scratch.path()).mkpath(QStringLiteral("data"));
         try {
@@ -604,30 +864,60 @@ int main(int argc, char** argv)
                 fprintf(stderr, "cannot copy %s\n", qPrintable(home.filePath(f)));
                 return 1;
             }
+        // The twin the raw replay keeps in step with the program's copy, from the same start.
+        if (!serverCopy && it->effect == Effect::Books && !QFile::copy(home.filePath(QStringLiteral("data/zelva.mvd")), QDir(scratch.path()).filePath(QStringLiteral("twin.mvd")))) {
+            fprintf(stderr, "cannot copy %s\n", qPrintable(home.filePath(QStringLiteral("data/zelva.mvd"))));
+            return 1;
+        }
         qputenv("LANXING_HOME", QFile::encodeName(scratch.path()));
     }
     qApp->installEventFilter(new UserStandIn);
     try {
         zelvoraDMForm = new TzelvoraDMForm;
         zelvoraDMForm->connect();
-        forms::createAll();
-        LoginSession::CurrentOperator = QStringLiteral("超级用户");
         // The replay is the file engine's; on a server only the program's time is measured.
         const bool server = zelvoraDMForm->mainADOC.isServer();
+        // From here on the twin follows everything the program runs (the windows' set-up too).
+        std::optional<Twin> twin;
         if (!server) {
+            if (it->effect == Effect::Books) twin.emplace(QDir(scratch.path()).filePath(QStringLiteral("twin.mvd")));
+            g_logAll = twin.has_value();
             sqlite3_trace_v2(zelvoraDMForm->mainADOC.handle(), SQLITE_TRACE_STMT, trace, nullptr);
             QObject::connect(zelvoraDMForm, &TzelvoraDMForm::readerOpened, [](db::Connection* reader) {
                 sqlite3_trace_v2(reader->handle(), SQLITE_TRACE_STMT, trace, nullptr);
             });
         }
-        QList<double> program, raw;
+        forms::createAll();
+        LoginSession::CurrentOperator = QStringLiteral("超级用户");
+        QList<double> program, raw, oneTx;
         for (int i = 0; i < reps; ++i) {
+            g_equivalent.reset();
+            g_resultStage = 0;
             program << it->run();
-            raw << (server || g_statements.isEmpty() ? 0.0 : replay(g_statements));
+            if (server) raw << 0.0;
+            else if (g_equivalent) raw << replay(*g_equivalent);
+            else if (twin) {
+                QList<Logged> log;
+                {
+                    std::lock_guard<std::mutex> g(g_statementsLock);
+                    log.swap(g_log);
+                }
+                if (!g_resultStage) throw db::DbError(QStringLiteral("no stage of the action was timed"));
+                const Twin::Figures f = twin->replay(log, g_resultStage);
+                raw << f.raw;
+                oneTx << f.oneTx;
+            } else raw << (g_statements.isEmpty() ? 0.0 : replay(g_statements));
         }
-        std::sort(program.begin(), program.end());
-        std::sort(raw.begin(), raw.end());
-        printf("%s\t%.1f\t%.1f\t%ld\n", it->name, program[reps / 2], raw[reps / 2], peakKb());
+        if (twin) {
+            g_logAll = false;
+            twin->checkInStep(zelvoraDMForm->mainADOC);
+        }
+        const auto median = [](QList<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        const QString oneTxText = oneTx.isEmpty() ? QStringLiteral("-") : QString::number(median(oneTx), 'f', 1);
+        printf("%s\t%.1f\t%.1f\t%ld\t%s\n", it->name, median(program), median(raw), peakKb(), qPrintable(oneTxText));
         forms::destroyAll();
         delete zelvoraDMForm;
         return 0;
