@@ -1,11 +1,38 @@
 #!/usr/bin/env bash
 # The front-desk benchmark: generates the ten-year history of a busy salon once (cached in
 # out/bench), then times every action through the program's windows, each in a process of its
-# own, beside the engine time of the same statements (raw: replayed on a connection of their
-# own, every column of every row read, as any client of them must). Not part of the test
-# suite's timing; `--tiny` runs everything once on a small history so the benchmark cannot rot.
+# own. Not part of the test suite's timing; `--tiny` runs everything once on a small history
+# so the benchmark cannot rot. An action that writes (a booking, compaction, backup) works on
+# a copy of the history; the cached one stays as generated.
+# Columns (medians of the repetitions):
+#   program ms   the program's time: from the user's click until the window or result is
+#                ready, without the time a message box or receipt preview waits for the user
+#                (show_customer: a customer in the shop clicked in the main window's list
+#                until the panel, the lines and their total are shown and painted).
+#   raw ms       the engine time of the same statements, replayed on a connection of their
+#                own, opened and set up as the program's session is, every column of every
+#                row read, as any client of them must:
+#                - a statistic or look: the statements of the measured part inside one
+#                  transaction, rolled back, on the history itself;
+#                - a booking (open_visit, add_items, checkout_card, recharge): every statement
+#                  of each repetition, in order and with the program's own begin, commit and
+#                  savepoints (pragmas left out), on a twin copy of the database taken with
+#                  the program's copy; only the statements of the measured stage count. A
+#                  statement that fails there, or a twin that ends unlike the program's copy,
+#                  fails the action;
+#                - member_search and member_join_filter_*, which the program answers from the
+#                  member list it has already read: the statement a client would run for the
+#                  same rows (the list's own select, with "card or name like %text%" for the
+#                  search and "join date between the day bounds" for the filter); the action
+#                  fails when it gives another number of rows than the program shows.
+#   ratio        program / raw.
+#   raw 1 tx ms  bookings only: the measured statements inside one transaction rolled back,
+#                begin, commit and savepoints left out (no commit paid), on the twin where
+#                the measured stage begins, undone before the replay above.
+#   peak MB      the peak resident memory of the process.
 # `--postgresql` copies the history (lanxing --copy-database, once) into a database of a
-# throwaway cluster in out/bench/pgcluster and times the program there (no raw column).
+# throwaway cluster in out/bench/pgcluster and times the program there (raw columns 0: the
+# replay is SQLCipher's).
 #   bash scripts/bench.sh [--help] [--tiny] [--postgresql] [--reps N] [action...]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,6 +1,8 @@
 // Times one front-desk action or statistic through the program's own windows (offscreen) on an
 // installation, and beside it the engine time of the same statements replayed on a second
-// connection, every column of every row read; prints one tab-separated line: action, program ms, raw ms, peak resident KB.
+// connection, every column of every row read (scripts/bench.sh --help says how each is made);
+// prints one tab-separated line: action, program ms, raw ms, peak resident KB, raw ms in one
+// transaction ("-" but for a booking).
 //   lanxing_bench --list
 //   LANXING_HOME=DIR lanxing_bench <action> [repetitions]
 // On an installation of the PostgreSQL engine the raw column is 0: the replay is SQLCipher's.
@@ -42,6 +44,8 @@
 #include "visits/visitno.h"
 #include "visits/xzxfsp.h"
 
+#include "replay.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -78,11 +82,7 @@ std::mutex g_statementsLock;
 
 // A booking action logs every statement of its run, in order, each with the stage that was
 // being timed when it ran (0: none), so that a twin of the database can be kept in step.
-struct Logged {
-    QString sql;
-    int stage;
-};
-QList<Logged> g_log;
+QList<bench::Logged> g_log;
 std::atomic<bool> g_logAll{false};
 std::atomic<int> g_stage{0};
 int g_resultStage = 0;   // the stage whose time an action answers
@@ -98,229 +98,12 @@ int trace(unsigned, void*, void* p, void* x)
         sqlite3_free(sql);
         std::lock_guard<std::mutex> g(g_statementsLock);
         if (g_capture) g_statements << s;
-        if (g_logAll) g_log << Logged{s, g_stage.load()};
+        if (g_logAll) g_log << bench::Logged{s, g_stage.load()};
     }
     return 0;
 }
 
-// What a row holds, summed so the reads are not left out: every column of every row read in
-// its stored type, as any client of them must (stepping alone leaves texts and numbers unread).
-volatile std::size_t g_read = 0;
-
-void readRow(sqlite3_stmt* st)
-{
-    std::size_t sum = 0;
-    for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) {
-        switch (sqlite3_column_type(st, c)) {
-        case SQLITE_INTEGER: sum += std::size_t(sqlite3_column_int64(st, c)); break;
-        case SQLITE_FLOAT: sum += std::size_t(sqlite3_column_double(st, c)); break;
-        case SQLITE_TEXT:
-            if (const unsigned char* t = sqlite3_column_text(st, c)) sum += t[0] + std::size_t(sqlite3_column_bytes(st, c));
-            break;
-        case SQLITE_BLOB: sqlite3_column_blob(st, c); sum += std::size_t(sqlite3_column_bytes(st, c)); break;
-        default: break;
-        }
-    }
-    g_read = g_read + sum;
-}
-
-QString head(const QString& sql) { return sql.trimmed().section(u' ', 0, 0).toLower(); }
-bool isPragma(const QString& sql) { return head(sql) == u"pragma"; }
-bool isTransactionControl(const QString& sql)
-{
-    const QString h = head(sql);
-    return h == u"savepoint" || h == u"release" || h == u"begin" || h == u"commit" || h == u"rollback" || h == u"end";
-}
-
-// A replay connection, opened and set up as the program's own session is.
-void openReplay(db::Connection& c, const QString& file)
-{
-    c.open(file, install::databasePassword());
-    db::createSessionWorkTables(c);
-}
-
-// Runs one statement to its end, reading every row; answers its rows, or -1 with the engine's
-// message in `error` when it fails.
-int run(db::Connection& c, sqlite3_stmt* st, QString* error)
-{
-    int rows = 0, rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        readRow(st);
-        ++rows;
-    }
-    if (rc != SQLITE_DONE) {
-        *error = QString::fromUtf8(sqlite3_errmsg(c.handle()));
-        rows = -1;
-    }
-    sqlite3_finalize(st);
-    return rows;
-}
-
-int run(db::Connection& c, const QString& sql, QString* error)
-{
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare16_v2(c.handle(), sql.utf16(), -1, &st, nullptr) != SQLITE_OK || !st) {
-        *error = QString::fromUtf8(sqlite3_errmsg(c.handle()));
-        sqlite3_finalize(st);
-        return -1;
-    }
-    return run(c, st, error);
-}
-
-// The statements that failed in a replay: a fault of the benchmark (the replay did less than
-// the program), so the action fails naming the first.
-struct Failures {
-    int count = 0;
-    QString first;
-    void note(const QString& sql, const QString& error)
-    {
-        if (count++ == 0) first = sql + QStringLiteral(": ") + error;
-    }
-    void check(const char* replay) const
-    {
-        if (count)
-            throw db::DbError(QStringLiteral("%1 statement(s) failed in the %2 replay, the first: %3")
-                                  .arg(count).arg(QLatin1String(replay), first));
-    }
-};
-
-// The statements replayed inside one transaction that is rolled back, begin/commit/savepoint
-// and pragmas left out: the engine time without any commit. The caller sets the transaction.
-double replayInOne(db::Connection& c, const QStringList& statements, Failures& failures)
-{
-    double ms = 0;
-    for (const QString& s : statements) {
-        if (isTransactionControl(s) || isPragma(s)) continue;
-        QElapsedTimer t;
-        t.start();
-        QString error;
-        const bool ok = run(c, s, &error) >= 0;
-        ms += t.nsecsElapsed() / 1e6;
-        if (!ok) failures.note(s, error);
-    }
-    return ms;
-}
-
-// The raw of a statistic or a look: its statements on the installation's own file, inside one
-// transaction that is rolled back.
-double replay(const QStringList& statements)
-{
-    db::Connection c;
-    openReplay(c, paths::databaseFile());
-    c.executeScript(QStringLiteral("begin"));
-    Failures failures;
-    const double ms = replayInOne(c, statements, failures);
-    c.executeScript(QStringLiteral("rollback"));
-    failures.check("one-transaction");
-    return ms;
-}
-
-// An action answered from rows the program already holds: the statement a client of the
-// database would run for the same rows, and the number of rows the program shows.
-struct Equivalent {
-    QString sql;
-    db::Params params;
-    int shown = 0;
-};
-std::optional<Equivalent> g_equivalent;
-
-// `select` with `condition` put before its order by.
-QString withCondition(const QString& select, const QString& condition)
-{
-    const int at = select.lastIndexOf(QStringLiteral(" order by "), -1, Qt::CaseInsensitive);
-    if (at < 0) throw db::DbError(QStringLiteral("no order by in ") + select);
-    return select.left(at) + QStringLiteral(" where ") + condition + select.mid(at);
-}
-
-// A literal substring for like ... escape '\'.
-QString likeContaining(const QString& text)
-{
-    QString e = text;
-    e.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-    return u'%' + e + u'%';
-}
-
-double replay(const Equivalent& eq)
-{
-    db::Connection c;
-    openReplay(c, paths::databaseFile());
-    c.executeScript(QStringLiteral("begin"));
-    QElapsedTimer t;
-    t.start();
-    QString error;
-    const int rows = run(c, c.prepare(eq.sql, eq.params), &error);
-    const double ms = t.nsecsElapsed() / 1e6;
-    c.executeScript(QStringLiteral("rollback"));
-    if (rows < 0) throw db::DbError(eq.sql + QStringLiteral(": ") + error);
-    if (rows != eq.shown)
-        throw db::DbError(QStringLiteral("the equivalent statement gives %1 rows, the program shows %2: %3").arg(rows).arg(eq.shown).arg(eq.sql));
-    return ms;
-}
-
-// A booking action's raw: a copy of the database taken with the program's, on which every
-// statement of each repetition runs again in order with the program's own transactions, so
-// that it stays in step; the statements of the measured stage count.
-class Twin {
-public:
-    explicit Twin(const QString& file) { openReplay(m_c, file); }
-    struct Figures {
-        double raw = 0;     // the measured stage's statements as the program ran them
-        double oneTx = 0;   // the same in one transaction rolled back, without commits
-    };
-    Figures replay(const QList<Logged>& log, int stage)
-    {
-        Figures f;
-        QStringList measured;
-        for (const Logged& l : log)
-            if (l.stage == stage) measured << l.sql;
-        Failures failures, oneTxFailures;
-        bool oneTxDone = false;
-        for (const Logged& l : log) {
-            if (l.stage == stage && !oneTxDone) {
-                // Where the measured stage begins, the old figure, undone at once.
-                m_c.executeScript(QStringLiteral("savepoint bench_one_tx"));
-                f.oneTx = replayInOne(m_c, measured, oneTxFailures);
-                m_c.executeScript(QStringLiteral("rollback to bench_one_tx; release bench_one_tx"));
-                oneTxDone = true;
-            }
-            if (isPragma(l.sql)) continue;
-            QElapsedTimer t;
-            t.start();
-            QString error;
-            const bool ok = run(m_c, l.sql, &error) >= 0;
-            if (l.stage == stage) f.raw += t.nsecsElapsed() / 1e6;
-            if (!ok) failures.note(l.sql, error);
-        }
-        failures.check("twin");
-        oneTxFailures.check("one-transaction");
-        return f;
-    }
-
-    // Proves the twin in step with the program's copy: every table alike in its rows, its last
-    // row and its last three rows.
-    void checkInStep(db::Connection& program)
-    {
-        for (const QString& t : program.tables()) {
-            const QString sql = QStringLiteral("select * from (select count(*), max(rowid) from [%1]), "
-                                               "(select * from [%1] order by rowid desc limit 3)").arg(t);
-            if (digest(program, sql) != digest(m_c, sql)) throw db::DbError(QStringLiteral("the twin is not in step with the program in ") + t);
-        }
-    }
-
-private:
-    static QStringList digest(db::Connection& c, const QString& sql)
-    {
-        QStringList out;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare16_v2(c.handle(), sql.utf16(), -1, &st, nullptr) != SQLITE_OK) c.fail(sql);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int i = 0, n = sqlite3_column_count(st); i < n; ++i)
-                out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-        sqlite3_finalize(st);
-        return out;
-    }
-    db::Connection m_c;
-};
+std::optional<bench::Equivalent> g_equivalent;
 
 long peakKb()
 {
@@ -615,9 +398,9 @@ QList<Action> actions()
             ms = timed([] { hyglForm->SpeedButton7->click(); });
             kept = g_statements;
             // The list is filtered in memory; a client of the database would ask for the rows.
-            g_equivalent = Equivalent{withCondition(zelvoraDMForm->ADODS_hyxx.commandText(),
+            g_equivalent = bench::Equivalent{bench::withCondition(zelvoraDMForm->ADODS_hyxx.commandText(),
                                                     QStringLiteral("[会员卡号] like :t escape '\\' or [会员姓名] like :t escape '\\'")),
-                                      {{QStringLiteral(":t"), likeContaining(name)}}, hyglForm->DBGrid1->model()->rowCount()};
+                                      {{QStringLiteral(":t"), bench::likeContaining(name)}}, hyglForm->DBGrid1->model()->rowCount()};
         });
         g_statements = kept;
         return ms;
@@ -725,7 +508,7 @@ QList<Action> actions()
             hyqktjForm->Prepare();
             setRange(hyqktjForm, from, to);
             const double ms = timed([] { hyqktjForm->SpeedButton1->click(); });
-            g_equivalent = Equivalent{withCondition(zelvoraDMForm->ADODS_hyxx.commandText(), QStringLiteral("[加入日期] between :from and :to")),
+            g_equivalent = bench::Equivalent{bench::withCondition(zelvoraDMForm->ADODS_hyxx.commandText(), QStringLiteral("[加入日期] between :from and :to")),
                                       {{QStringLiteral(":from"), fmt::dayStart(from)}, {QStringLiteral(":to"), fmt::dayEnd(to)}},
                                       hyqktjForm->DBGrid1->model()->rowCount()};
             return ms;
@@ -878,7 +661,7 @@ int main(int argc, char** argv)
         // The replay is the file engine's; on a server only the program's time is measured.
         const bool server = zelvoraDMForm->mainADOC.isServer();
         // From here on the twin follows everything the program runs (the windows' set-up too).
-        std::optional<Twin> twin;
+        std::optional<bench::Twin> twin;
         if (!server) {
             if (it->effect == Effect::Books) twin.emplace(QDir(scratch.path()).filePath(QStringLiteral("twin.mvd")));
             g_logAll = twin.has_value();
@@ -895,18 +678,18 @@ int main(int argc, char** argv)
             g_resultStage = 0;
             program << it->run();
             if (server) raw << 0.0;
-            else if (g_equivalent) raw << replay(*g_equivalent);
+            else if (g_equivalent) raw << bench::replayEquivalent(paths::databaseFile(), *g_equivalent);
             else if (twin) {
-                QList<Logged> log;
+                QList<bench::Logged> log;
                 {
                     std::lock_guard<std::mutex> g(g_statementsLock);
                     log.swap(g_log);
                 }
                 if (!g_resultStage) throw db::DbError(QStringLiteral("no stage of the action was timed"));
-                const Twin::Figures f = twin->replay(log, g_resultStage);
+                const bench::Twin::Figures f = twin->replay(log, g_resultStage);
                 raw << f.raw;
                 oneTx << f.oneTx;
-            } else raw << (g_statements.isEmpty() ? 0.0 : replay(g_statements));
+            } else raw << (g_statements.isEmpty() ? 0.0 : bench::replayInOneTransaction(paths::databaseFile(), g_statements));
         }
         if (twin) {
             g_logAll = false;
