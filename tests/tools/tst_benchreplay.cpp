@@ -57,8 +57,8 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::newRow("committed") << QStringList{"begin immediate", "insert into [试验] values(1,'a')", "commit"} << 1;
         QTest::newRow("rolled back") << QStringList{"begin immediate", "insert into [试验] values(1,'a')", "rollback"} << 0;
-        QTest::newRow("savepoint undone") << QStringList{"savepoint s", "insert into [试验] values(1,'a')", "rollback to s", "release s",
-                                                         "insert into [试验] values(2,'b')"}
+        QTest::newRow("savepoint undone") << QStringList{"savepoint s", "insert into [试验] values(1,'a')", "rollback to s",
+                                                         "release s", "insert into [试验] values(2,'b')"}
                                           << 1;
         QTest::newRow("pragma left out") << QStringList{"pragma user_version=99", "insert into [试验] values(1,'a')"} << 1;
     }

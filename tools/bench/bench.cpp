@@ -398,9 +398,10 @@ QList<Action> actions()
             ms = timed([] { hyglForm->SpeedButton7->click(); });
             kept = g_statements;
             // The list is filtered in memory; a client of the database would ask for the rows.
-            g_equivalent = bench::Equivalent{bench::withCondition(zelvoraDMForm->ADODS_hyxx.commandText(),
-                                                    QStringLiteral("[会员卡号] like :t escape '\\' or [会员姓名] like :t escape '\\'")),
-                                      {{QStringLiteral(":t"), bench::likeContaining(name)}}, hyglForm->DBGrid1->model()->rowCount()};
+            const QString condition = QStringLiteral("[会员卡号] like :t escape '\\' or [会员姓名] like :t escape '\\'");
+            g_equivalent = bench::Equivalent{bench::withCondition(zelvoraDMForm->ADODS_hyxx.commandText(), condition),
+                                             {{QStringLiteral(":t"), bench::likeContaining(name)}},
+                                             hyglForm->DBGrid1->model()->rowCount()};
         });
         g_statements = kept;
         return ms;
@@ -439,7 +440,7 @@ QList<Action> actions()
         if (candidates.isEmpty()) failed(QStringLiteral("nobody is in the shop"));
         QListWidgetItem* item = candidates[next++ % candidates.size()];
         const QPoint at = list->visualItemRect(item).center();
-        if (list->itemAt(at) != item) failed(QStringLiteral("the customer ") + item->text() + QStringLiteral(" is not on screen"));
+        if (list->itemAt(at) != item) failed(item->text() + QStringLiteral(" is not on screen"));
         const double ms = timed([&] {
             click(list->viewport(), at);
             QCoreApplication::processEvents();
@@ -508,9 +509,10 @@ QList<Action> actions()
             hyqktjForm->Prepare();
             setRange(hyqktjForm, from, to);
             const double ms = timed([] { hyqktjForm->SpeedButton1->click(); });
-            g_equivalent = bench::Equivalent{bench::withCondition(zelvoraDMForm->ADODS_hyxx.commandText(), QStringLiteral("[加入日期] between :from and :to")),
-                                      {{QStringLiteral(":from"), fmt::dayStart(from)}, {QStringLiteral(":to"), fmt::dayEnd(to)}},
-                                      hyqktjForm->DBGrid1->model()->rowCount()};
+            const QString condition = QStringLiteral("[加入日期] between :from and :to");
+            g_equivalent = bench::Equivalent{bench::withCondition(zelvoraDMForm->ADODS_hyxx.commandText(), condition),
+                                             {{QStringLiteral(":from"), fmt::dayStart(from)}, {QStringLiteral(":to"), fmt::dayEnd(to)}},
+                                             hyqktjForm->DBGrid1->model()->rowCount()};
             return ms;
         });
         add("exchanges", statistic(&dhsptjForm, s.days));
@@ -648,8 +650,9 @@ int main(int argc, char** argv)
                 return 1;
             }
         // The twin the raw replay keeps in step with the program's copy, from the same start.
-        if (!serverCopy && it->effect == Effect::Books && !QFile::copy(home.filePath(QStringLiteral("data/zelva.mvd")), QDir(scratch.path()).filePath(QStringLiteral("twin.mvd")))) {
-            fprintf(stderr, "cannot copy %s\n", qPrintable(home.filePath(QStringLiteral("data/zelva.mvd"))));
+        const QString database = home.filePath(QStringLiteral("data/zelva.mvd"));
+        if (!serverCopy && it->effect == Effect::Books && !QFile::copy(database, QDir(scratch.path()).filePath(QStringLiteral("twin.mvd")))) {
+            fprintf(stderr, "cannot copy %s\n", qPrintable(database));
             return 1;
         }
         qputenv("LANXING_HOME", QFile::encodeName(scratch.path()));

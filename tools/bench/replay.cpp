@@ -162,7 +162,8 @@ double replayEquivalent(const QString& file, const Equivalent& eq)
     c.executeScript(QStringLiteral("rollback"));
     if (rows < 0) throw db::DbError(eq.sql + QStringLiteral(": ") + error);
     if (rows != eq.shown)
-        throw db::DbError(QStringLiteral("the equivalent statement gives %1 rows, the program shows %2: %3").arg(rows).arg(eq.shown).arg(eq.sql));
+        throw db::DbError(QStringLiteral("the equivalent statement gives %1 rows, the program shows %2: %3")
+                              .arg(rows).arg(eq.shown).arg(eq.sql));
     return ms;
 }
 
@@ -202,7 +203,8 @@ void Twin::checkInStep(db::Connection& program)
     for (const QString& t : program.tables()) {
         const QString sql = QStringLiteral("select * from (select count(*), max(rowid) from [%1]), "
                                            "(select * from [%1] order by rowid desc limit 3)").arg(t);
-        if (digest(program, sql) != digest(m_c, sql)) throw db::DbError(QStringLiteral("the twin is not in step with the program in ") + t);
+        if (digest(program, sql) != digest(m_c, sql))
+            throw db::DbError(QStringLiteral("the twin is not in step with the program in ") + t);
     }
 }
 
