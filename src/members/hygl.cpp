@@ -79,6 +79,11 @@ ThyglForm::ThyglForm(QWidget* parent) : QDialog(parent)
     ui::place(DBGrid1, "DBGrid1", {0, 86, width, 480});
     setTabOrder(SpeedButton8, DBGrid1);   // made first, but still reached after the toolbar
     DBGrid1->setDataset(&zelvoraDMForm->ADODS_hyxx);
+    // Set once: the grid keeps its widths and formats over every reopening of the list, and
+    // setting them again after one measured the join dates twice more.
+    DBGrid1->setColumnWidths(kColumnWidths);
+    DBGrid1->setFormatter(1, [](const QVariant& v) { return fmt::listDate(v); });
+    // Balance and total (money, or uses for a count card) take the grid's own balance form.
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
 
     PopupMenu1 = new QMenu(this);
@@ -117,20 +122,11 @@ ThyglForm::ThyglForm(QWidget* parent) : QDialog(parent)
     connect(&n, &app::Notifier::memberListChanged, this, &ThyglForm::RestartMemberList);
 }
 
-void ThyglForm::layOutGrid()
-{
-    DBGrid1->resetColumns();
-    DBGrid1->setColumnWidths(kColumnWidths);
-    DBGrid1->setFormatter(1, [](const QVariant& v) { return fmt::listDate(v); });
-    // Balance and total (money, or uses for a count card) take the grid's own balance form.
-}
-
 void ThyglForm::ShowMemberManagement()
 {
     auto& ds = zelvoraDMForm->ADODS_hyxx;
     ds.setFiltered(false);
     ds.reopen();
-    layOutGrid();
     Edit1->clear();
     exec();
 }
@@ -149,7 +145,6 @@ void ThyglForm::RefreshMemberList(const QString& selectCard)
     const QString keep = selectCard.isEmpty() ? currentCard() : selectCard;
     const int keepRow = ds.isOpen() ? ds.recNo() : -1;
     ds.reopen();
-    layOutGrid();
     for (int row = 0; row < ds.recordCount(); ++row) {
         if (!keep.isEmpty() && ds.valueAt(row, 0).toString() == keep) {
             ds.setRecNo(row);
@@ -160,17 +155,13 @@ void ThyglForm::RefreshMemberList(const QString& selectCard)
     if (keepRow >= 0 && ds.recordCount() > 0) ds.setRecNo(std::min(keepRow, ds.recordCount() - 1));
 }
 
-void ThyglForm::ShowMemberChange(const QString& card)
-{
-    if (cardops::refreshListCard(card)) layOutGrid();
-}
+void ThyglForm::ShowMemberChange(const QString& card) { cardops::refreshListCard(card); }
 
 void ThyglForm::RestartMemberList()
 {
     auto& ds = zelvoraDMForm->ADODS_hyxx;
     if (!ds.isOpen()) return;
     ds.reopen();
-    layOutGrid();
 }
 
 void ThyglForm::refreshAfterWrite(const std::function<void()>& operation, const QString& selectCard)
@@ -245,9 +236,10 @@ void ThyglForm::DBGrid1ContextMenu(const QPoint& pos)
 
 void ThyglForm::done(int r)
 {
+    // Closed first: switching the filter off on the open list laid out every member once more.
     auto& ds = zelvoraDMForm->ADODS_hyxx;
-    ds.setFiltered(false);
     ds.close();
+    ds.setFiltered(false);
     QDialog::done(r);
 }
 

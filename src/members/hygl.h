@@ -18,11 +18,11 @@ public:
     explicit ThyglForm(QWidget* parent = nullptr);
 
     // The opening steps of the main window's "会员管理" (after its right): reload the list,
-    // lay out the grid, empty the search box, show modally.
+    // empty the search box, show modally.
     void ShowMemberManagement();
-    // Reopens the member list (keeping the search in force) and redoes the grid's set-up;
-    // called after every operation that may have changed members. The given member (else the
-    // current one) stays current; when it is gone, the neighbouring row becomes current.
+    // Reopens the member list (keeping the search in force); called after every operation that
+    // may have changed members. The given member (else the current one) stays current; when it
+    // is gone, the neighbouring row becomes current.
     // Nothing happens while neither the window nor its list is open.
     void RefreshMemberList(const QString& selectCard = {});
     // A card dialog changed this member: its row is read back, the current row stays (a card
@@ -78,7 +78,6 @@ protected:
     void done(int r) override;
 
 private:
-    void layOutGrid();
     // A deleted member may have been in the shop: the main window drops it from its lists and,
     // when one of its visits was shown, empties the panel.
     void refreshMainWindow(const QStringList& goneVisits);

@@ -41,7 +41,10 @@ bool refreshListCard(const QString& card)
     db::Dataset& list = zelvoraDMForm->ADODS_hyxx;
     if (!list.isOpen() || card.isEmpty()) return false;
     const int col = list.fieldIndex(fields::member::kCard);
-    int row = -1;
+    // A card dialog acts on the current member: its row is looked for first, the rest only
+    // for another member announced.
+    const int current = list.recNo();
+    int row = current >= 0 && list.valueAt(current, col).toString() == card ? current : -1;
     for (int i = 0; col >= 0 && i < list.recordCount() && row < 0; ++i)
         if (list.valueAt(i, col).toString() == card) row = i;
     if (row < 0 || !list.canModify()) {
@@ -50,7 +53,6 @@ bool refreshListCard(const QString& card)
     }
     // Reading one row back instead of the whole list: ten thousands of members took a tenth
     // of a second.
-    const int current = list.recNo();
     if (row != current) list.setRecNo(row);
     list.refreshCurrent();
     if (row != current) list.setRecNo(current);
