@@ -1,3 +1,4 @@
+#include "app/notifier.h"
 #include "data/zelvoraDM.h"
 #include "core/passwordhash.h"
 #include "db/journal.h"
@@ -694,6 +695,62 @@ private slots:
                                       "联系地址", "会员积分", "联系电话"}));
         QCOMPARE(joined, QString("2026-01-01"));
         QVERIFY(!zelvoraDMForm->ADODS_hyxx.isOpen());  // closed with the window
+    }
+
+    // The grid is set up once; every way the list is read again keeps its widths, titles and
+    // the join date's form, and the window leaves the shared list closed with no search.
+    void memberListKeepsItsLayoutWhenReadAgain_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("reloaded after a write") << "refresh" << 2;
+        QTest::newRow("started again") << "restart" << 2;
+        QTest::newRow("searched") << "search" << 1;
+        QTest::newRow("search cleared") << "clear" << 2;
+        QTest::newRow("a new card number announced") << "renumber" << 2;
+    }
+    void memberListKeepsItsLayoutWhenReadAgain()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, rows);
+        TestInstall t;
+        fx::addMember({.card = "0012", .name = "李晓红"});
+        fx::addMember({.card = "0300", .name = "王五"});
+        ModalWatcher w;
+        QList<int> widths;
+        QStringList titles, joined;
+        int shown = -1;
+        w.onWindow("hyglForm", [&](QWidget* g) {
+            if (how == "refresh") hyglForm->RefreshMemberList("0300");
+            if (how == "restart") app::notifier().memberListChanged();
+            if (how == "search" || how == "clear") {
+                setText(g, "Edit1", "王");
+                click(g, "SpeedButton7");
+            }
+            if (how == "clear") {
+                setText(g, "Edit1", "");
+                click(g, "SpeedButton7");
+            }
+            if (how == "renumber") {
+                fx::conn().execute("update [会员信息] set [会员卡号]='0999' where [会员卡号]='0012'");
+                app::notifier().memberChanged("0999");
+            }
+            auto* grid = named<ui::DBGrid>(g, "DBGrid1");
+            shown = grid->model()->rowCount();
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                widths << grid->columnWidth(c);
+                titles << grid->model()->headerData(c, Qt::Horizontal).toString();
+            }
+            for (int r = 0; r < shown; ++r) joined << grid->model()->index(r, 1).data().toString();
+        });
+        hyglForm->ShowMemberManagement();
+        QCOMPARE(shown, rows);
+        QCOMPARE(widths, (QList<int>{80, 80, 80, 50, 80, 80, 90, 80, 120, 80, 100}));
+        QCOMPARE(titles.value(1), QString("加入日期"));
+        QCOMPARE(titles.value(2), QString("姓名"));
+        QCOMPARE(joined, QStringList(rows, "2026-01-01"));
+        QVERIFY(!zelvoraDMForm->ADODS_hyxx.isOpen());
+        QVERIFY(!zelvoraDMForm->ADODS_hyxx.filtered());
     }
 
     void memberListShowsMoneyWithCentsAndUsesOfCountCardsAsWholeNumbers()
