@@ -133,6 +133,17 @@ QDate parseDbDate(const QVariant& v)
 
 static QString formatted(const QVariant& v, const char* pattern)
 {
+    // The stored form is formatted from its day and time alone: a local date-time looks up the
+    // time zone, and a grid fitting its columns formats thousands of them.
+    if (v.typeId() == QMetaType::QString) {
+        QDate day;
+        QTime time;
+        if (readStored(v.toString(), &day, &time)) {
+            const QString p = QString::fromLatin1(pattern);
+            if (!p.contains(u'h')) return day.toString(p);
+            if (!p.contains(u'y')) return time.toString(p);
+        }
+    }
     QDateTime t = parseDbDateTime(v);
     return t.isValid() ? t.toString(QString::fromLatin1(pattern)) : QString();
 }

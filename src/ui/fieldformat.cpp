@@ -40,10 +40,13 @@ QString formatField(FieldKind kind, const QVariant& v)
     const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
                         v.typeId() == QMetaType::Int || v.metaType() == QMetaType::fromType<Decimal>();
     if (!number) {
-        // A number kept as text is shown in its kind's form; any other text as it is.
+        // A number kept as text is shown in its kind's form; any other text as it is. A plain
+        // field's text is never read as a number: a column fit formats thousands of them.
+        if (kind == FieldKind::Plain) return v.toString();
+        const QString text = v.toString();
         bool ok = false;
-        v.toString().toDouble(&ok);
-        if (!ok || kind == FieldKind::Plain) return v.toString();
+        text.toDouble(&ok);
+        if (!ok) return text;
     }
     switch (kind) {
     case FieldKind::Money:
