@@ -52,6 +52,7 @@ void TdhsptjForm::layOutGrid()
 
 void TdhsptjForm::Prepare()
 {
+    const ui::FitColumnsOnce fit;   // reopened, filtered and set up: measured once
     const QDate today = QDate::currentDate();
     DateEdit1->setDate(today);
     DateEdit2->setDate(today);
@@ -70,6 +71,7 @@ void TdhsptjForm::Open()
 
 void TdhsptjForm::SpeedButton1Click()
 {
+    const ui::FitColumnsOnce fit;   // reopened, filtered and set up: measured once
     auto& ds = zelvoraDMForm->ADOQ_dhsptj;
     ds.setFiltered(false);
     stats::openDayRange(ds, DateEdit1->date(), DateEdit2->date());

@@ -114,6 +114,7 @@ void ThyqktjForm::Prepare()
     ComboBox2->setCurrentIndex(0);
 
     auto& ds = zelvoraDMForm->ADODS_hyxx;
+    const ui::FitColumnsOnce fit;   // reopened, filtered and set up: measured once
     ds.setFiltered(false);
     ds.reopen();
     layOutGrid();
@@ -128,6 +129,7 @@ void ThyqktjForm::Open()
 
 void ThyqktjForm::SpeedButton1Click()
 {
+    const ui::FitColumnsOnce fit;   // reopened, filtered and set up: measured once
     auto& ds = zelvoraDMForm->ADODS_hyxx;
     if (!ds.isOpen()) ds.open();
     stats::RowConditions()

@@ -172,6 +172,7 @@ void ThyxftjForm::openVisitItems()
     auto& dm = *zelvoraDMForm;
     const auto& visits = dm.ADOQ_hyxfhz;
     const QString key = visits.isOpen() && visits.recNo() >= 0 ? visits.value(QStringLiteral("消费编号")).toString() : kNoVisit;
+    const ui::FitColumnsOnce fit;   // reopened, filtered and set up: measured once
     dm.ADOQ_hyxfhzmx.close();
     dm.ADOQ_hyxfhzmx.setParam(QStringLiteral("xfbh"), key);
     dm.ADOQ_hyxfhzmx.open();

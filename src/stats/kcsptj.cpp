@@ -117,6 +117,7 @@ void TkcsptjForm::Prepare()
     Edit1->clear();
     Edit2->clear();
 
+    const ui::FitColumnsOnce fit;   // reopened, filtered and set up: measured once
     auto& stock = zelvoraDMForm->ADODS_kcsptj;
     stock.setFiltered(false);
     stock.reopen();
@@ -145,6 +146,7 @@ void TkcsptjForm::SpeedButton1Click()
 
 void TkcsptjForm::SpeedButton4Click()
 {
+    const ui::FitColumnsOnce fit;   // reopened, filtered and set up: measured once
     auto& ds = zelvoraDMForm->ADOQ_spjth;
     ds.setFiltered(false);
     stats::openDayRange(ds, DateEdit1->date(), DateEdit2->date());

@@ -50,7 +50,10 @@ bool openDayRangeInBackground(ui::ProgressStrip& strip, const QList<QWidget*>& p
         const auto layOut = [&] {
             if (laidOut || !t.layOut || failure) return;
             laidOut = true;
-            safely(t.layOut);
+            safely([&] {
+                const ui::FitColumnsOnce fit;   // a set-up measures each column once
+                t.layOut();
+            });
         };
         const qint64 before = span * i;
         const bool timed = !t.timeField.isEmpty();
@@ -72,8 +75,12 @@ bool openDayRangeInBackground(ui::ProgressStrip& strip, const QList<QWidget*>& p
                 return before + (at.isValid() ? qBound<qint64>(0, start.secsTo(at), span) : 0);
             });
         }
-        filter();
-        layOut();
+        {
+            // The filter of the last rows and the set-up: the columns measured once.
+            const ui::FitColumnsOnce fit;
+            filter();
+            layOut();
+        }
         if (failure) std::rethrow_exception(failure);
         if (!whole) return false;
     }

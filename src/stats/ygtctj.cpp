@@ -117,6 +117,7 @@ void TygtctjForm::Prepare()
 
     closeWorkTables();
     commission::clearWorkTables(zelvoraDMForm->mainADOC);
+    const ui::FitColumnsOnce fit;   // reopened, filtered and set up: measured once
     zelvoraDMForm->ADODS_ygtchz.open();
     layOutSummary();
     zelvoraDMForm->ADODS_ygtcmx.open();
@@ -148,6 +149,7 @@ void TygtctjForm::SpeedButton1Click()
         m_branch = branch;
     }
     BusyCursor busy;
+    const ui::FitColumnsOnce fit;   // reopened, filtered and set up: measured once
     summary.open();
     stats::RowConditions c;
     c.equalsUnlessAll(QStringLiteral("员工姓名"), ComboBox1->currentText(), ComboBox1->currentIndex() <= 0);

@@ -8,6 +8,10 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <exception>
 
 namespace ui {
 
@@ -305,9 +309,52 @@ QChar DBGrid::widestDigit(const QFont& font)
     return digit;
 }
 
+namespace {
+int g_fitDepth = 0;
+QList<QPointer<DBGrid>>& gridsToFit()
+{
+    static QList<QPointer<DBGrid>> grids;
+    return grids;
+}
+} // namespace
+
+FitColumnsOnce::FitColumnsOnce() : m_exceptions(std::uncaught_exceptions())
+{
+    Q_ASSERT(QThread::currentThread() == qApp->thread());
+    ++g_fitDepth;
+}
+
+FitColumnsOnce::~FitColumnsOnce() noexcept(false)
+{
+    if (--g_fitDepth > 0) return;
+    QList<QPointer<DBGrid>> grids = std::exchange(gridsToFit(), {});
+    const bool unwinding = std::uncaught_exceptions() > m_exceptions;
+    for (const QPointer<DBGrid>& g : grids) {
+        if (!g) continue;
+        QList<int> cols = std::exchange(g->m_unfitted, {}).values();
+        std::sort(cols.begin(), cols.end());
+        for (int c : cols) {
+            if (!unwinding) {
+                g->fitColumn(c);
+                continue;
+            }
+            // Already on the way out with another failure: the widths are the lesser loss.
+            try {
+                g->fitColumn(c);
+            } catch (...) {
+            }
+        }
+    }
+}
+
 void DBGrid::fitColumn(int col)
 {
     if (col < 0 || col >= m_model.columnCount()) return;
+    if (g_fitDepth > 0) {
+        if (m_unfitted.isEmpty()) gridsToFit().append(this);
+        m_unfitted.insert(col);
+        return;
+    }
     // The given widths were made for a 9-point bitmap font; with the font in use a title or a
     // value may need more, so a column is widened to them (never narrowed).
     int width = std::max(m_widths.value(col, horizontalHeader()->defaultSectionSize()),

@@ -66,6 +66,21 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
 };
 
+// While one lives, the grids of this thread note which columns need fitting instead of
+// measuring them; at its end each noted column is measured once. A query reopens its dataset,
+// filters it and sets up its columns, each of which would read the first kFitRows texts of the
+// columns again. Nested ones fit at the end of the outermost.
+class FitColumnsOnce {
+public:
+    FitColumnsOnce();
+    ~FitColumnsOnce() noexcept(false);
+    FitColumnsOnce(const FitColumnsOnce&) = delete;
+    FitColumnsOnce& operator=(const FitColumnsOnce&) = delete;
+
+private:
+    int m_exceptions;
+};
+
 class DBGrid : public QTableView {
     Q_OBJECT
 public:
@@ -101,6 +116,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    friend class FitColumnsOnce;
+    QSet<int> m_unfitted;   // noted while a FitColumnsOnce lives
     QHash<int, int> m_widest;   // column -> widest text of its first kFitRows rows, while valid
     void syncFromDataset(int row);
     void fitColumn(int col);
