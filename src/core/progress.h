@@ -18,12 +18,17 @@ public:
     qint64 done() const { return m_done; }
     void requestStop() { m_stop = true; }
     bool stopRequested() const { return m_stop; }
+    // From the work: it has something to show (rows read), so the starting thread looks now
+    // instead of at its next look.
+    void wake();
 
     // Called on the starting thread every few milliseconds while the work runs and once when it
     // has ended (repaints the window, answers its "停止"); none for work started without a window.
     std::function<void(Progress&)> whileWaiting;
 
 private:
+    friend void runOffThread(Progress*, const std::function<void()>&);
+    std::function<void()> m_wake;   // set while runOffThread waits
     std::atomic<qint64> m_total{0};
     std::atomic<qint64> m_done{0};
     std::atomic<bool> m_stop{false};

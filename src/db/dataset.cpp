@@ -199,9 +199,16 @@ bool Dataset::openInBackground(Connection& reader, work::Progress& progress, con
                 std::lock_guard<std::mutex> g(lock);
                 arrived.take(batch);
             };
+            // The first rows go over early and at once: the grid fits its columns to them while
+            // the rest is read.
+            int batchSize = 2048;
             while (!progress.stopRequested() && st.next()) {
                 st.appendRowTo(batch);
-                if (batch.size() >= 4096) handOver();
+                if (batch.size() >= batchSize) {
+                    handOver();
+                    progress.wake();
+                    batchSize = 4096;
+                }
             }
             handOver();
         });
