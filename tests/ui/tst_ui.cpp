@@ -3,6 +3,7 @@
 #include "modalwatcher.h"
 #include "db/transaction.h"
 #include "ui/dateedit.h"
+#include "core/formats.h"
 #include "ui/dbgrid.h"
 #include "ui/fieldformat.h"
 #include "ui/guard.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <optional>
 
 class TestUi : public QObject {
     Q_OBJECT
@@ -172,6 +174,71 @@ private slots:
         for (const QString& text : texts)
             QVERIFY2(fm.horizontalAdvance(text) <= grid.columnWidth(0) - margins,
                      qPrintable(QStringLiteral("%1 in %2 px").arg(text).arg(grid.columnWidth(0))));
+    }
+
+    // A query's set-up (reopened, filtered, columns reset, widths and a formatter set) inside
+    // FitColumnsOnce ends with the widths it gets column by column, each column's texts read once.
+    void aSetUpFitsItsColumnsOnceWithTheSameWidths()
+    {
+        TestInstall t(false);
+        db::Dataset d(&zelvoraDMForm->mainADOC, QStringLiteral("rows"),
+                      QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < :n) "
+                                     "select i as [编号], substr('一二三四五六七八九十', 1, i % 10 + 1) as [名称], "
+                                     "'2024-03-1' || (i % 10) || ' 09:' || (10 + i % 50) || ':00' as [日期] from n"));
+        ui::DBGrid grid;
+        grid.setDataset(&d);
+        int formatted = 0;
+        const auto setUp = [&](int rows, bool once) {
+            formatted = 0;
+            std::optional<ui::FitColumnsOnce> fit;
+            if (once) fit.emplace();
+            d.setFiltered(false);
+            d.close();
+            d.setParam(QStringLiteral("n"), rows);
+            d.open();
+            d.setContainsFilter({QStringLiteral("名称")}, QStringLiteral("一"));
+            d.setFiltered(true);
+            grid.resetColumns();
+            grid.setColumnWidths({4, 4, 4});
+            grid.setFormatter(2, [&](const QVariant& v) {
+                ++formatted;
+                return fmt::listDate(v) + QStringLiteral(" 起");
+            });
+            fit.reset();
+            QList<int> widths;
+            for (int c = 0; c < 3; ++c) widths << grid.columnWidth(c);
+            return widths;
+        };
+        setUp(3, false);
+        const QList<int> byColumn = setUp(60, false);
+        QVERIFY2(formatted > 60, "the set-up should measure the formatted column more than once on its own");
+        setUp(3, false);
+        QCOMPARE(setUp(60, true), byColumn);
+        QCOMPARE(formatted, 60);
+        QVERIFY(byColumn[1] > 4 && byColumn[2] > byColumn[0]);
+    }
+
+    void fieldTextsTakeTheFormOfTheirKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("expected");
+        const auto k = [](ui::FieldKind f) { return int(f); };
+        QTest::newRow("plain text of digits stays as typed") << k(ui::FieldKind::Plain) << QVariant(QString("0012")) << "0012";
+        QTest::newRow("plain text like a number stays") << k(ui::FieldKind::Plain) << QVariant(QString("1e3")) << "1e3";
+        QTest::newRow("plain whole number") << k(ui::FieldKind::Plain) << QVariant(qlonglong(7)) << "7";
+        QTest::newRow("money kept as text") << k(ui::FieldKind::Money) << QVariant(QString("12.5")) << "12.50";
+        QTest::newRow("money field holding a word") << k(ui::FieldKind::Money) << QVariant(QString("未填")) << "未填";
+        QTest::newRow("uses kept as text") << k(ui::FieldKind::Uses) << QVariant(QString("3")) << "3";
+        QTest::newRow("points") << k(ui::FieldKind::Points) << QVariant(12.0) << "12";
+        QTest::newRow("no value") << k(ui::FieldKind::Money) << QVariant() << "";
+    }
+    void fieldTextsTakeTheFormOfTheirKind()
+    {
+        QFETCH(int, kind);
+        QFETCH(QVariant, value);
+        QFETCH(QString, expected);
+        QCOMPARE(ui::formatField(ui::FieldKind(kind), value), expected);
     }
 
     void numericEditsTakeOnlyTheirCharacters_data()
