@@ -516,8 +516,16 @@ void TmainForm::SelectCustomer(const QString& caption)
 
 void TmainForm::ShowCustomer(const QString& caption)
 {
-    const instore::Panel p = instore::panelFor(caption);
-    ShownVisit v = m_shown;
+    instore::Panel p;
+    try {
+        p = instore::panelFor(caption);
+    } catch (...) {
+        // Nobody half shown: the chosen customer's figures could not be read.
+        ClearCustomerPanel();
+        throw;
+    }
+    // Nothing of the customer shown before carries over.
+    ShownVisit v;
     if (!instore::cardOfCaption(caption)) v.name = p.walkInName;
     if (p.member) {
         v.card = p.member->card;
@@ -575,9 +583,10 @@ bool TmainForm::eventFilter(QObject* watched, QEvent* e)
 
 void TmainForm::selectFrom(QListWidget* list)
 {
-    ClearCustomerPanel();
+    // The lines are read once: the chosen customer's, or none.
     const QList<QListWidgetItem*> selected = list->selectedItems();
-    if (!selected.isEmpty()) ShowCustomer(selected.first()->text());
+    if (selected.isEmpty()) ClearCustomerPanel();
+    else ShowCustomer(selected.first()->text());
 }
 
 void TmainForm::ListView1Click() { selectFrom(ListView1); }
@@ -610,8 +619,8 @@ void TmainForm::Edit1KeyPress()
         selectItem(list, item);
         Edit1->clear();
     }
-    ClearCustomerPanel();
     if (!hit) {
+        ClearCustomerPanel();
         ui::showWarning(this, QStringLiteral("没有发现该顾客，请确认输入是否正确！"));
         Edit1->setFocus();
         return;

@@ -337,6 +337,45 @@ private slots:
         QCOMPARE(gridRows(), 0);
     }
 
+    // Each choice reads the customer afresh: lines and figures changed meanwhile (at another
+    // desk) show, whether the customer was shown just before or another one was.
+    void choosingACustomerShowsTheirLinesAsTheyAreNow_data()
+    {
+        QTest::addColumn<bool>("viaOther");
+        QTest::newRow("chosen again") << false;
+        QTest::newRow("after another customer") << true;
+    }
+    void choosingACustomerShowsTheirLinesAsTheyAreNow()
+    {
+        QFETCH(bool, viaOther);
+        TestInstall t;
+        fx::addMember({.card = "0012", .name = "李晓红", .balance = 100});
+        fx::openVisit({.no = "20261220001", .card = "0012", .name = "李晓红"});
+        fx::addLine({.visit = "20261220001", .price = 30, .mark = 1});
+        fx::openVisit({.no = "20261220002", .card = "", .name = "顾客20002", .sex = "男"});
+        mainForm->RefreshCustomerLists();
+        mainForm->show();
+        clickItem(mainForm->ListView1, "会员0012");
+        QCOMPARE(gridRows(), 1);
+        QCOMPARE(mainForm->Label27->text(), QString("30.00元"));
+
+        fx::addLine({.visit = "20261220001", .price = 12.5, .mark = 2});
+        fx::conn().execute("update [会员信息] set [卡内金额]=70 where [会员卡号]='0012'");
+        if (viaOther) {
+            clickItem(mainForm->ListView1, "顾客20002");
+            QCOMPARE(gridRows(), 0);
+            QCOMPARE(mainForm->Label15->text(), QString("顾客20002"));
+            QVERIFY(mainForm->Label14->text().isEmpty());
+            QVERIFY(mainForm->Label18->text().isEmpty());
+        }
+        clickItem(mainForm->ListView1, "会员0012");
+        QCOMPARE(mainForm->shownVisit().visitNo, QString("20261220001"));
+        QCOMPARE(gridRows(), 2);
+        QCOMPARE(mainForm->Label27->text(), QString("42.50元"));
+        QCOMPARE(mainForm->Label18->text(), QString("70.00元"));
+        checkGridLayout();
+    }
+
     void clearingThePanelEmptiesEverything()
     {
         TestInstall t;
