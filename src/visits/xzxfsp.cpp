@@ -111,6 +111,7 @@ TxzxfspForm::TxzxfspForm(QWidget* parent) : QDialog(parent)
     ui::onEvent(DBGrid1, &ui::DBGrid::cellClicked, this, &TxzxfspForm::DBGrid1CellClick);
     ui::onEvent(DBGrid1, &ui::DBGrid::cellDoubleClicked, this, &TxzxfspForm::DBGrid1DblClick);
     ui::onEvent(TreeView1, &QTreeWidget::itemDoubleClicked, this, &TxzxfspForm::TreeView1DblClick);
+    ui::onEvent(PageControl1, &QTabWidget::currentChanged, this, &TxzxfspForm::showTreeWhenLookedAt);
     ui::onEvent(BitBtn1, &QPushButton::clicked, this, &TxzxfspForm::BitBtn1Click);
     ui::onEvent(BitBtn2, &QPushButton::clicked, this, &TxzxfspForm::BitBtn2Click);
     ui::onEvent(BitBtn3, &QPushButton::clicked, this, &TxzxfspForm::BitBtn3Click);
@@ -164,7 +165,7 @@ void TxzxfspForm::Prepare(const ShownVisit& visit)
     consumption::prepareWorkLists(c);
     zelvoraDMForm->ADODS_tmpxfsp.reopen();
     setupWorkGrid();
-    rebuildTree();
+    m_treeRead = false;
 
     Edit1->blockSignals(true);
     Edit1->clear();
@@ -183,6 +184,14 @@ void TxzxfspForm::Prepare(const ShownVisit& visit)
     ProductRate = level.product;
     LevelFound = level.found;
     PageControl1->setCurrentIndex(0);
+    showTreeWhenLookedAt();
+}
+
+void TxzxfspForm::showTreeWhenLookedAt()
+{
+    if (m_treeRead || PageControl1->currentWidget() != TabSheet2) return;
+    rebuildTree();
+    m_treeRead = true;
 }
 
 void TxzxfspForm::setupWorkGrid()

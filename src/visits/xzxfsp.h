@@ -84,6 +84,9 @@ private:
     bool selectGoods(const QString& code, const QString& name, const Decimal& price);
     void openCustomPrice();
     void rebuildTree();
+    // The tree's page is read when it is first looked at in an opening, not at every opening.
+    void showTreeWhenLookedAt();
+    bool m_treeRead = false;
     void setupWorkGrid();
     void showTotals();
     void closeLists();

@@ -828,6 +828,7 @@ private slots:
         TestInstall t;
         fx::addGoods({.code = "S009", .name = "洗 剪吹", .price = 25});
         xzxfspForm->Prepare({.visitNo = "20261220001", .name = "顾客20001"});
+        xzxfspForm->PageControl1->setCurrentWidget(xzxfspForm->TabSheet2);
         QTreeWidgetItem* root = xzxfspForm->TreeView1->topLevelItem(0);
         QCOMPARE(root->text(0), QStringLiteral("全部商品"));
         QTreeWidgetItem* service = root->child(0);
@@ -844,11 +845,43 @@ private slots:
         xzxfspForm->BitBtn4Click();
     }
 
+    void theGoodsTreeShowsTheGoodsOfEachOpening()
+    {
+        TestInstall t;
+        fx::addGoods({.code = "S001", .name = "洗发", .price = 20});
+        const auto treeGoods = [] {
+            QStringList out;
+            QTreeWidgetItem* root = xzxfspForm->TreeView1->topLevelItem(0);
+            for (int c = 0; root && c < root->childCount(); ++c)
+                for (int g = 0; g < root->child(c)->childCount(); ++g) out << root->child(c)->child(g)->text(0);
+            return out;
+        };
+        xzxfspForm->Prepare({.visitNo = "20261220001", .name = "顾客20001"});
+        QCOMPARE(xzxfspForm->PageControl1->currentWidget(), xzxfspForm->TabSheet1);
+        xzxfspForm->PageControl1->setCurrentWidget(xzxfspForm->TabSheet2);
+        QCOMPARE(treeGoods(), QStringList{"S001:洗发 ￥20.00"});
+        xzxfspForm->BitBtn4Click();
+
+        // Goods added and changed between two openings are in the next one's tree.
+        fx::addGoods({.code = "S002", .name = "烫发", .price = 10.25});
+        fx::conn().execute("update [商品信息] set [预售单价]=22 where [商品编号]='S001'");
+        xzxfspForm->Prepare({.visitNo = "20261220001", .name = "顾客20001"});
+        QCOMPARE(xzxfspForm->PageControl1->currentWidget(), xzxfspForm->TabSheet1);
+        xzxfspForm->PageControl1->setCurrentWidget(xzxfspForm->TabSheet2);
+        QCOMPARE(treeGoods(), (QStringList{"S001:洗发 ￥22.00", "S002:烫发 ￥10.25"}));
+        // Looking at the list and back within one opening keeps the tree as read.
+        xzxfspForm->PageControl1->setCurrentWidget(xzxfspForm->TabSheet1);
+        xzxfspForm->PageControl1->setCurrentWidget(xzxfspForm->TabSheet2);
+        QCOMPARE(treeGoods().size(), 2);
+        xzxfspForm->BitBtn4Click();
+    }
+
     void customPriceFollowsTheTypedRate()
     {
         TestInstall t;
         fx::addGoods({.code = "S001", .price = 10.10, .lowest = 0.95});
         xzxfspForm->Prepare({.visitNo = "20261220001", .name = "顾客20001"});
+        xzxfspForm->PageControl1->setCurrentWidget(xzxfspForm->TabSheet2);
         QTreeWidgetItem* goods = xzxfspForm->TreeView1->topLevelItem(0)->child(0)->child(0);
         ModalWatcher w;
         bool shown = false;
