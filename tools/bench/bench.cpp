@@ -91,8 +91,10 @@ int trace(unsigned, void*, void* p, void* x)
 {
     if (!g_capture && !g_logAll) return 0;
     // A trigger's start is announced as a comment with the outer statement's handle: not a statement.
-    if (x && std::strncmp(static_cast<const char*>(x), "--", 2) == 0) return 0;
-    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+    auto* st = static_cast<sqlite3_stmt*>(p);
+    if (x && std::strncmp(static_cast<const char*>(x), "--", 2) == 0 && std::strcmp(static_cast<const char*>(x), sqlite3_sql(st)) != 0)
+        return 0;
+    char* sql = sqlite3_expanded_sql(st);
     if (sql) {
         const QString s = QString::fromUtf8(sql);
         sqlite3_free(sql);
