@@ -471,8 +471,11 @@ void TmainForm::ClearCustomerPanel()
 {
     setShownVisit({});
     db::Dataset& q = zelvoraDMForm->ADOQ_xfsp;
+    const QString noVisit = QStringLiteral("XXXYYYZZZ");  // no visit has it: columns, no rows
+    // Cleared already (a visit opened after a checkout): the grid shows just that.
+    if (q.isOpen() && q.param(QStringLiteral(":xfbh")).toString() == noVisit) return;
     q.close();
-    q.setParam(QStringLiteral(":xfbh"), QStringLiteral("XXXYYYZZZ"));  // no visit has it: columns, no rows
+    q.setParam(QStringLiteral(":xfbh"), noVisit);
     q.open();
     FormatConsumptionGrid();
 }

@@ -1,3 +1,4 @@
+#include "app/notifier.h"
 #include "data/zelvoraDM.h"
 #include "core/paths.h"
 #include "core/protectedfunctions.h"
@@ -373,6 +374,48 @@ private slots:
         QCOMPARE(gridRows(), 2);
         QCOMPARE(mainForm->Label27->text(), QString("42.50元"));
         QCOMPARE(mainForm->Label18->text(), QString("70.00元"));
+        checkGridLayout();
+    }
+
+    // A visit opened shows no lines, whether the panel was cleared by a checkout before or
+    // still showed another visit's; its confirmed lines show afterwards.
+    void aVisitOpenedShowsOnlyItsOwnLines_data()
+    {
+        QTest::addColumn<bool>("checkedOutBefore");
+        QTest::newRow("after a checkout") << true;
+        QTest::newRow("while another visit is shown") << false;
+    }
+    void aVisitOpenedShowsOnlyItsOwnLines()
+    {
+        QFETCH(bool, checkedOutBefore);
+        TestInstall t;
+        fx::addMember({.card = "0012", .name = "李晓红"});
+        fx::openVisit({.no = "20261220001", .card = "0012", .name = "李晓红"});
+        fx::addLine({.visit = "20261220001", .mark = 1});
+        fx::addLine({.visit = "20261220001", .mark = 2});
+        mainForm->RefreshCustomerLists();
+        mainForm->ShowCustomer("会员0012");
+        QCOMPARE(gridRows(), 2);
+        if (checkedOutBefore) {
+            fx::conn().execute("update [顾客消费] set [是否结帐]=1,[结帐方式]=2 where [消费编号]='20261220001'");
+            app::notifier().visitsChanged({"20261220001"});
+            QVERIFY(mainForm->shownVisit().visitNo.isEmpty());
+            QCOMPARE(gridRows(), 0);
+        }
+        fx::openVisit({.no = "20261220002", .name = "顾客20002", .sex = "男"});
+        ShownVisit opened;
+        opened.visitNo = "20261220002";
+        opened.name = "顾客20002";
+        app::notifier().visitOpened(opened, "顾客20002", false);
+        QCOMPARE(mainForm->shownVisit().visitNo, QString("20261220002"));
+        QCOMPARE(gridRows(), 0);
+        QCOMPARE(panel(), (QStringList{"", "顾客20002", "", "", "", "", "", "", "", "", "", ""}));
+        checkGridLayout();
+
+        fx::addLine({.visit = "20261220002", .price = 45, .mark = 3});
+        app::notifier().visitLinesChanged("20261220002");
+        QCOMPARE(gridRows(), 1);
+        QCOMPARE(mainForm->Label27->text(), QString("45.00元"));
         checkGridLayout();
     }
 
