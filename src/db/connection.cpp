@@ -203,8 +203,10 @@ int Connection::tryOpen(const QString& path, const QByteArray& key, bool create,
 void Connection::configure()
 {
     // Rollback journal: a closed database is one complete file. FULL sync: a committed
-    // checkout survives a power cut.
-    executeScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;"));
+    // checkout survives a power cut. Temporary tables (the desk's scratch lists) and sorts in
+    // memory: the engine writes its temporary files unencrypted.
+    executeScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF; "
+                                 "PRAGMA temp_store=MEMORY;"));
     sqlite3_busy_timeout(m_db, 2000);
 }
 

@@ -193,12 +193,13 @@ const Table& tableNamed(const char16_t* name)
     throw DbError(QStringLiteral("no table ") + QString::fromUtf16(name));
 }
 
-QString createTableSql(const Connection& c, const Table& t)
+QString createTableSql(const Connection& c, const Table& t, bool temporary = false)
 {
     QStringList cols;
     for (const auto& f : t.fields) cols << (c.isServer() ? serverColumnDdl(f) : columnDdl(f));
     if (c.isServer()) cols << serverRowKeyDdl(t);
-    return QStringLiteral("create table [%1] (%2)").arg(QString::fromUtf16(t.name), cols.join(QStringLiteral(", ")));
+    return QStringLiteral("create %1table [%2] (%3)")
+        .arg(temporary ? QStringLiteral("temporary ") : QString(), QString::fromUtf16(t.name), cols.join(QStringLiteral(", ")));
 }
 
 // The engine itself refuses to change or remove a journal row, so that no statement of the
@@ -381,17 +382,12 @@ QStringList workTableNames()
 
 void createSessionWorkTables(Connection& c)
 {
-    if (!c.isServer()) return;
     const QStringList work = workTableNames();
+    // On the file they live in the connection's memory (db::Connection keeps temp_store there):
+    // a scratch write commits nothing to the file.
     QString script;
-    for (const auto& t : tables()) {
-        const QString name = QString::fromUtf16(t.name);
-        if (!work.contains(name)) continue;
-        QStringList cols;
-        for (const auto& f : t.fields) cols << serverColumnDdl(f);
-        cols << serverRowKeyDdl(t);
-        script += QStringLiteral("create temporary table [%1] (%2);").arg(name, cols.join(QStringLiteral(", ")));
-    }
+    for (const auto& t : tables())
+        if (work.contains(QString::fromUtf16(t.name))) script += createTableSql(c, t, true) + u';';
     c.executeScript(script);
 }
 

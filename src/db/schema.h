@@ -28,8 +28,9 @@ void createDatabaseFile(const QString& path, const QString& key, const QString& 
 // transaction); refuses a database that already holds tables.
 void createServerDatabase(const ServerAddress& address, const QString& superUserPassword);
 
-// The work tables: scratch lists of one desk. On the server each connection gets its own
-// (temporary tables of the same names, which the session sees in place of the shared ones).
+// The work tables: scratch lists of one desk. Each connection gets its own, on the file as on
+// the server: temporary tables of the same names, which the session sees in place of the
+// database's own. Those stay in every database (empty), so files keep opening in older programs.
 QStringList workTableNames();
 void createSessionWorkTables(Connection& c);
 

@@ -642,6 +642,50 @@ private slots:
         QVERIFY(c > b);
     }
 
+    // Two desks on one database, the file as the server: each keeps its own scratch rows of
+    // every work table, and on the file no scratch write touches the file itself.
+    void eachDeskKeepsItsOwnScratchRowsAndTheFileIsNotWritten_data()
+    {
+        QTest::addColumn<QString>("table");
+        for (const QString& t : db::workTableNames()) QTest::newRow(qPrintable(t)) << t;
+    }
+    void eachDeskKeepsItsOwnScratchRowsAndTheFileIsNotWritten()
+    {
+        QFETCH(QString, table);
+        TestInstall t(false);
+        const QString file = paths::databaseFile();
+        const auto bytes = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = fx::onServer() ? QByteArray() : bytes();
+        const QString insert = QString("insert into [%1] default values").arg(table);
+        const QString count = QString("select count(*) from [%1]").arg(table);
+        {
+            db::Transaction tx(t.db());
+            t.db().execute(insert);
+            t.db().execute(insert);
+            tx.commit();
+        }
+        t.db().execute(QString("delete from [%1] where rowid=(select min(rowid) from [%1])").arg(table));
+        {
+            db::Connection other;
+            db::openInstalled(other);
+            QCOMPARE(other.scalar(count).toInt(), 0);
+            other.execute(insert);
+            QCOMPARE(other.scalar(count).toInt(), 1);
+            QCOMPARE(t.db().scalar(count).toInt(), 1);
+            other.execute(QString("delete from [%1]").arg(table));
+            QCOMPARE(t.db().scalar(count).toInt(), 1);
+        }
+        QCOMPARE(t.db().scalar(count).toInt(), 1);
+        if (fx::onServer()) return;
+        QVERIFY(!QFileInfo::exists(file + "-journal"));
+        QVERIFY2(bytes() == before, "a scratch write changed the database file");
+        // The file's own table of that name stays, empty, for older programs.
+        QCOMPARE(t.db().scalar(QString("select count(*) from main.[%1]").arg(table)).toInt(), 0);
+    }
+
     void historyLookupsUseAnIndex_data()
     {
         QTest::addColumn<QString>("query");

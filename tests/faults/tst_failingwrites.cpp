@@ -6,6 +6,7 @@
 #include "core/paths.h"
 #include "db/faultvfs.h"
 #include "db/journal.h"
+#include "db/schema.h"
 #include "fixture.h"
 #include "maintenance/compact.h"
 #include "members/cardops.h"
@@ -73,6 +74,7 @@ struct Case {
     QString group;                 // the sweep runs one group per test process, in parallel
     std::function<void()> setUp;   // beyond the shop, written without faults
     Operation run;                 // throws db::DbError on a failing write
+    Operation scratch = {};        // the desk's unconfirmed rows, which live as long as its connection
 };
 
 QMap<QString, Case> cases()
@@ -114,24 +116,24 @@ QMap<QString, Case> cases()
     m[s("card change")] = {s("cards"), {}, [](db::Connection& c) {
         expectDone(cardops::changeCard(c, {s("0002"), s("0102"), {}, {}, {}}) == cardops::ChangeOutcome::Done, "card change");
     }};
-    m[s("lines confirmed into a visit")] = {s("lines"), 
-        [] {
-            consumption::prepareWorkLists(fx::conn());
-            const qint64 mark = consumption::addWorkLine(fx::conn(), {s("S001"), s("洗剪吹"), d("30"), d("1"), d("0.9"), d("27"), d("27")});
-            fx::conn().execute(s("insert into [临时员工提成] values('王丽',10,1,27,1,:m)"), {{s(":m"), mark}});
-        },
+    m[s("lines confirmed into a visit")] = {s("lines"), {},
         [](db::Connection& c) {
             expectDone(consumption::confirm(c, {kVisit, s("0001"), s("张三"), s("普通会员"), s("存款优惠"), s("超级用户"), kWhen}).outcome
                            == consumption::Outcome::Done,
                        "lines");
+        },
+        [](db::Connection& c) {
+            consumption::prepareWorkLists(c);
+            const qint64 mark = consumption::addWorkLine(c, {s("S001"), s("洗剪吹"), d("30"), d("1"), d("0.9"), d("27"), d("27")});
+            c.execute(s("insert into [临时员工提成] values('王丽',10,1,27,1,:m)"), {{s(":m"), mark}});
         }};
-    m[s("count-card uses")] = {s("countcard"), 
-        [] { fx::conn().execute(s("insert into [临时计次卡消费] ([服务项目],[消费次数]) values('面部护理',2)")); },
+    m[s("count-card uses")] = {s("countcard"), {},
         [](db::Connection& c) {
             expectDone(countcard::confirm(c, {kCountVisit, s("0020"), s("孙美玲"), s("普通会员"), s("护理十次卡"), s("超级用户"), kWhen}).outcome
                            == countcard::Outcome::Done,
                        "uses");
-        }};
+        },
+        [](db::Connection& c) { c.execute(s("insert into [临时计次卡消费] ([服务项目],[消费次数]) values('面部护理',2)")); }};
     m[s("count-card line returned")] = {s("countcard"), 
         [] {
             fx::conn().execute(s("insert into [临时计次卡消费] ([服务项目],[消费次数]) values('面部护理',2)"));
@@ -150,11 +152,11 @@ QMap<QString, Case> cases()
     m[s("visit cancelled")] = {s("lines"), {}, [](db::Connection& c) {
         expectDone(listops::cancelVisit(c, kVisit, s("0001")) == listops::Outcome::Done, "cancel");
     }};
-    m[s("points exchange")] = {s("exchange"), 
-        [] { fx::conn().execute(s("insert into [临时兑换商品] values('D01','毛巾',2,60)")); },
+    m[s("points exchange")] = {s("exchange"), {},
         [](db::Connection& c) {
             expectDone(exchange::exchangeChosen(c, s("0001"), s("张三"), QDate(2026, 12, 20)).outcome == exchange::Outcome::Done, "exchange");
-        }};
+        },
+        [](db::Connection& c) { c.execute(s("insert into [临时兑换商品] values('D01','毛巾',2,60)")); }};
     m[s("points exchange taken back")] = {s("exchange"), 
         [] {
             fx::conn().execute(s("insert into [临时兑换商品] values('D01','毛巾',2,60)"));
@@ -188,22 +190,24 @@ QMap<QString, Case> cases()
     return m;
 }
 
-// Every row of every table, in a stable order: the whole state of the shop. A time stamp of
-// today is the clock's (the registration's recharge record, the journal): masked, so runs compare.
+// Every row of every table, the file's and the desk's scratch tables, in a stable order: the
+// whole state of the shop. A time stamp of today is the clock's (the registration's recharge
+// record, the journal): masked, so runs compare.
 QStringList dump(db::Connection& c)
 {
     const QString today = QDate::currentDate().toString(s("yyyy-MM-dd"));
     QStringList out;
-    db::Dataset tables(&c, s("tables"), s("select [name] from [sqlite_master] where [type]='table' order by [name]"));
+    db::Dataset tables(&c, s("tables"), s("select 'main.['||[name]||']' as t from [sqlite_master] where [type]='table' union all "
+                                          "select 'temp.['||[name]||']' from [sqlite_temp_master] where [type]='table' order by 1"));
     tables.open();
     QStringList names;
     for (int i = 0; i < tables.recordCount(); ++i) names << tables.valueAt(i, 0).toString();
     tables.close();
     for (const QString& t : names) {
-        db::Dataset rows(&c, s("rows"), s("select * from [%1] order by rowid").arg(t));
+        db::Dataset rows(&c, s("rows"), s("select * from %1 order by rowid").arg(t));
         rows.open();
         // A journal row's hash covers its time stamp: masked with it.
-        const int hash = t == journal::kTable ? int(rows.fieldNames().indexOf(s("校验码"))) : -1;
+        const int hash = t == s("main.[%1]").arg(journal::kTable) ? int(rows.fieldNames().indexOf(s("校验码"))) : -1;
         for (int i = 0; i < rows.recordCount(); ++i) {
             QStringList cells;
             for (int f = 0; f < rows.fieldCount(); ++f) {
@@ -216,10 +220,21 @@ QStringList dump(db::Connection& c)
     return out;
 }
 
+// As the program opens it: with the desk's scratch tables, empty.
 void reopen(db::Connection& c)
 {
     c.close();
     c.open(paths::databaseFile(), install::databasePassword());
+    db::createSessionWorkTables(c);
+}
+
+// The desk's scratch rows of a case afresh, on tables made anew (their autonumbers from 1, as
+// on a connection just opened).
+void renewScratch(db::Connection& c, const Case& op)
+{
+    for (const QString& t : db::workTableNames()) c.execute(s("drop table temp.[%1]").arg(t));
+    db::createSessionWorkTables(c);
+    if (op.scratch) op.scratch(c);
 }
 
 // Copies the saved database back over the open one (the backup API spares a second keying).
@@ -265,9 +280,10 @@ private slots:
         if (op.setUp) op.setUp();
         c.close();
         QVERIFY(QFile::copy(paths::databaseFile(), t.home() + s("/before.mvd")));
-        c.open(paths::databaseFile(), install::databasePassword());
+        reopen(c);
         db::Connection saved;
         saved.open(t.home() + s("/before.mvd"), install::databasePassword());
+        renewScratch(c, op);
         const QStringList before = dump(c);
 
         db::faultvfs::disarm();
@@ -279,6 +295,7 @@ private slots:
         int k = 1;
         for (;; ++k) {
             restore(c, saved);
+            renewScratch(c, op);
             db::faultvfs::arm(k, Fault(fault), persistent);
             QString message;
             bool failed = false;
@@ -309,6 +326,8 @@ private slots:
             }
             reopen(c);
             QCOMPARE(c.scalar(s("PRAGMA integrity_check")).toString(), s("ok"));
+            // The scratch rows went with the connection; the desk enters them again.
+            if (failed && op.scratch) op.scratch(c);
             QVERIFY2(dump(c) == (failed ? before : after), qPrintable(at + s("half written after reopening")));
             if (failed) {
                 op.run(c);
