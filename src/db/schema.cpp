@@ -389,6 +389,21 @@ void createSessionWorkTables(Connection& c)
     for (const auto& t : tables())
         if (work.contains(QString::fromUtf16(t.name))) script += createTableSql(c, t, true) + u';';
     c.executeScript(script);
+    // A work line's autonumber becomes its line mark (标记编号), and a line is found by its visit
+    // and mark: a new session numbers on above every mark of the visits still in the shop, so a
+    // mark never comes back within a visit across restarts and reconnections.
+    const qint64 high = c.scalar(QStringLiteral("select coalesce(max([标记编号]),0) from [消费商品] where [消费编号] in "
+                                                "(select [消费编号] from [顾客消费] where [是否结帐]=0)"))
+                            .toLongLong();
+    for (const QString& table : work) {
+        const QString field = autonumberField(table);
+        if (field.isEmpty()) continue;
+        if (c.isServer())
+            c.executeScript(QStringLiteral("alter table pg_temp.[%1] alter column [%2] restart with %3").arg(table, field).arg(high + 1));
+        else
+            c.execute(QStringLiteral("insert into temp.sqlite_sequence (name, seq) values(:t, :s)"),
+                      {{QStringLiteral(":t"), table}, {QStringLiteral(":s"), high}});
+    }
 }
 
 int schemaVersion(Connection& c)

@@ -13,6 +13,8 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "fixture.h"
+#include "visits/consumption.h"
+#include "visits/listops.h"
 
 #include <QtTest>
 #include <optional>
@@ -684,6 +686,37 @@ private slots:
         QVERIFY2(bytes() == before, "a scratch write changed the database file");
         // The file's own table of that name stays, empty, for older programs.
         QCOMPARE(t.db().scalar(QString("select count(*) from main.[%1]").arg(table)).toInt(), 0);
+    }
+
+    // A line is found by its visit and its mark: lines added to one visit in two sessions (the
+    // program started again, a reconnection, another desk) never share a mark.
+    void aLineMarkNeverComesBackWithinAVisitAcrossSessions()
+    {
+        TestInstall t(false);
+        const QString visit("20261220001");
+        fx::openVisit({});
+        const auto addAndConfirm = [&](db::Connection& c, const QString& goods) {
+            consumption::prepareWorkLists(c);
+            const Decimal price(30);
+            const qint64 mark = consumption::addWorkLine(c, {goods, goods, price, Decimal(1), Decimal(1), price, price});
+            c.execute(QString("insert into [临时员工提成] values(:ygxm,10,1,30,1,:m)"), {{":ygxm", goods}, {":m", mark}});
+            const auto r = consumption::confirm(c, {visit, QString(), QString("顾客20001"), QString(), QString(), QString("超级用户"),
+                                                    QDateTime(QDate(2026, 12, 20), QTime(10, 30))});
+            return r.outcome == consumption::Outcome::Done;
+        };
+        QVERIFY(addAndConfirm(t.db(), "S001"));
+        {
+            db::Connection later;
+            db::openInstalled(later);
+            QVERIFY(addAndConfirm(later, "S002"));
+        }
+        QCOMPARE(fx::scalar(QString("select count(distinct [标记编号]) from [消费商品] where [消费编号]='%1'").arg(visit)).toInt(), 2);
+        const qint64 first = fx::scalar(QString("select [标记编号] from [消费商品] where [商品编号]='S001'")).toLongLong();
+        QCOMPARE(int(listops::returnLine(t.db(), visit, QString(), first)), int(listops::Outcome::Done));
+        QCOMPARE(fx::count(QString("消费商品")), 1);
+        QCOMPARE(fx::scalar(QString("select [商品编号] from [消费商品]")).toString(), QString("S002"));
+        QCOMPARE(fx::count(QString("员工提成")), 1);
+        QCOMPARE(fx::scalar(QString("select [员工姓名] from [员工提成]")).toString(), QString("S002"));
     }
 
     void historyLookupsUseAnIndex_data()

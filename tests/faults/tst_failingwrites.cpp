@@ -190,15 +190,16 @@ QMap<QString, Case> cases()
     return m;
 }
 
-// Every row of every table, the file's and the desk's scratch tables, in a stable order: the
-// whole state of the shop. A time stamp of today is the clock's (the registration's recharge
+// Every row of every table, the file's and the desk's scratch tables (not their counters, which
+// each connection sets afresh), in a stable order: the whole state of the shop. A time stamp of today is the clock's (the registration's recharge
 // record, the journal): masked, so runs compare.
 QStringList dump(db::Connection& c)
 {
     const QString today = QDate::currentDate().toString(s("yyyy-MM-dd"));
     QStringList out;
     db::Dataset tables(&c, s("tables"), s("select 'main.['||[name]||']' as t from [sqlite_master] where [type]='table' union all "
-                                          "select 'temp.['||[name]||']' from [sqlite_temp_master] where [type]='table' order by 1"));
+                                          "select 'temp.['||[name]||']' from [sqlite_temp_master] where [type]='table' "
+                                          "and [name]<>'sqlite_sequence' order by 1"));
     tables.open();
     QStringList names;
     for (int i = 0; i < tables.recordCount(); ++i) names << tables.valueAt(i, 0).toString();
