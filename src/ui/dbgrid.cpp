@@ -299,6 +299,9 @@ void DBGrid::resetColumns()
     }
 }
 
+// The common Chinese characters: one advance each in a Chinese font, never joined or kerned.
+static bool isHanzi(QChar ch) { return ch.unicode() >= 0x4E00 && ch.unicode() <= 0x9FFF; }
+
 QChar DBGrid::widestDigit(const QFont& font)
 {
     // Whole pixels would tie digits that differ by a fraction, which a long number adds up.
@@ -366,15 +369,32 @@ void DBGrid::fitColumn(int col)
         auto known = m_widest.constFind(col);
         if (known == m_widest.constEnd()) {
             // Shaping a text is the dear part, so each shape is measured once: its digits all
-            // made the font's widest digit. Dates, times, amounts and numbers of one length then
-            // cost one measurement, and a text is never wider than its shape.
+            // made the font's widest digit, its Chinese characters the widest of those in the
+            // column. Dates, times, amounts, numbers and names of one length then cost one
+            // measurement, and a text is never wider than its shape.
             const QChar wideDigit = widestDigit(font());
+            QStringList texts;
+            texts.reserve(rows);
+            QSet<QChar> hanzi;
+            for (int r = 0; r < rows; ++r) {
+                texts << m_model.displayText(r, col);
+                for (QChar ch : std::as_const(texts.last()))
+                    if (isHanzi(ch)) hanzi.insert(ch);
+            }
+            QChar wideHanzi;
+            const QFontMetricsF fmf(font());
+            qreal hanziWidth = -1;
+            for (QChar ch : std::as_const(hanzi))
+                if (const qreal w = fmf.horizontalAdvance(ch); w > hanziWidth) {
+                    hanziWidth = w;
+                    wideHanzi = ch;
+                }
             int widest = 0;
             QSet<QString> measured;
-            for (int r = 0; r < rows; ++r) {
-                QString shape = m_model.displayText(r, col);
+            for (QString& shape : texts) {
                 for (QChar& ch : shape)
                     if (ch >= u'0' && ch <= u'9') ch = wideDigit;
+                    else if (isHanzi(ch)) ch = wideHanzi;
                 if (measured.contains(shape)) continue;
                 widest = std::max(widest, fm.horizontalAdvance(shape));
                 measured.insert(std::move(shape));

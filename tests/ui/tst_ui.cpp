@@ -135,6 +135,7 @@ private slots:
             {"amounts", {"111,111.11", "-1.11", "888,888.88", "-888,888.88", "0.00"}},
             {"date-times", {"2011-11-11 11:11:11", "2011-11-11", "2088-08-08 08:08:08", "2088-08-08"}},
             {"Chinese and digits", {"会员111111号", "会员888888号", "王丽", "王丽丽"}},
+            {"names of one length", {"一二", "丁一", "王丽", "欧阳", "一二三", "鑫鑫鑫"}},
             {"letters of one length", {"iiiiiiiiii", "ab", "WWWWWWWWWW", "mm"}},
         };
         for (bool proportional : {false, true})
