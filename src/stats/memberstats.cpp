@@ -49,11 +49,9 @@ QString chartLabelField(ChartContent c)
     return {};
 }
 
-QString birthYearKey(const QVariant& birthDate)
-{
-    const QDate d = fmt::parseDbDate(birthDate);
-    return d.isValid() ? QString::number(d.year()) : QStringLiteral("未填");
-}
+static QString yearKey(const QDate& d) { return d.isValid() ? QString::number(d.year()) : QStringLiteral("未填"); }
+
+QString birthYearKey(const QVariant& birthDate) { return yearKey(fmt::parseDbDate(birthDate)); }
 
 int rebuildBirthYearCounts(db::Dataset& members)
 {
@@ -70,16 +68,17 @@ int rebuildBirthYearCounts(db::Dataset& members)
         for (int col = 0; col < st.columnCount(); ++col)
             if (st.columnName(col) == QStringLiteral("出生日期")) birth = col;
         if (birth < 0) throw db::DbError(members.name() + QStringLiteral(": 字段 出生日期 不存在"));
-        // Most members share a few dozen years: the year of a repeated text is looked up once.
-        QHash<QString, QString> yearOf;
+        // Counted per year as a number; the year's text is made once per year at the end.
+        QHash<int, int> perYear;
+        int unknown = 0;
         while (st.next()) {
-            const QVariant v = st.value(birth);
-            const QString text = v.toString();
-            auto it = yearOf.constFind(text);
-            if (it == yearOf.constEnd()) it = yearOf.insert(text, birthYearKey(v));
-            ++counts[*it];
+            const QDate d = fmt::parseDbDate(st.value(birth));
+            if (d.isValid()) ++perYear[d.year()];
+            else ++unknown;
             ++total;
         }
+        for (auto it = perYear.cbegin(); it != perYear.cend(); ++it) counts.insert(yearKey(QDate(it.key(), 1, 1)), it.value());
+        if (unknown > 0) counts.insert(yearKey(QDate()), unknown);
     }
 
     db::Transaction tx(c);
