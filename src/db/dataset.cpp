@@ -156,8 +156,9 @@ bool Dataset::openInBackground(Connection& reader, work::Progress& progress, con
         if (batch.isEmpty()) return;
         const int base = m_rows.size();
         QVector<int> shown;
+        Row scratch;
         for (int i = 0; i < batch.size(); ++i)
-            if (!m_filtered || !m_filter || m_filter(batch.row(i))) shown.append(base + i);
+            if (passes(batch, i, scratch)) shown.append(base + i);
         if (!shown.isEmpty()) emit rowsAboutToBeAppended(int(m_visible.size()), int(shown.size()));
         m_rows.take(batch);
         m_visible += shown;
@@ -318,13 +319,25 @@ void Dataset::setContainsFilter(const QStringList& fields, const QString& text)
         for (int c : cols)
             if (text::containsLiteral(r.at(c).toString(), text)) return true;
         return false;
-    });
+    }, cols);
 }
 
-void Dataset::setFilter(RowFilter f)
+void Dataset::setFilter(RowFilter f, QVector<int> columns)
 {
     m_filter = std::move(f);
+    m_filterColumns = std::move(columns);
     if (m_filtered) setFiltered(true);
+}
+
+bool Dataset::passes(const RowStore& rows, int i, Row& scratch) const
+{
+    if (!m_filtered || !m_filter) return true;
+    if (m_filterColumns.isEmpty()) return m_filter(rows.row(i));
+    // A filter over thousands of rows reads a cell or two of each, not every cell.
+    if (scratch.size() != rows.columnCount()) scratch = Row(rows.columnCount());
+    for (int c : m_filterColumns)
+        if (c >= 0 && c < scratch.size()) scratch[c] = rows.value(i, c);
+    return m_filter(scratch);
 }
 
 void Dataset::setFiltered(bool on)
@@ -340,8 +353,9 @@ void Dataset::setFiltered(bool on)
 void Dataset::rebuildVisible()
 {
     m_visible.clear();
+    Row scratch;
     for (int i = 0; i < m_rows.size(); ++i)
-        if (!m_filtered || !m_filter || m_filter(m_rows.row(i))) m_visible.append(i);
+        if (passes(m_rows, i, scratch)) m_visible.append(i);
 }
 
 QString Dataset::originOf(const QString& field) const

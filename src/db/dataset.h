@@ -80,7 +80,9 @@ public:
 
     // Literal substring filter over the named fields (any of them matches).
     void setContainsFilter(const QStringList& fields, const QString& text);
-    void setFilter(RowFilter f);
+    // `columns`: the only cells the filter reads (the others are left empty in the row it
+    // gets); none: all of them.
+    void setFilter(RowFilter f, QVector<int> columns = {});
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
 
@@ -126,6 +128,9 @@ private:
     bool m_eof = true;
     bool m_filtered = false;
     RowFilter m_filter;
+    QVector<int> m_filterColumns;
+    // Whether row i of `rows` passes the filter; `scratch` holds the cells it reads.
+    bool passes(const RowStore& rows, int i, Row& scratch) const;
     work::Progress* m_loading = nullptr;   // the reading in the background, while it runs
 };
 

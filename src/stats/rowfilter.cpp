@@ -53,12 +53,14 @@ void RowConditions::applyTo(db::Dataset& ds) const
         Test test;
     };
     QVector<Bound> bound;
+    QVector<int> read;
     for (const Part& p : m_parts) {
         Bound b{{}, p.test};
         for (const QString& f : p.fields) {
             const int c = ds.fieldIndex(f);
             if (c < 0) throw db::DbError(QStringLiteral("%1: 字段 %2 不存在").arg(ds.objectName(), f));
             b.cols << c;
+            if (!read.contains(c)) read << c;
         }
         bound << b;
     }
@@ -70,7 +72,7 @@ void RowConditions::applyTo(db::Dataset& ds) const
             if (!any) return false;
         }
         return true;
-    });
+    }, read);
     if (!ds.filtered()) ds.setFiltered(true);   // else setFilter has applied it
 }
 
