@@ -35,6 +35,7 @@
 # replay is SQLCipher's).
 #   bash scripts/bench.sh [--help] [--tiny] [--postgresql] [--reps N] [action...]
 set -euo pipefail
+trap 'rm -f "${errors:-}"; [ -z "${tiny_home:-}" ] || rm -rf "$tiny_home" "$tiny_home.pg"' EXIT
 cd "$(dirname "$0")/.."
 root="$PWD"
 bin="${BENCH_BIN:-$root/build}"
@@ -45,7 +46,7 @@ pg=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --tiny) sizes=(--members 60 --years 10 --visits-per-day 2 --employees 4 --goods 6 --seed 16)
-            home="$(mktemp -d)"; trap 'rm -rf "$home" "$home.pg"' EXIT; reps=1; shift ;;
+            home="$(mktemp -d)"; tiny_home="$home"; reps=1; shift ;;
     --reps) reps="$2"; shift 2 ;;
     --postgresql) pg=1; shift ;;
     --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
@@ -94,12 +95,14 @@ if [ ${#actions[@]} -eq 0 ]; then
 fi
 printf '%-28s %10s %10s %7s %12s %9s\n' action "program ms" "raw ms" ratio "raw 1 tx ms" "peak MB"
 status=0
+errors="$(mktemp)"
 for a in "${actions[@]}"; do
-  if line=$(LANXING_HOME="$home" QT_QPA_PLATFORM=offscreen "$bin/tools/bench/lanxing_bench" "$a" "$reps" 2>/dev/null); then
+  if line=$(LANXING_HOME="$home" QT_QPA_PLATFORM=offscreen "$bin/tools/bench/lanxing_bench" "$a" "$reps" 2>"$errors"); then
     echo "$line" | awk -F'\t' '{ r = ($3 > 0) ? sprintf("%.2f", $2 / $3) : "-";
       printf "%-28s %10.1f %10.1f %7s %12s %9.0f\n", $1, $2, $3, r, $5, $4 / 1024 }'
   else
-    printf '%-28s failed\n' "$a"
+    # The last words of a failed action say why (Qt's own notices come before them).
+    printf '%-28s failed: %s\n' "$a" "$(grep -v '^QStandardPaths\|propagateSizeHints' "$errors" | tail -n 1)"
     status=1
   fi
 done

@@ -14,6 +14,7 @@
 #include "db/schema.h"
 #include "db/server.h"
 #include "db/statement.h"
+#include "startup/lanxingapp.h"
 #include "startup/startup.h"
 #include "maintenance/backup.h"
 #include "maintenance/compact.h"
@@ -71,6 +72,7 @@
 #include <optional>
 #include <sqlcipher/sqlite3.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -611,6 +613,14 @@ private:
     QString m_name;
 };
 
+// Writes a copied file's pages to the disk now; a file that is not there needs nothing.
+bool flushToDisk(const QString& path)
+{
+    QFile f(path);
+    if (!f.exists()) return true;
+    return f.open(QIODevice::ReadWrite) && ::fsync(f.handle()) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -621,7 +631,12 @@ int main(int argc, char** argv)
         char* only[] = {argv[0], nullptr};
         return runLanxing(1, only);
     }
-    QApplication app(argc, argv);
+    // The program's own application object and look: the style, palette and font decide what
+    // every window costs to lay out and paint.
+    LanxingApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("lanxing"));
+    loadQtTranslations(app);
+    app.applyLook();
     const QStringList args = app.arguments().mid(1);
     const QList<Action> all = actions();
     if (args.value(0) == u"--list") {
@@ -657,6 +672,13 @@ int main(int argc, char** argv)
             fprintf(stderr, "cannot copy %s\n", qPrintable(database));
             return 1;
         }
+        // The copies' gigabyte of dirty pages would otherwise be written back during the timed
+        // part: on ext4 a commit's fsync waits for the file system's whole journal, copies included.
+        for (const QString& f : {QStringLiteral("data/zelva.mvd"), QStringLiteral("twin.mvd")})
+            if (!flushToDisk(QDir(scratch.path()).filePath(f))) {
+                fprintf(stderr, "cannot flush the copy %s\n", qPrintable(f));
+                return 1;
+            }
         qputenv("LANXING_HOME", QFile::encodeName(scratch.path()));
     }
     qApp->installEventFilter(new UserStandIn);
