@@ -16,6 +16,7 @@
 #include "db/schema.h"
 #include "db/server.h"
 #include "ui/messages.h"
+#include "ui/stacking.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -311,6 +312,7 @@ int runLanxing(int argc, char** argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/lanxing.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("lanxing"));
     app.applyLook();
+    ui::stackDialogsOnTheirOpener(app);
 
     // One process at a time: two would share the work tables and corrupt each other's visits.
     QString lockRefusal;

@@ -10,6 +10,7 @@
 #include "ui/keyfilters.h"
 #include "ui/messages.h"
 #include "ui/moneyedit.h"
+#include "ui/stacking.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest>
 #include <optional>
 
@@ -313,6 +315,44 @@ private slots:
         QVERIFY(ok->hasFocus());
         QTest::keyClick(ok, Qt::Key_Return);
         QVERIFY(clicked);
+    }
+
+    // A dialog opened from another stays above it, whether it was built with a parent or not:
+    // the window manager is told its owner, so clicking the window behind cannot bury it.
+    void aDialogIsOwnedByTheWindowItWasOpenedFrom_data()
+    {
+        QTest::addColumn<bool>("innerHasParent");
+        QTest::newRow("built without a parent") << false;
+        QTest::newRow("built as a child of the main window") << true;
+    }
+    void aDialogIsOwnedByTheWindowItWasOpenedFrom()
+    {
+        QFETCH(bool, innerHasParent);
+        static bool installed = false;
+        if (!installed) ui::stackDialogsOnTheirOpener(*qApp);
+        installed = true;
+        QWidget desk;
+        desk.resize(400, 300);
+        desk.show();
+        desk.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&desk));
+        QDialog outer;
+        QDialog inner(innerHasParent ? &desk : nullptr);
+        if (innerHasParent) inner.setWindowFlags(Qt::Dialog);
+        QWindow* outerOwner = nullptr;
+        QWindow* innerOwner = reinterpret_cast<QWindow*>(1);
+        QTimer::singleShot(0, &outer, [&] {
+            outerOwner = outer.windowHandle()->transientParent();
+            QTimer::singleShot(0, &inner, [&] {
+                innerOwner = inner.windowHandle()->transientParent();
+                inner.reject();
+            });
+            inner.exec();
+            outer.reject();
+        });
+        outer.exec();
+        QCOMPARE(outerOwner, desk.windowHandle());
+        QCOMPARE(innerOwner, outer.windowHandle());
     }
 
     void messagesAreRealBoxesWithTheirIconsAndCaption()

@@ -37,6 +37,7 @@
 #include "ui/dateedit.h"
 #include "ui/dbgrid.h"
 #include "ui/moneyedit.h"
+#include "ui/stacking.h"
 #include "visits/countcard.h"
 #include "visits/gkjz.h"
 #include "visits/gkxf.h"
@@ -637,6 +638,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("lanxing"));
     loadQtTranslations(app);
     app.applyLook();
+    ui::stackDialogsOnTheirOpener(app);
     const QStringList args = app.arguments().mid(1);
     const QList<Action> all = actions();
     if (args.value(0) == u"--list") {
