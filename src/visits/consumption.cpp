@@ -3,6 +3,7 @@
 #include "core/formats.h"
 #include "db/dataset.h"
 #include "db/transaction.h"
+#include "visits/linemarks.h"
 #include "visits/pricing.h"
 #include "core/text.h"
 
@@ -116,6 +117,7 @@ Result confirm(db::Connection& c, const Visit& v)
                      q("select [编号],[商品名称],[原价],[数量],[折扣率],[合计],[商品编号] from [临时消费商品] order by [编号]"));
     work.open();
     const QString when = fmt::dbDateTime(v.when);
+    linemarks::NewLines marks(c, v.visitNo);
     Result res;
     for (int r = 0; r < work.recordCount(); ++r) {
         const QString code = work.valueAt(r, 6).toString();
@@ -145,19 +147,12 @@ Result confirm(db::Connection& c, const Visit& v)
                    {QStringLiteral(":zhje"), money(Decimal::fromVariant(work.valueAt(r, 5)))},
                    {QStringLiteral(":sdjf"), points},
                    {QStringLiteral(":czy"), v.operatorName},
-                   {QStringLiteral(":bjbh"), work.valueAt(r, 0)}});
+                   {QStringLiteral(":bjbh"), marks.markFor(work.valueAt(r, 0).toLongLong())}});
         ++res.lines;
     }
 
     // Only rows of a listed line: a share left behind by a removed line is paid to nobody.
-    res.commissions = c.execute(
-        q("insert into [员工提成] ([员工姓名],[提成比例],[日期],[消费编号],[会员卡号],[顾客名称],[数量],[消费金额],[提成类别],[标记编号]) "
-          "select [员工姓名],[提成比例],:rq,:xfbh,:hykh,:gkmc,[数量],[消费金额],[提成类别],[标记编号] from [临时员工提成] "
-          "where [标记编号] in (select [编号] from [临时消费商品]) order by rowid"),
-        {{QStringLiteral(":rq"), fmt::dbDate(v.when.date())},
-         {QStringLiteral(":xfbh"), v.visitNo},
-         {QStringLiteral(":hykh"), v.card},
-         {QStringLiteral(":gkmc"), v.customerName}});
+    res.commissions = marks.writeShares(v.card, v.customerName, v.when.date());
 
     c.execute(q("delete from [临时员工提成]"));
     c.execute(q("delete from [临时消费商品]"));

@@ -24,8 +24,9 @@ struct WorkLine {
     Decimal unitPrice;  // 折后单价, display only
     Decimal total;      // 合计, the line amount after discount
 };
-// Appends the line; answers its 编号 - the mark of its commission rows and, later, of the
-// consumption line. The number is AUTOINCREMENT, so a mark never comes back within a visit.
+// Appends the line; answers its 编号, the mark of its commission work rows. The number is
+// AUTOINCREMENT, so a mark never comes back while the list is open; the visit's own mark of the
+// line is given when it is confirmed (linemarks).
 qint64 addWorkLine(db::Connection& c, const WorkLine& l);
 // Removes the line and its commission work rows together.
 void deleteWorkLine(db::Connection& c, qint64 mark);
@@ -71,7 +72,8 @@ struct Result {
 
 // Moves the work list into the visit: one 消费商品 line per work row (category read from the
 // goods, points per piece from 积分商品 when points are earned at consumption), then one
-// 员工提成 row per commission work row of a listed line, dated the day of `when`. Both work
+// 员工提成 row per commission work row of a listed line, dated the day of `when`, each line and its
+// rows under a mark above every mark the visit had (another desk's lines included). Both work
 // lists are emptied, so the same lines can never be written twice. All in one transaction.
 Result confirm(db::Connection& c, const Visit& v);
 

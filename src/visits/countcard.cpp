@@ -6,8 +6,7 @@
 #include "db/transaction.h"
 #include "core/text.h"
 #include "settings/goodsfields.h"
-
-#include <QSet>
+#include "visits/linemarks.h"
 
 namespace countcard {
 
@@ -97,7 +96,7 @@ Result confirm(db::Connection& c, const Visit& v)
 
     db::Dataset work(&c, q("work"), q("select [编号],[服务项目],[消费次数] from [临时计次卡消费] order by [编号]"));
     work.open();
-    QSet<qint64> marks;
+    linemarks::NewLines marks(c, v.visitNo);
     const QString now = fmt::dbDateTime(v.when);
     for (int i = 0; i < work.recordCount(); ++i) {
         const qint64 mark = work.valueAt(i, 0).toLongLong();
@@ -138,25 +137,12 @@ Result confirm(db::Connection& c, const Visit& v)
                   {{q(":xfbh"), v.visitNo}, {q(":hykh"), v.card}, {q(":gkmc"), v.name}, {q(":hydj"), v.level},
                    {q(":yhfs"), v.scheme}, {q(":xfsj"), now}, {q(":spbh"), code}, {q(":spmc"), service},
                    {q(":sslb"), category}, {q(":dj"), 0}, {q(":sl"), uses}, {q(":hjje"), 0}, {q(":zkl"), 1},
-                   {q(":zhje"), 0}, {q(":sdjf"), 0}, {q(":czy"), v.operatorName}, {q(":bjbh"), mark}});
-        marks.insert(mark);
+                   {q(":zhje"), 0}, {q(":sdjf"), 0}, {q(":czy"), v.operatorName}, {q(":bjbh"), marks.markFor(mark)}});
         ++res.lines;
     }
 
-    db::Dataset shares(&c, q("shares"),
-                       q("select [员工姓名],[提成比例],[数量],[消费金额],[提成类别],[标记编号] from [临时员工提成] order by rowid"));
-    shares.open();
-    const QString day = fmt::dbDate(v.when.date());
-    for (int i = 0; i < shares.recordCount(); ++i) {
-        const qint64 mark = shares.valueAt(i, 5).toLongLong();
-        // A share whose line is not in the list belongs to no line of this visit.
-        if (!marks.contains(mark)) continue;
-        c.execute(q("insert into [员工提成] ([员工姓名],[提成比例],[日期],[消费编号],[会员卡号],[顾客名称],[数量],[消费金额],"
-                    "[提成类别],[标记编号]) values(:ygxm,:tcbl,:rq,:xfbh,:hykh,:gkmc,:sl,:xfje,:tclb,:bjbh)"),
-                  {{q(":ygxm"), shares.valueAt(i, 0)}, {q(":tcbl"), shares.valueAt(i, 1)}, {q(":rq"), day},
-                   {q(":xfbh"), v.visitNo}, {q(":hykh"), v.card}, {q(":gkmc"), v.name}, {q(":sl"), shares.valueAt(i, 2)},
-                   {q(":xfje"), shares.valueAt(i, 3)}, {q(":tclb"), shares.valueAt(i, 4)}, {q(":bjbh"), mark}});
-    }
+    // A share whose line is not in the list belongs to no line of this visit.
+    marks.writeShares(v.card, v.name, v.when.date());
 
     c.execute(q("delete from [临时计次卡消费]"));
     c.execute(q("delete from [临时员工提成]"));

@@ -60,7 +60,8 @@ struct Result {
 
 // Moves the work list 临时计次卡消费 into the visit: each service's uses, read afresh, are
 // lowered by the listed uses, a line of price 0 is written per work row, and the commission
-// work rows of those rows become 员工提成 rows; each service's uses taken get a journal row; the
+// work rows of those rows become 员工提成 rows, each line and its rows under a mark above every
+// mark the visit had; each service's uses taken get a journal row; the
 // work lists are emptied, so the same uses can never be taken twice. All in one transaction; a
 // refusal writes nothing.
 Result confirm(db::Connection& c, const Visit& v);

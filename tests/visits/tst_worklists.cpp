@@ -1,12 +1,16 @@
 // The work lists dialogs edit before they confirm: the count-card list with its commission rows
 // the count-card catalogue's two service lists, the chosen exchange goods and the rows the
-// settings window deletes, on the connection given (no window).
+// settings window deletes, on the connection given (no window); the marks their lines get in the
+// visit when two desks confirm into it.
 #include "db/dataset.h"
+#include "db/server.h"
 #include "fixture.h"
 #include "settings/cards.h"
 #include "settings/settings.h"
+#include "visits/consumption.h"
 #include "visits/countcard.h"
 #include "visits/exchange.h"
+#include "visits/listops.h"
 
 #include <QtTest>
 
@@ -47,7 +51,60 @@ void catalogue()
     fx::addCountCardService(s("护理十次卡"), s("洗剪吹"), 5);
 }
 
+// The two lists that confirm lines into a visit, each with its own work numbers.
+enum class Path { Items, CountCard };
+const QString kVisit = QStringLiteral("20261220001");
+
+// A count-card member with two services on the card, and a visit of theirs open.
+void countCardVisit()
+{
+    fx::addScheme({.code = s("004"), .name = s("护理十次卡"), .kind = 3, .unitPrice = 880});
+    fx::addMember({.card = s("0020"), .name = s("孙美玲"), .scheme = s("护理十次卡")});
+    for (const char* service : {"面部护理", "头皮护理"})
+        fx::conn().execute(s("insert into [计次卡消费] values('0020',:f,5)"), {{s(":f"), s(service)}});
+    fx::openVisit({.no = kVisit, .card = s("0020"), .name = s("孙美玲"), .scheme = s("护理十次卡")});
+}
+
+// Lists one line of `goods` on the desk's list of `path`, with one share of `employee`.
+void listLine(db::Connection& c, Path path, const QString& goods, const QString& employee)
+{
+    qint64 mark = 0;
+    if (path == Path::Items) {
+        consumption::prepareWorkLists(c);
+        const Decimal price(30);
+        mark = consumption::addWorkLine(c, {goods, goods, price, Decimal(1), Decimal(1), price, price});
+    } else {
+        countcard::prepareWorkLists(c);
+        mark = countcard::addWorkLine(c, goods, 1);
+    }
+    c.execute(s("insert into [临时员工提成] ([员工姓名],[提成比例],[数量],[消费金额],[提成类别],[标记编号]) "
+                "values(:ygxm,10,1,30,1,:bjbh)"),
+              {{s(":ygxm"), employee}, {s(":bjbh"), mark}});
+}
+
+bool confirmLines(db::Connection& c, Path path)
+{
+    const QDateTime when(QDate(2026, 12, 20), QTime(10, 30));
+    if (path == Path::Items)
+        return consumption::confirm(c, {kVisit, s("0020"), s("孙美玲"), s("普通会员"), s("护理十次卡"), s("超级用户"), when})
+                   .outcome == consumption::Outcome::Done;
+    return countcard::confirm(c, {kVisit, s("0020"), s("孙美玲"), s("普通会员"), s("护理十次卡"), s("超级用户"), when})
+               .outcome == countcard::Outcome::Done;
+}
+
+// Each line of the visit with the shares found by its mark, as "line/employee", sorted here (the
+// engines sort Chinese text apart).
+QStringList linesWithShares()
+{
+    QStringList out = rows(s("select [消费商品].[商品名称],[员工提成].[员工姓名] from [消费商品] left join [员工提成] "
+                             "on [员工提成].[消费编号]=[消费商品].[消费编号] and [员工提成].[标记编号]=[消费商品].[标记编号]"));
+    out.sort();
+    return out;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Path)
 
 class TestWorkLists : public QObject {
     Q_OBJECT
@@ -74,6 +131,52 @@ private slots:
         countcard::prepareWorkLists(fx::conn());
         QCOMPARE(fx::count(s("临时计次卡消费")), 0);
         QCOMPARE(fx::count(s("临时员工提成")), 0);
+    }
+
+    // Two desks number their work lines from the same point, and the count-card list numbers apart
+    // from the item list: the lines confirmed into one visit still get marks of their own, their
+    // shares follow them, and returning one line takes nothing of the other.
+    void linesConfirmedIntoOneVisitKeepMarksOfTheirOwn_data()
+    {
+        QTest::addColumn<Path>("first");
+        QTest::addColumn<QString>("firstGoods");
+        QTest::addColumn<Path>("second");
+        QTest::addColumn<QString>("secondGoods");
+        QTest::addColumn<bool>("twoDesks");
+        QTest::newRow("items on two desks") << Path::Items << s("烫发") << Path::Items << s("洗剪吹") << true;
+        QTest::newRow("count-card uses on two desks") << Path::CountCard << s("面部护理") << Path::CountCard << s("头皮护理") << true;
+        QTest::newRow("items and count-card uses on two desks") << Path::Items << s("烫发") << Path::CountCard << s("面部护理") << true;
+        QTest::newRow("count-card uses then items on one desk") << Path::CountCard << s("头皮护理") << Path::Items << s("烫发") << false;
+    }
+    void linesConfirmedIntoOneVisitKeepMarksOfTheirOwn()
+    {
+        QFETCH(Path, first);
+        QFETCH(QString, firstGoods);
+        QFETCH(Path, second);
+        QFETCH(QString, secondGoods);
+        QFETCH(bool, twoDesks);
+        TestInstall t(false);
+        countCardVisit();
+        db::Connection other;
+        if (twoDesks) db::openInstalled(other);
+        db::Connection& deskA = t.db();
+        db::Connection& deskB = twoDesks ? other : t.db();
+
+        listLine(deskA, first, firstGoods, s("王丽"));
+        if (twoDesks) listLine(deskB, second, secondGoods, s("李娜"));
+        QVERIFY(confirmLines(deskA, first));
+        if (!twoDesks) listLine(deskB, second, secondGoods, s("李娜"));
+        QVERIFY(confirmLines(deskB, second));
+
+        QCOMPARE(fx::scalar(s("select count(distinct [标记编号]) from [消费商品] where [消费编号]=:v"), {{s(":v"), kVisit}}).toInt(), 2);
+        QStringList both{firstGoods + s("/王丽"), secondGoods + s("/李娜")};
+        both.sort();
+        QCOMPARE(linesWithShares(), both);
+
+        const qint64 mark = fx::scalar(s("select [标记编号] from [消费商品] where [商品名称]=:n"), {{s(":n"), firstGoods}}).toLongLong();
+        QCOMPARE(int(listops::returnLine(deskB, kVisit, s("0020"), mark)), int(listops::Outcome::Done));
+        QCOMPARE(linesWithShares(), QStringList{secondGoods + s("/李娜")});
+        QCOMPARE(rows(s("select [员工姓名] from [员工提成]")), QStringList{s("李娜")});
     }
 
     void failedLineRemovalKeepsLineAndCommission()
