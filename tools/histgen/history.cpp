@@ -485,7 +485,8 @@ private:
         const double f = (weekend ? 1.3 : 0.88) * std::uniform_real_distribution<double>(0.8, 1.2)(m_rng);
         const int n = qBound(1, int(m_s.visitsPerDay * f + 0.5), visitsCap);
         std::vector<int> minutes(n);
-        for (int& x : minutes) x = between(0, 12 * 60);
+        const int span = d == m_last ? qBound(0, m_s.lastDayMinutes, 12 * 60) : 12 * 60;
+        for (int& x : minutes) x = between(0, span);
         std::sort(minutes.begin(), minutes.end());
         int walkIns = 0;
         const bool lastDay = d == m_last;

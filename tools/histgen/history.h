@@ -18,6 +18,7 @@ struct Sizes {
     int goods = 30;          // products beside the services
     int inShop = 4;          // visits of the last day still open
     QDate lastDay;           // the history ends on this day (today when invalid)
+    int lastDayMinutes = 12 * 60;   // the last day's visits begin this many minutes after 9:00 at most
 };
 
 struct Counts {

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTime>
 #include <QTextStream>
 
 int main(int argc, char** argv)
@@ -58,6 +59,10 @@ int main(int argc, char** argv)
             s.goods = p.value(goods).toInt();
             s.inShop = p.value(inShop).toInt();
             s.lastDay = QDate::fromString(p.value(lastDay), QStringLiteral("yyyy-MM-dd"));
+            // A history that ends today (a demo) has nobody in the shop who came in later than
+            // now: today's visits began at least half an hour ago.
+            if (!p.isSet(lastDay))
+                s.lastDayMinutes = qBound(30, int(QTime(9, 0).secsTo(QTime::currentTime()) / 60) - 30, 12 * 60);
             QElapsedTimer t;
             t.start();
             // The installation's own key, as a new installation gets it.
