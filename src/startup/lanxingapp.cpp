@@ -4,10 +4,12 @@
 #include "ui/fonts.h"
 #include "ui/guard.h"
 
+#include <QGroupBox>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QTranslator>
@@ -23,6 +25,12 @@ public:
 
     void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const override
     {
+        if (pe == PE_FrameGroupBox) {
+            if (const auto* f = qstyleoption_cast<const QStyleOptionFrame*>(opt)) {
+                drawGroupBoxFrame(*f, p, w);
+                return;
+            }
+        }
         if (pe == PE_FrameFocusRect && (opt->state & State_HasFocus)) {
             if (const auto* f = qstyleoption_cast<const QStyleOptionFocusRect*>(opt)) {
                 QStyleOptionFocusRect o(*f);
@@ -54,6 +62,39 @@ public:
     }
 
     static inline const QColor kFocusColour{31, 95, 191};
+
+private:
+    // Fusion stretches a small picture over the whole box on every paint, the costliest part of
+    // a dialog's painting. The frame depends only on the box's size and its title line, so it is
+    // drawn once per size and copied after.
+    void drawGroupBoxFrame(const QStyleOptionFrame& opt, QPainter* p, const QWidget* w) const
+    {
+        const auto* box = qobject_cast<const QGroupBox*>(w);
+        const bool titleLine = !box || box->isCheckable() || !box->title().isEmpty();
+        const qreal dpr = p->device() ? p->device()->devicePixelRatio() : 1.0;
+        const QSize size = opt.rect.size();
+        // A box smaller than the picture's corners and title line is drawn past its edges: as is.
+        if (size.width() < 24 || size.height() < 48 || size.width() * size.height() > 4'000'000) {
+            QProxyStyle::drawPrimitive(PE_FrameGroupBox, &opt, p, w);
+            return;
+        }
+        const QString key = QStringLiteral("lanxing-groupbox-%1x%2-%3-%4-%5")
+                                .arg(size.width()).arg(size.height()).arg(dpr)
+                                .arg(titleLine ? opt.fontMetrics.height() : 0).arg(opt.state & State_Enabled ? 1 : 0);
+        QPixmap frame;
+        if (!QPixmapCache::find(key, &frame)) {
+            frame = QPixmap(size * dpr);
+            frame.setDevicePixelRatio(dpr);
+            frame.fill(Qt::transparent);
+            QPainter fp(&frame);
+            QStyleOptionFrame o(opt);
+            o.rect = QRect(QPoint(0, 0), size);
+            QProxyStyle::drawPrimitive(PE_FrameGroupBox, &o, &fp, w);
+            fp.end();
+            QPixmapCache::insert(key, frame);
+        }
+        p->drawPixmap(opt.rect.topLeft(), frame);
+    }
 };
 
 } // namespace

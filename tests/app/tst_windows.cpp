@@ -12,6 +12,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -243,6 +247,53 @@ private slots:
             for (int x = 0; x < with.width(); ++x)
                 if (with.pixelColor(x, y) == QColor(31, 95, 191) && without.pixelColor(x, y) != QColor(31, 95, 191)) ++focusPixels;
         QVERIFY2(focusPixels > 100, qPrintable(QString::number(focusPixels)));
+    }
+
+    // The group-box frame is drawn once per size and copied: it must look as Fusion draws it, also
+    // after the box changed its size or title (a frame of the old size must not be reused).
+    void aGroupBoxFrameLooksAsFusionDrawsItAtEverySize_data()
+    {
+        QTest::addColumn<QSize>("first");
+        QTest::addColumn<QSize>("second");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("titled, grown") << QSize(344, 420) << QSize(390, 420) << QStringLiteral("商品列表");
+        QTest::newRow("titled, shrunk") << QSize(413, 248) << QSize(120, 60) << QStringLiteral("员工");
+        QTest::newRow("untitled") << QSize(200, 100) << QSize(200, 140) << QString();
+        QTest::newRow("tiny") << QSize(8, 8) << QSize(3, 30) << QStringLiteral("x");
+    }
+    void aGroupBoxFrameLooksAsFusionDrawsItAtEverySize()
+    {
+        QFETCH(QSize, first);
+        QFETCH(QSize, second);
+        QFETCH(QString, title);
+        std::unique_ptr<QStyle> ours(createLanxingStyle());
+        std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        QGroupBox box(title);
+        const auto frame = [&](QStyle* style, const QSize& size) {
+            box.resize(size);
+            QStyleOptionFrame o;
+            o.initFrom(&box);
+            o.rect = QRect(QPoint(3, 5), size);   // not at the origin: the copy must land where the frame goes
+            QImage img(size + QSize(6, 10), QImage::Format_ARGB32_Premultiplied);
+            img.fill(QColor(238, 243, 250));
+            QPainter p(&img);
+            style->drawPrimitive(QStyle::PE_FrameGroupBox, &o, &p, &box);
+            return img;
+        };
+        for (const QSize& size : {first, second, first}) {
+            const QImage want = frame(fusion.get(), size);
+            for (int pass = 0; pass < 2; ++pass) {   // drawn, then copied
+                const QImage got = frame(ours.get(), size);
+                int worst = 0;
+                for (int y = 0; y < want.height(); ++y)
+                    for (int x = 0; x < want.width(); ++x) {
+                        const QRgb a = want.pixel(x, y), b = got.pixel(x, y);
+                        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                    }
+                QVERIFY2(worst <= 1, qPrintable(QStringLiteral("%1x%2 pass %3: off by %4").arg(size.width()).arg(size.height()).arg(pass).arg(worst)));
+            }
+            QVERIFY(want != frame(fusion.get(), size + QSize(0, 20)));   // the comparison sees a wrong size
+        }
     }
 
     void theStatisticsLauncherIsWalkedRowByRowAndPressedFromTheKeyboard()
