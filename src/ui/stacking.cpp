@@ -22,9 +22,23 @@ public:
         if (type != Qt::Dialog && type != Qt::Window && type != Qt::Sheet) return false;
         QWidget* opener = openerOf(w);
         QWindow* handle = w->windowHandle();
-        if (opener && handle && opener->windowHandle() && handle->transientParent() != opener->windowHandle())
-            handle->setTransientParent(opener->windowHandle());
+        // Shown with nothing active, it goes back to its parent's window (or to none): an owner
+        // left from an earlier opening would be stale.
+        QWidget* parent = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+        QWindow* owner = opener ? opener->windowHandle() : parent ? parent->windowHandle() : nullptr;
+        // A window shown again from one it once opened would make the two own each other,
+        // and Qt walks that chain without end: it keeps the owner it has.
+        if (handle && handle->transientParent() != owner && !(owner && ownedBy(owner, handle)))
+            handle->setTransientParent(owner);
         return false;
+    }
+
+    static bool ownedBy(const QWindow* window, const QWindow* owner)
+    {
+        int depth = 0;
+        for (const QWindow* p = window; p && depth < 64; p = p->transientParent(), ++depth)
+            if (p == owner) return true;
+        return depth >= 64;
     }
 };
 

@@ -355,6 +355,29 @@ private slots:
         QCOMPARE(innerOwner, outer.windowHandle());
     }
 
+    // A dialog that once owned another is opened from it later: the two never own each other,
+    // or Qt, walking the chain of owners, would hang the desk at the next modal dialog.
+    void windowsNeverOwnEachOther()
+    {
+        ui::stackDialogsOnTheirOpener(*qApp);
+        QDialog a, b;
+        a.winId();
+        b.winId();
+        a.windowHandle()->setTransientParent(b.windowHandle());   // left from an earlier opening
+        QTimer::singleShot(0, &a, [&] {
+            QTimer::singleShot(0, &b, [&] { b.reject(); });
+            b.exec();
+            a.reject();
+        });
+        a.exec();
+        for (QDialog* d : {&a, &b}) {
+            int steps = 0;
+            for (QWindow* p = d->windowHandle(); p && steps < 10; p = p->transientParent()) ++steps;
+            QVERIFY2(steps < 10, "the owners go round in a circle");
+        }
+        QCOMPARE(b.windowHandle()->transientParent(), a.windowHandle());
+    }
+
     void messagesAreRealBoxesWithTheirIconsAndCaption()
     {
         ModalWatcher w;
