@@ -58,6 +58,12 @@ public:
                 return;
             }
         }
+        if (cc == CC_ScrollBar) {
+            if (const auto* sb = qstyleoption_cast<const QStyleOptionSlider*>(opt)) {
+                drawScrollBar(*sb, p, w);
+                return;
+            }
+        }
         QProxyStyle::drawComplexControl(cc, opt, p, w);
     }
 
@@ -94,6 +100,39 @@ private:
             QPixmapCache::insert(key, frame);
         }
         p->drawPixmap(opt.rect.topLeft(), frame);
+    }
+
+    // Fusion's scroll bar costs about half a millisecond for every paint, and the grids behind a
+    // dialog repaint theirs as it opens and closes. Drawn once per look and copied after: the key
+    // holds everything the drawing reads.
+    void drawScrollBar(const QStyleOptionSlider& opt, QPainter* p, const QWidget* w) const
+    {
+        const qreal dpr = p->device() ? p->device()->devicePixelRatio() : 1.0;
+        const QSize size = opt.rect.size();
+        // Fusion's bar is not the same picture moved when it is drawn away from the origin: a bar
+        // drawn elsewhere than in its own widget is drawn as is.
+        if (opt.rect.topLeft() != QPoint(0, 0) || size.isEmpty() || size.width() * size.height() > 1'000'000) {
+            QProxyStyle::drawComplexControl(CC_ScrollBar, &opt, p, w);
+            return;
+        }
+        const QString key = QStringLiteral("lanxing-scrollbar-%1x%2-%3-%4-%5-%6-%7-%8-%9")
+                                .arg(size.width()).arg(size.height()).arg(dpr)
+                                .arg(uint(opt.state)).arg(uint(opt.subControls)).arg(uint(opt.activeSubControls))
+                                .arg(int(opt.orientation)).arg(int(opt.direction)).arg(opt.palette.cacheKey())
+                          + QStringLiteral("-%1-%2-%3-%4-%5-%6-%7")
+                                .arg(opt.minimum).arg(opt.maximum).arg(opt.sliderPosition).arg(opt.sliderValue)
+                                .arg(opt.pageStep).arg(opt.singleStep).arg(opt.upsideDown ? 1 : 0);
+        QPixmap bar;
+        if (!QPixmapCache::find(key, &bar)) {
+            bar = QPixmap(size * dpr);
+            bar.setDevicePixelRatio(dpr);
+            bar.fill(Qt::transparent);
+            QPainter bp(&bar);
+            QProxyStyle::drawComplexControl(CC_ScrollBar, &opt, &bp, w);
+            bp.end();
+            QPixmapCache::insert(key, bar);
+        }
+        p->drawPixmap(QPoint(0, 0), bar);
     }
 };
 

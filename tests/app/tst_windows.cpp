@@ -20,6 +20,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 #include <memory>
 
@@ -293,6 +294,69 @@ private slots:
                 QVERIFY2(worst <= 1, qPrintable(QStringLiteral("%1x%2 pass %3: off by %4").arg(size.width()).arg(size.height()).arg(pass).arg(worst)));
             }
             QVERIFY(want != frame(fusion.get(), size + QSize(0, 20)));   // the comparison sees a wrong size
+        }
+    }
+
+    // Scroll bars are drawn once per look and copied: each state must still look as Fusion draws
+    // it, and a bar moved, pressed, hovered or switched off must not show an older picture.
+    void aScrollBarLooksAsFusionDrawsItInEveryState_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("active");
+        const int on = QStyle::State_Enabled;
+        QTest::newRow("vertical, top") << int(Qt::Vertical) << 0 << on << int(QStyle::SC_None);
+        QTest::newRow("vertical, moved") << int(Qt::Vertical) << 60 << on << int(QStyle::SC_None);
+        QTest::newRow("vertical, handle pressed") << int(Qt::Vertical) << 60 << (on | QStyle::State_Sunken) << int(QStyle::SC_ScrollBarSlider);
+        QTest::newRow("vertical, hovered") << int(Qt::Vertical) << 60 << (on | QStyle::State_MouseOver) << int(QStyle::SC_ScrollBarAddLine);
+        QTest::newRow("vertical, disabled") << int(Qt::Vertical) << 60 << 0 << int(QStyle::SC_None);
+        QTest::newRow("horizontal, end") << int(Qt::Horizontal) << 100 << (on | QStyle::State_Horizontal) << int(QStyle::SC_None);
+    }
+    void aScrollBarLooksAsFusionDrawsItInEveryState()
+    {
+        QFETCH(int, orientation);
+        QFETCH(int, value);
+        QFETCH(int, state);
+        QFETCH(int, active);
+        std::unique_ptr<QStyle> ours(createLanxingStyle());
+        std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        QScrollBar bar{Qt::Orientation(orientation)};
+        const QSize size = orientation == Qt::Vertical ? QSize(14, 264) : QSize(304, 14);
+        bar.resize(size);
+        const auto draw = [&](QStyle* style, int at, int st) {
+            QStyleOptionSlider o;
+            o.initFrom(&bar);
+            o.rect = QRect(QPoint(0, 0), size);   // as the bar's own paint gives it
+            o.orientation = Qt::Orientation(orientation);
+            o.state = QStyle::State(st);
+            o.subControls = QStyle::SC_All;
+            o.activeSubControls = QStyle::SubControl(active);
+            o.minimum = 0;
+            o.maximum = 100;
+            o.pageStep = 20;
+            o.singleStep = 1;
+            o.sliderPosition = o.sliderValue = at;
+            QImage img(size + QSize(4, 6), QImage::Format_ARGB32_Premultiplied);
+            img.fill(QColor(238, 243, 250));
+            QPainter p(&img);
+            style->drawComplexControl(QStyle::CC_ScrollBar, &o, &p, &bar);
+            return img;
+        };
+        const int other = value == 0 ? 40 : 0;
+        draw(ours.get(), other, state);   // another picture in the cache first
+        const QImage want = draw(fusion.get(), value, state);
+        QVERIFY(want != draw(fusion.get(), other, state));   // the comparison sees a moved handle
+        // Fusion draws a line past the bar's edge, which the bar's own paint clips: only the bar counts.
+        for (int pass = 0; pass < 2; ++pass) {   // drawn, then copied
+            const QImage got = draw(ours.get(), value, state);
+            int worst = 0;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x) {
+                    const QRgb a = want.pixel(x, y), b = got.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                }
+            QVERIFY2(worst <= 1, qPrintable(QStringLiteral("pass %1: off by %2").arg(pass).arg(worst)));
         }
     }
 
