@@ -18,8 +18,9 @@ public:
         if (e->type() != QEvent::Show || !o->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(o);
         if (!w->isWindow()) return false;
+        // Only dialogs: the main window belongs to nobody, not even the login it follows.
         const Qt::WindowType type = w->windowType();
-        if (type != Qt::Dialog && type != Qt::Window && type != Qt::Sheet) return false;
+        if (type != Qt::Dialog && type != Qt::Sheet) return false;
         QWidget* opener = openerOf(w);
         QWindow* handle = w->windowHandle();
         // Shown with nothing active, it goes back to its parent's window (or to none): an owner

@@ -7,7 +7,7 @@ class QApplication;
 class QWidget;
 
 namespace ui {
-// From now on, each dialog or window shown while another of the program's windows is active
+// From now on, each dialog shown while another of the program's windows is active
 // is made the transient child of that one (the topmost modal window first).
 void stackDialogsOnTheirOpener(QApplication& app);
 

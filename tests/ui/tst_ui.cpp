@@ -17,6 +17,7 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -353,6 +354,16 @@ private slots:
         outer.exec();
         QCOMPARE(outerOwner, desk.windowHandle());
         QCOMPARE(innerOwner, outer.windowHandle());
+        // A main window shown while a dialog is up belongs to nobody.
+        QWidget* mainOwner = reinterpret_cast<QWidget*>(1);
+        QMainWindow main;
+        QTimer::singleShot(0, &outer, [&] {
+            main.show();
+            mainOwner = main.windowHandle()->transientParent() ? &outer : nullptr;
+            outer.reject();
+        });
+        outer.exec();
+        QCOMPARE(mainOwner, nullptr);
     }
 
     // A dialog that once owned another is opened from it later: the two never own each other,
